@@ -1,0 +1,15 @@
+# Strict warnings for our own code only; third-party headers come in as system includes.
+add_library(tappino_warnings INTERFACE)
+target_compile_options(tappino_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
+  -Wsuggest-override -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference
+  -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+if(TAPPINO_WERROR)
+  target_compile_options(tappino_warnings INTERFACE -Werror)
+endif()
+
+# Adds every .cpp below DIR (recursively) to a list, so new files need no CMake edit.
+function(tappino_glob_sources OUT DIR)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  set(${OUT} ${_srcs} PARENT_SCOPE)
+endfunction()
