@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/platform/Defaults.h"
+
+#include <map>
+#include <string>
+
+namespace tappino {
+
+// In-memory defaults for tests. `failWrites` makes every write fail without changing anything,
+// as a full disk or a read-only config folder would.
+class FakeDefaults final : public Defaults {
+  public:
+    QVariant value(std::string_view key) const override {
+        const auto it = values.find(std::string(key));
+        return it == values.end() ? QVariant() : it->second;
+    }
+    bool setValue(std::string_view key, const QVariant& value) override {
+        ++writeCount;
+        if (failWrites)
+            return false;
+        values[std::string(key)] = value;
+        return true;
+    }
+    bool remove(std::string_view key) override {
+        ++writeCount;
+        if (failWrites)
+            return false;
+        values.erase(std::string(key));
+        return true;
+    }
+    bool contains(std::string_view key) const override { return values.count(std::string(key)) != 0; }
+
+    std::map<std::string, QVariant> values;
+    int writeCount = 0;
+    bool failWrites = false;
+};
+
+}  // namespace tappino
