@@ -1,0 +1,57 @@
+#include "core/SettingsEnums.h"
+
+#include "core/RawValues.h"
+
+#include <array>
+
+namespace tappino {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kPlayModeRaw{"burstOnly", "always"};
+constexpr std::array<std::string_view, 3> kNoticeOutputRaw{"sound", "light", "soundAndLight"};
+constexpr std::array<std::string_view, 3> kKeyScopeRaw{"englishOnly", "japaneseOnly", "both"};
+
+}  // namespace
+
+const std::vector<PlayMode>& playModeAllCases() {
+    static const std::vector<PlayMode> all{PlayMode::burstOnly, PlayMode::always};
+    return all;
+}
+
+std::string_view playModeRawValue(PlayMode mode) {
+    return kPlayModeRaw[static_cast<std::size_t>(mode)];
+}
+
+std::optional<PlayMode> playModeFromRawValue(std::string_view raw) {
+    return enumFromRawValue<PlayMode>(kPlayModeRaw, raw);
+}
+
+const std::vector<NoticeOutput>& noticeOutputAllCases() {
+    static const std::vector<NoticeOutput> all{NoticeOutput::sound, NoticeOutput::light,
+                                               NoticeOutput::soundAndLight};
+    return all;
+}
+
+std::string_view noticeOutputRawValue(NoticeOutput output) {
+    return kNoticeOutputRaw[static_cast<std::size_t>(output)];
+}
+
+std::optional<NoticeOutput> noticeOutputFromRawValue(std::string_view raw) {
+    return enumFromRawValue<NoticeOutput>(kNoticeOutputRaw, raw);
+}
+
+const std::vector<KeyScope>& keyScopeAllCases() {
+    static const std::vector<KeyScope> all{KeyScope::englishOnly, KeyScope::japaneseOnly, KeyScope::both};
+    return all;
+}
+
+std::string_view keyScopeRawValue(KeyScope scope) {
+    return kKeyScopeRaw[static_cast<std::size_t>(scope)];
+}
+
+std::optional<KeyScope> keyScopeFromRawValue(std::string_view raw) {
+    return enumFromRawValue<KeyScope>(kKeyScopeRaw, raw);
+}
+
+}  // namespace tappino
