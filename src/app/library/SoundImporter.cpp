@@ -1,0 +1,185 @@
+#include "app/library/SoundImporter.h"
+
+#include "app/library/AudioDecoder.h"
+#include "app/library/CustomSoundFile.h"
+#include "app/library/FileNames.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QString>
+
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace tappino {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string tr(const char* text) {
+    return QCoreApplication::translate("SoundImporter", text).toStdString();
+}
+
+std::string newLowerUuid() {
+    std::array<unsigned char, 16> b{};
+    std::size_t got = 0;
+    while (got < b.size()) {
+        const ssize_t n = getrandom(b.data() + got, b.size() - got, 0);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    char out[37];
+    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
+    return out;
+}
+
+}  // namespace
+
+const std::string& SoundImporter::defaultSoundName() {
+    static const std::string text = tr("自分の音");
+    return text;
+}
+
+const std::string& SoundImporter::unsupportedReason() {
+    static const std::string text = tr("対応していない形式");
+    return text;
+}
+
+const std::string& SoundImporter::unreadableReason() {
+    static const std::string text = tr("読み込めませんでした");
+    return text;
+}
+
+std::string SoundImporter::noFilesReason() {
+    return tr("音のファイルがありませんでした");
+}
+
+bool SoundImporter::isAcceptedExtension(const std::string& path) {
+    static const std::array<std::string, 6> accepted{"wav", "aiff", "aif", "caf", "mp3", "m4a"};
+    const std::string ext = lowerAsciiExtension(path);
+    return std::find(accepted.begin(), accepted.end(), ext) != accepted.end();
+}
+
+std::string SoundImporter::nameFromFileName(const std::string& path) {
+    const std::string name = trimWhitespace(stemOf(lastPathComponent(path)));
+    return name.empty() ? defaultSoundName() : name;
+}
+
+SoundImporter::ConvertBatch SoundImporter::convert(const std::vector<std::string>& inputs,
+                                                   const std::string& folder) {
+    ConvertBatch batch;
+    for (const auto& input : inputs) {
+        for (const auto& file : audioFiles(input))
+            processFile(file, folder, batch);
+    }
+    if (!inputs.empty() && batch.converted.empty() && batch.skipped.empty()) {
+        batch.skipped.push_back({lastPathComponent(inputs.front()), noFilesReason()});
+    }
+    return batch;
+}
+
+std::vector<std::string> SoundImporter::audioFiles(const std::string& location) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(location, ec)) && !fs::is_directory(location, ec)) {
+        return {location};
+    }
+    std::vector<std::string> files;
+    fs::directory_iterator it(location, fs::directory_options::skip_permission_denied, ec);
+    if (ec)
+        return {};
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return {};
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.')
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        files.push_back(it->path().string());
+    }
+    // Names compare as a file manager shows them: numbers by value, case as a minor difference.
+    // The C locale collates byte-wise, so fall back to a real language for the natural order.
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+        return collator.compare(QString::fromStdString(lastPathComponent(a)),
+                                QString::fromStdString(lastPathComponent(b))) < 0;
+    });
+    return files;
+}
+
+void SoundImporter::processFile(const std::string& file, const std::string& folder, ConvertBatch& batch) {
+    const std::string label = lastPathComponent(file);
+    if (!isAcceptedExtension(file)) {
+        batch.skipped.push_back({label, unsupportedReason()});
+        return;
+    }
+    if (!AudioDecoder::open(file)) {
+        batch.skipped.push_back({label, unsupportedReason()});
+        return;
+    }
+    const std::string uuid = newLowerUuid();
+    const std::string fileName = uuid + ".caf";
+    const std::string destination = (fs::path(folder) / fileName).string();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    FileResult result;
+    if (ec || !convertFile(file, destination, result)) {
+        fs::remove(destination, ec);
+        batch.skipped.push_back({label, unreadableReason()});
+        return;
+    }
+    batch.converted.push_back({uuid, nameFromFileName(file), fileName, result.duration, result.trimmed});
+}
+
+bool SoundImporter::convertFile(const std::string& source, const std::string& destination,
+                                FileResult& result) {
+    auto decoder = AudioDecoder::open(source);
+    if (!decoder)
+        return false;
+    const int rate = decoder->sampleRate();
+    // Decode a little more than 2.0 s: enough to know whether the source was longer, and no more.
+    const auto readFrames = static_cast<std::int64_t>(std::ceil(2.1 * rate));
+    auto mono = decoder->decodeMono(readFrames);
+    if (!mono || mono->empty())
+        return false;
+    const bool longerThanTwoSeconds = static_cast<double>(mono->size()) / rate > 2.0;
+    auto converted = AudioDecoder::resampleTo44100(*mono, rate, static_cast<std::int64_t>(converterCapacity));
+    if (!converted || converted->empty())
+        return false;
+    std::vector<float>& samples = *converted;
+    const std::size_t n = std::min(samples.size(), maxFrames);
+    samples.resize(n);
+    if (longerThanTwoSeconds) {
+        const std::size_t k = std::min(n, fadeFrames);
+        const float denominator = static_cast<float>(std::max<std::size_t>(k - 1, 1));
+        for (std::size_t i = 0; i < k; ++i) {
+            samples[n - k + i] *= static_cast<float>(k - 1 - i) / denominator;
+        }
+    }
+    cleanSamples(samples);
+    if (!writeCustomSoundFile(destination, samples))
+        return false;
+    result.trimmed = longerThanTwoSeconds;
+    result.duration = static_cast<double>(n) / 44100.0;
+    return true;
+}
+
+}  // namespace tappino

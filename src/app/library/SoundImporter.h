@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tappino {
+
+// Turns audio files into custom sound files: mono, 44,100 Hz, 32-bit float CAF, at most 2.0 s.
+// Never fails as a whole: every unusable input is reported with its name and a fixed reason.
+class SoundImporter {
+  public:
+    struct ConvertedSound {
+        std::string uuid;  // lower-case canonical text
+        std::string name;
+        std::string fileName;
+        double duration = 0.0;
+        bool trimmed = false;
+    };
+    struct Skipped {
+        std::string file;
+        std::string reason;
+        friend bool operator==(const Skipped&, const Skipped&) = default;
+    };
+    struct ConvertBatch {
+        std::vector<ConvertedSound> converted;
+        std::vector<Skipped> skipped;
+    };
+    struct FileResult {
+        bool trimmed = false;
+        double duration = 0.0;
+    };
+
+    static constexpr int sampleRate = 44100;
+    static constexpr std::size_t maxFrames = 88200;
+    static constexpr std::size_t converterCapacity = 92296;
+    static constexpr std::size_t fadeFrames = 220;
+
+    static const std::string& defaultSoundName();
+    static const std::string& unsupportedReason();
+    static const std::string& unreadableReason();
+    static std::string noFilesReason();
+    static bool isAcceptedExtension(const std::string& path);
+
+    static ConvertBatch convert(const std::vector<std::string>& inputs, const std::string& folder);
+    static std::vector<std::string> audioFiles(const std::string& location);
+    static void processFile(const std::string& file, const std::string& folder, ConvertBatch& batch);
+    // Decodes, converts and writes one file; false when it cannot be read, converted or written.
+    static bool convertFile(const std::string& source, const std::string& destination, FileResult& result);
+    // The name a sound takes from its file: the file name without extension, trimmed.
+    static std::string nameFromFileName(const std::string& path);
+};
+
+}  // namespace tappino
