@@ -1,0 +1,38 @@
+#include "core/SoundCategory.h"
+
+#include <array>
+
+namespace tappino {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kRawValues{
+    "typing",      "instrument", "action",        "nature",          "steamLocomotive",    "typewriterSeries",
+    "pianoSeries", "harpSeries", "marimbaSeries", "xylophoneSeries", "glockenspielSeries", "pizzicatoSeries",
+};
+
+}  // namespace
+
+const std::vector<SoundCategory>& soundCategoryAllCases() {
+    static const std::vector<SoundCategory> all = [] {
+        std::vector<SoundCategory> cases;
+        for (std::size_t i = 0; i < kRawValues.size(); ++i)
+            cases.push_back(static_cast<SoundCategory>(i));
+        return cases;
+    }();
+    return all;
+}
+
+std::string_view soundCategoryRawValue(SoundCategory category) {
+    return kRawValues[static_cast<std::size_t>(category)];
+}
+
+std::optional<SoundCategory> soundCategoryFromRawValue(std::string_view raw) {
+    for (std::size_t i = 0; i < kRawValues.size(); ++i) {
+        if (kRawValues[i] == raw)
+            return static_cast<SoundCategory>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace tappino
