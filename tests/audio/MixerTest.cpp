@@ -1,0 +1,206 @@
+#include "app/audio/Mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace tappino {
+namespace {
+
+std::vector<float> ramp(std::size_t n) {
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<float>(i) / 100.0f;
+    return v;
+}
+
+std::vector<float> sine(std::size_t n, double cyclesPerSample, float amplitude = 0.5f) {
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = amplitude * static_cast<float>(
+                               std::sin(2.0 * std::numbers::pi * cyclesPerSample * static_cast<double>(i)));
+    return v;
+}
+
+MixCommand start(std::uint64_t sequence, std::uint32_t voice, const std::vector<float>& s, float gain = 1.0f,
+                 float rate = 1.0f) {
+    MixCommand c;
+    c.sequence = sequence;
+    c.voice = voice;
+    c.samples = s.data();
+    c.frames = static_cast<std::uint32_t>(s.size());
+    c.gain = gain;
+    c.rate = rate;
+    return c;
+}
+
+std::vector<float> render(Mixer& mixer, std::size_t frames) {
+    std::vector<float> out(frames, 123.0f);
+    mixer.render(out.data(), frames);
+    return out;
+}
+
+float peak(const std::vector<float>& v, std::size_t from, std::size_t to) {
+    float p = 0.0f;
+    for (std::size_t i = from; i < to; ++i)
+        p = std::max(p, std::fabs(v[i]));
+    return p;
+}
+
+TEST(Mixer, SilentWithoutVoicesAndReportsConsumedSequence) {
+    Mixer mixer;
+    auto out = render(mixer, 64);
+    EXPECT_EQ(peak(out, 0, 64), 0.0f);
+    EXPECT_EQ(mixer.consumedSequence(), 0u);
+
+    const auto s = ramp(10);
+    ASSERT_TRUE(mixer.enqueue(start(7, 3, s)));
+    render(mixer, 4);
+    EXPECT_EQ(mixer.consumedSequence(), 7u);
+    EXPECT_EQ(mixer.activeVoices(), 1u);
+}
+
+TEST(Mixer, PlaysSamplesWithGainThenEndsTheVoice) {
+    Mixer mixer;
+    const auto s = ramp(5);
+    mixer.enqueue(start(1, 0, s, 0.5f));
+    const auto out = render(mixer, 8);
+    const std::vector<float> expected{0.0f, 0.005f, 0.01f, 0.015f, 0.02f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+    EXPECT_EQ(mixer.activeVoices(), 0u);
+}
+
+TEST(Mixer, ContinuesAVoiceAcrossRenderCalls) {
+    Mixer mixer;
+    const auto s = ramp(10);
+    mixer.enqueue(start(1, 2, s));
+    render(mixer, 4);
+    const auto out = render(mixer, 4);
+    EXPECT_FLOAT_EQ(out[0], 0.04f);
+    EXPECT_FLOAT_EQ(out[3], 0.07f);
+}
+
+TEST(Mixer, NewCommandOnABusyVoiceCutsItOffWhileOtherVoicesSum) {
+    Mixer mixer;
+    const std::vector<float> a(100, 0.25f);
+    const std::vector<float> b(100, 0.125f);
+    const std::vector<float> c(100, 0.5f);
+    mixer.enqueue(start(1, 0, a));
+    mixer.enqueue(start(2, 1, b));
+    auto out = render(mixer, 10);
+    EXPECT_FLOAT_EQ(out[9], 0.375f);
+    mixer.enqueue(start(3, 0, c));
+    out = render(mixer, 10);
+    EXPECT_FLOAT_EQ(out[0], 0.625f);  // voice 0 now plays c from its start, voice 1 goes on
+}
+
+TEST(Mixer, ClampsTheSumAndSilencesNaN) {
+    Mixer mixer;
+    const std::vector<float> loud(16, 0.9f);
+    const std::vector<float> low(16, -0.9f);
+    std::vector<float> broken(16, 0.1f);
+    broken[3] = std::numeric_limits<float>::quiet_NaN();
+    mixer.enqueue(start(1, 0, loud));
+    mixer.enqueue(start(2, 1, loud));
+    mixer.enqueue(start(3, 2, broken));
+    auto out = render(mixer, 8);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[3], 0.0f);
+
+    Mixer negative;
+    negative.enqueue(start(1, 0, low));
+    negative.enqueue(start(2, 1, low));
+    out = render(negative, 4);
+    EXPECT_EQ(out[0], -1.0f);
+}
+
+struct RateCase {
+    float rate;
+    std::size_t outputFrames;  // how long a 100-frame buffer plays
+};
+
+class MixerRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(MixerRate, LengthFollowsTheRate) {
+    const auto [rate, outputFrames] = GetParam();
+    Mixer mixer;
+    const std::vector<float> s(100, 0.5f);
+    mixer.enqueue(start(1, 0, s, 1.0f, rate));
+    const auto out = render(mixer, 512);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (std::fabs(out[i]) > 1e-6f)
+            last = i;
+    EXPECT_EQ(last + 1, outputFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerRate,
+                         ::testing::Values(RateCase{1.0f, 100}, RateCase{2.0f, 50}, RateCase{4.0f, 25},
+                                           RateCase{0.5f, 200}, RateCase{0.25f, 400}),
+                         [](const auto& p) { return "frames" + std::to_string(p.param.outputFrames); });
+
+TEST(Mixer, SlowRateInterpolatesBetweenSamples) {
+    Mixer mixer;
+    const auto s = ramp(10);
+    mixer.enqueue(start(1, 0, s, 1.0f, 0.5f));
+    const auto out = render(mixer, 6);
+    const std::vector<float> expected{0.0f, 0.005f, 0.01f, 0.015f, 0.02f, 0.025f};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
+}
+
+TEST(Mixer, FastRateSkipsSourceFramesAndKeepsLevel) {
+    // A slow sine read at rate 2 is the same sine at twice the frequency, at the same level.
+    Mixer mixer;
+    const auto s = sine(4000, 0.01);
+    mixer.enqueue(start(1, 0, s, 1.0f, 2.0f));
+    const auto out = render(mixer, 1000);
+    const auto reference = sine(1000, 0.02);
+    for (std::size_t i = 100; i < 900; ++i)
+        ASSERT_NEAR(out[i], reference[i], 0.01f) << i;
+}
+
+TEST(Mixer, FastRateFiltersWhatWouldFoldBack) {
+    // 0.4 cycles per source frame read at rate 2 lies far above the output's Nyquist frequency;
+    // plain interpolation would fold it back to 0.2 at nearly full level.
+    Mixer mixer;
+    const auto s = sine(8000, 0.4);
+    mixer.enqueue(start(1, 0, s, 1.0f, 2.0f));
+    const auto out = render(mixer, 2000);
+    EXPECT_LT(peak(out, 100, 1900), 0.01f);
+}
+
+TEST(Mixer, ResetSilencesVoicesAndDropsQueuedCommands) {
+    Mixer mixer;
+    const std::vector<float> s(1000, 0.5f);
+    mixer.enqueue(start(1, 0, s));
+    render(mixer, 8);
+    mixer.enqueue(start(2, 1, s));
+    mixer.reset(2);
+    EXPECT_EQ(mixer.consumedSequence(), 2u);
+    const auto out = render(mixer, 8);
+    EXPECT_EQ(peak(out, 0, 8), 0.0f);
+}
+
+TEST(Mixer, IgnoresCommandsItCannotPlaySafely) {
+    Mixer mixer;
+    const std::vector<float> s(100, 0.5f);
+    auto badVoice = start(1, Mixer::voiceCount, s);
+    auto nanGain = start(2, 0, s, std::numeric_limits<float>::quiet_NaN());
+    auto stuckRate = start(3, 1, s, 1.0f, 0.0f);  // would never advance: played at rate 1
+    mixer.enqueue(badVoice);
+    mixer.enqueue(nanGain);
+    mixer.enqueue(stuckRate);
+    const auto out = render(mixer, 200);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_EQ(out[100], 0.0f);
+    EXPECT_EQ(mixer.activeVoices(), 0u);
+}
+
+}  // namespace
+}  // namespace tappino
