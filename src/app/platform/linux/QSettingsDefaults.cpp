@@ -25,12 +25,16 @@ QString configFolder() {
 QSettingsDefaults::QSettingsDefaults(const QString& filePath)
     : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
+QString QSettingsDefaults::domainFilePath(std::string_view domain) {
+    return configFolder() + u'/' + keyString(domain) + QStringLiteral(".conf");
+}
+
 QString QSettingsDefaults::standardFilePath() {
-    return configFolder() + u'/' + QString::fromUtf8(build::appId) + QStringLiteral(".conf");
+    return domainFilePath(build::appId);
 }
 
 QString QSettingsDefaults::legacyFilePath() {
-    return configFolder() + u'/' + QString::fromUtf8(build::legacyDomain) + QStringLiteral(".conf");
+    return domainFilePath(build::legacyDomain);
 }
 
 std::unique_ptr<QSettingsDefaults> QSettingsDefaults::openExisting(const QString& filePath) {

@@ -15,7 +15,9 @@ class QSettingsDefaults final : public Defaults {
   public:
     explicit QSettingsDefaults(const QString& filePath);
 
-    // The program's own store under the XDG config folder.
+    // The file of a preferences domain: "<domain>.conf" in the XDG config folder.
+    static QString domainFilePath(std::string_view domain);
+    // The program's own store (its application id's domain).
     static QString standardFilePath();
     // Where the older version kept its preferences (named after the legacy domain).
     static QString legacyFilePath();
