@@ -10,7 +10,5 @@ std::string lastPathComponent(const std::string& path);
 std::string stemOf(const std::string& fileName);
 // The text after the last "." of the last component, lower-cased (ASCII); empty when there is none.
 std::string lowerAsciiExtension(const std::string& path);
-// Removes Unicode white space and line breaks from both ends of a UTF-8 string.
-std::string trimWhitespace(const std::string& text);
 
 }  // namespace tappino

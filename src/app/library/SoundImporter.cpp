@@ -3,6 +3,7 @@
 #include "app/library/AudioDecoder.h"
 #include "app/library/CustomSoundFile.h"
 #include "app/library/FileNames.h"
+#include "core/UnicodeText.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ bool SoundImporter::isAcceptedExtension(const std::string& path) {
 }
 
 std::string SoundImporter::nameFromFileName(const std::string& path) {
-    const std::string name = trimWhitespace(stemOf(lastPathComponent(path)));
+    const std::string name = UnicodeText::trimmed(stemOf(lastPathComponent(path)));
     return name.empty() ? defaultSoundName() : name;
 }
 
