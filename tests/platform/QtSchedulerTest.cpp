@@ -22,7 +22,7 @@ TEST(QtSchedulerTest, RunsDueWorkInOrderAndNeverCancelledWork) {
     EXPECT_NE(dropped, 0u);
     scheduler.cancel(dropped);
     scheduler.cancel(dropped);  // a spent token is ignored
-    QTest::qWaitFor([&] { return log.size() >= std::string("now nested late ").size(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() >= std::string("now nested late ").size(); }, 2000));
     QTest::qWait(30);
     EXPECT_EQ(log, "now nested late ");
 }
