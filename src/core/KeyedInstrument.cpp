@@ -1,6 +1,7 @@
 #include "core/KeyedInstrument.h"
 
 #include "core/KeyboardRows.h"
+#include "core/SoundSeries.h"
 
 #include <algorithm>
 #include <utility>
@@ -97,6 +98,28 @@ bool KeyedInstrument::rowsRiseUpward() const {
         }
     }
     return true;
+}
+
+SoundSeries KeyedInstrument::series() const {
+    const std::string space = soundIDForNote(m_spaceNote);
+    const std::string del = soundIDForNote(m_deleteNote);
+    SoundSeries made;
+    made.id = m_seriesID;
+    made.name = m_seriesName;
+    made.scope = SeriesScope::allKeys;
+    made.characterSound = soundIDForNote(m_characterNote);
+    made.specialKeys = {
+        {SpecialKey::returnKey, enterSoundID()},
+        {SpecialKey::space, space},
+        {SpecialKey::eisu, space},
+        {SpecialKey::kana, space},
+        {SpecialKey::delete_, del},
+        {SpecialKey::tab, del},
+        {SpecialKey::escape, del},
+    };
+    made.keySounds = keySounds();
+    made.specialKeyVolumes = {{SpecialKey::returnKey, 1.0}};
+    return made;
 }
 
 std::string KeyedInstrument::displayNote(std::string_view note) {

@@ -12,6 +12,8 @@
 
 namespace tappino {
 
+struct SoundSeries;
+
 // A character key and the note it plays.
 struct KeyNote {
     std::uint16_t keyCode;
@@ -56,6 +58,8 @@ class KeyedInstrument {
     std::map<std::uint16_t, std::string> keySounds() const;
     // Whether each row starts and ends higher than the row below it.
     bool rowsRiseUpward() const;
+    // The instrument as a series: its notes on the character keys, the chord on Return at full volume.
+    SoundSeries series() const;
 
     // A note as shown to people: every "s" becomes "♯" (Gs2 -> G♯2).
     static std::string displayNote(std::string_view note);

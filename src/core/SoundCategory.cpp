@@ -1,5 +1,7 @@
 #include "core/SoundCategory.h"
 
+#include "core/RawValues.h"
+
 #include <array>
 
 namespace tappino {
@@ -28,11 +30,7 @@ std::string_view soundCategoryRawValue(SoundCategory category) {
 }
 
 std::optional<SoundCategory> soundCategoryFromRawValue(std::string_view raw) {
-    for (std::size_t i = 0; i < kRawValues.size(); ++i) {
-        if (kRawValues[i] == raw)
-            return static_cast<SoundCategory>(i);
-    }
-    return std::nullopt;
+    return enumFromRawValue<SoundCategory>(kRawValues, raw);
 }
 
 }  // namespace tappino
