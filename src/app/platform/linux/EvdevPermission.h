@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/platform/PermissionCheck.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tappino {
+
+// Key presses can be heard when a keyboard event device opens for reading, or, failing that,
+// when the session offers XInput2 raw events (an X11 session). Keyboard nodes are found once
+// and then only tested, so a tick costs one access() per keyboard; the folder is scanned again
+// only while none of them is readable (a new keyboard, a changed rule).
+class EvdevPermission final : public PermissionCheck {
+  public:
+    EvdevPermission(QString devFolder, QString sysFolder, std::function<bool()> fallbackSourceAvailable);
+    // /dev/input and /sys/class/input, with an X11 session as the fallback.
+    static EvdevPermission forSystem(std::function<bool()> fallbackSourceAvailable);
+
+    bool check() override;
+
+    // How a user gets read access to the keyboards: a udev rule giving the person at the seat
+    // access at once, or the "input" group after the next login.
+    struct AccessHelp {
+        QString udevRulePath;
+        QString udevRule;
+        QString udevReload;
+        QString groupCommand;
+    };
+    static AccessHelp accessHelp(const QString& appId);
+
+  private:
+    bool anyReadable() const;
+    void rescan();
+    bool isKeyboard(const QString& eventName) const;
+
+    QString m_devFolder;
+    QString m_sysFolder;
+    std::function<bool()> m_fallback;
+    QStringList m_keyboards;
+};
+
+}  // namespace tappino

@@ -1,0 +1,124 @@
+#include "app/platform/PermissionMonitor.h"
+#include "app/platform/linux/EvdevPermission.h"
+#include "support/FakeScheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tappino {
+namespace {
+
+struct ScriptedCheck final : PermissionCheck {
+    bool check() override {
+        ++calls;
+        return answer;
+    }
+    bool answer = false;
+    int calls = 0;
+};
+
+TEST(PermissionMonitorTest, TicksEveryTwoSecondsTellingObserversOnlyOfChanges) {
+    ScriptedCheck check;
+    FakeScheduler scheduler;
+    PermissionMonitor monitor(check, scheduler);
+    EXPECT_FALSE(monitor.granted());
+    std::string log;
+    QObject::connect(&monitor, &PermissionMonitor::grantedChanged,
+                     [&](bool g) { log += g ? "granted " : "revoked "; });
+    monitor.setOnTick([&] { log += "tick "; });
+
+    monitor.start();
+    monitor.start();  // neither checks again nor adds a timer
+    EXPECT_EQ(check.calls, 2);
+    EXPECT_EQ(scheduler.pending(), 1u);
+
+    scheduler.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(log, "");
+    check.answer = true;
+    scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(log, "granted tick ");  // the observer runs before onTick
+    scheduler.advance(std::chrono::seconds(4));
+    EXPECT_EQ(log, "granted tick tick tick ");
+    check.answer = false;
+    scheduler.advance(std::chrono::seconds(2));
+    EXPECT_EQ(log, "granted tick tick tick revoked tick ");
+    EXPECT_EQ(scheduler.pending(), 1u);
+}
+
+TEST(PermissionMonitorTest, StartTellsObserversWhenTheFirstAnswerWasOutdated) {
+    ScriptedCheck check;
+    FakeScheduler scheduler;
+    PermissionMonitor monitor(check, scheduler);
+    int told = 0;
+    QObject::connect(&monitor, &PermissionMonitor::grantedChanged, [&](bool) { ++told; });
+    check.answer = true;
+    monitor.start();
+    EXPECT_TRUE(monitor.granted());
+    EXPECT_EQ(told, 1);
+}
+
+TEST(PermissionMonitorTest, NoTickAfterTheMonitorIsGone) {
+    ScriptedCheck check;
+    FakeScheduler scheduler;
+    {
+        PermissionMonitor monitor(check, scheduler);
+        monitor.start();
+    }
+    EXPECT_EQ(scheduler.pending(), 0u);
+}
+
+// A fake /dev/input and /sys/class/input: event0 a keyboard, event1 a mouse.
+class EvdevPermissionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        addDevice("event0", "120013 0 0 0 1000000000007 ff9f207ac14057ff febeffdfffefffff fffffffffffffffe");
+        addDevice("event1", "1f0000 0 0 0 0");
+    }
+    void addDevice(const QString& name, const QByteArray& keyBits) {
+        const QString caps = m_dir.filePath("sys/" + name + "/device/capabilities");
+        QDir().mkpath(caps);
+        QFile bits(caps + "/key");
+        ASSERT_TRUE(bits.open(QIODevice::WriteOnly));
+        bits.write(keyBits + "\n");
+        addNode(name);
+    }
+    void addNode(const QString& name) {
+        QDir().mkpath(m_dir.filePath("dev"));
+        QFile node(m_dir.filePath("dev/" + name));
+        ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    }
+    EvdevPermission permission(bool fallback) {
+        return EvdevPermission(m_dir.filePath("dev"), m_dir.filePath("sys"), [fallback] { return fallback; });
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(EvdevPermissionTest, AReadableKeyboardGrantsAndOnlyKeyboardsCount) {
+    auto p = permission(false);
+    EXPECT_TRUE(p.check());
+    QFile::remove(m_dir.filePath("dev/event0"));  // only the mouse is left
+    EXPECT_FALSE(p.check());
+    EXPECT_TRUE(permission(true).check());  // an X11 session serves instead
+}
+
+TEST_F(EvdevPermissionTest, AKeyboardAddedLaterIsFoundAtTheNextCheck) {
+    QFile::remove(m_dir.filePath("dev/event0"));
+    auto p = permission(false);
+    EXPECT_FALSE(p.check());
+    addDevice("event7", "10000 0 0 0 0 0 0 fffffffe");
+    EXPECT_TRUE(p.check());
+}
+
+TEST(EvdevPermissionHelp, TheUdevRuleRunsBeforeTheSeatRules) {
+    const auto help = EvdevPermission::accessHelp("app.example.Test");
+    EXPECT_EQ(help.udevRulePath, "/etc/udev/rules.d/70-app.example.Test-keyboards.rules");
+    EXPECT_TRUE(help.udevRule.contains("TAG+=\"uaccess\""));
+}
+
+}  // namespace
+}  // namespace tappino
