@@ -1,7 +1,6 @@
 #include "core/SoundSetArchiveRules.h"
 
-#include "core/ArchiveNameKey.h"
-#include "core/StrictUtf8.h"
+#include "core/UnicodeText.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -19,11 +18,7 @@ std::string_view withoutTrailingSlash(std::string_view path) {
 }
 
 bool isAllowedExtension(std::string_view extension) {
-    std::string lower(extension);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = UnicodeText::lowercased(extension);
     const auto& allowed = SoundSetArchiveRules::allowedExtensions;
     return std::find(allowed.begin(), allowed.end(), lower) != allowed.end();
 }
@@ -53,7 +48,7 @@ ArchivePathKind SoundSetArchiveRules::classify(std::string_view path, bool isDir
         path.remove_suffix(1);
     }
     if (hasControlCharacter(path) || path.empty() || path.front() == '/' ||
-        path.find('\\') != std::string_view::npos || !isStrictUtf8(path)) {
+        path.find('\\') != std::string_view::npos || !UnicodeText::isValidUtf8(path)) {
         return ArchivePathKind::disallowed;
     }
 
@@ -101,7 +96,8 @@ std::optional<ArchiveRejection> SoundSetArchiveRules::validateEntries(
         const auto kind = classify(entry.path, entry.isDirectory, manifestName);
         if (kind == ArchivePathKind::disallowed)
             return ArchiveRejection::disallowedPath(entry.path);
-        if (!seenKeys.insert(archiveNameKey(withoutTrailingSlash(entry.path))).second)
+        if (!seenKeys.insert(UnicodeText::lowercased(UnicodeText::nfc(withoutTrailingSlash(entry.path))))
+                 .second)
             return ArchiveRejection::disallowedPath(entry.path);
         if (entry.isDirectory && entry.size != 0)
             return ArchiveRejection::tooLarge(entry.path);

@@ -1,21 +1,10 @@
 #include "core/UpdateInfo.h"
 
+#include "core/UnicodeText.h"
+
 #include <algorithm>
 
 namespace tappino {
-
-namespace {
-
-std::string asciiLowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-}  // namespace
 
 bool UpdateInfo::isNewer(std::string_view currentVersion, std::int64_t currentBuild) const {
     const auto feed = versionComponents(version);
@@ -31,9 +20,8 @@ bool UpdateInfo::isNewer(std::string_view currentVersion, std::int64_t currentBu
 }
 
 bool UpdateInfo::isTrustedReleaseUrl(const Url& url, std::string_view makerHost) {
-    // The parser keeps schemes and hosts ASCII, so ASCII lower-casing is the whole of it.
-    return url.scheme() && asciiLowercased(*url.scheme()) == "https" && url.host() &&
-           asciiLowercased(*url.host()) == makerHost && !url.port() && !url.user() && !url.password();
+    return url.scheme() && UnicodeText::lowercased(*url.scheme()) == "https" && url.host() &&
+           UnicodeText::lowercased(*url.host()) == makerHost && !url.port() && !url.user() && !url.password();
 }
 
 }  // namespace tappino

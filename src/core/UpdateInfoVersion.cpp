@@ -1,5 +1,7 @@
 #include "core/UpdateInfo.h"
 
+#include "core/UnicodeText.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -41,14 +43,6 @@ class PartReader {
     bool m_valid = true;
 };
 
-bool isAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80U)
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::int64_t> asciiComponents(std::string_view version) {
     std::vector<std::int64_t> parts;
     PartReader part;
@@ -65,7 +59,7 @@ std::vector<std::int64_t> asciiComponents(std::string_view version) {
 }  // namespace
 
 std::vector<std::int64_t> UpdateInfo::versionComponents(std::string_view version) {
-    if (isAscii(version))
+    if (UnicodeText::isAscii(version))
         return asciiComponents(version);
 
     // Outside ASCII a character is a grapheme cluster: "." with a combining mark is no separator,
