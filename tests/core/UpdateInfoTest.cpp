@@ -102,5 +102,74 @@ TEST(UpdateInfo, TrustsOnlyHttpsPagesOnTheMakersOwnHost) {
     }
 }
 
+TEST(UpdateInfo, DecodesOnlyPlausibleFeeds) {
+    struct Case {
+        const char* name;
+        std::string feed;
+        std::optional<UpdateInfo> expected;
+    };
+    const auto url = [](const char* text) { return *Url::parse(text); };
+    const auto info = [&](const char* version, std::int64_t build, const char* link,
+                          std::optional<std::string> notes) {
+        return UpdateInfo::make(version, build, url(link), std::move(notes));
+    };
+    const Case cases[] = {
+        {"full",
+         R"({"version":"1.4.2","build":42,"url":"https://example.com/r","notes":"Fixes","extra":[1]})",
+         info("1.4.2", 42, "https://example.com/r", "Fixes")},
+        {"no notes", R"({"version":"1.4","build":1,"url":"https://example.com/r"})",
+         info("1.4", 1, "https://example.com/r", std::nullopt)},
+        {"null notes", R"({"version":"1.4","build":1,"url":"https://example.com/r","notes":null})",
+         info("1.4", 1, "https://example.com/r", std::nullopt)},
+        {"capital scheme", R"({"version":"1.4","build":1,"url":"HTTPS://example.com/r"})",
+         info("1.4", 1, "HTTPS://example.com/r", std::nullopt)},
+        {"version kept untrimmed", R"({"version":" 1.4\t","build":1,"url":"https://h"})",
+         info(" 1.4\t", 1, "https://h", std::nullopt)},
+        {"line break is not blank", R"({"version":"\n","build":1,"url":"https://h"})",
+         info("\n", 1, "https://h", std::nullopt)},
+        {"other host still decodes", R"({"version":"1","build":1,"url":"https://u@evil.net:8443/"})",
+         info("1", 1, "https://u@evil.net:8443/", std::nullopt)},
+        {"integral float build", R"({"version":"1","build":5.0,"url":"https://h"})",
+         info("1", 5, "https://h", std::nullopt)},
+
+        {"three spaces", R"({"version":"   ","build":1,"url":"https://h"})", std::nullopt},
+        {"empty version", R"({"version":"","build":1,"url":"https://h"})", std::nullopt},
+        {"tabs and ideographic space", R"({"version":"\t\u3000\u00a0","build":1,"url":"https://h"})",
+         std::nullopt},
+        {"http", R"({"version":"1","build":1,"url":"http://h/"})", std::nullopt},
+        {"relative url", R"({"version":"1","build":1,"url":"/releases/1"})", std::nullopt},
+        {"no host part", R"({"version":"1","build":1,"url":"https:releases"})", std::nullopt},
+        {"empty host", R"({"version":"1","build":1,"url":"https:///releases"})", std::nullopt},
+        {"not a url", R"({"version":"1","build":1,"url":"https://h/a b"})", std::nullopt},
+        {"build as string", R"({"version":"1","build":"1","url":"https://h"})", std::nullopt},
+        {"build fractional", R"({"version":"1","build":1.5,"url":"https://h"})", std::nullopt},
+        {"notes as number", R"({"version":"1","build":1,"url":"https://h","notes":3})", std::nullopt},
+        {"version as number", R"({"version":1,"build":1,"url":"https://h"})", std::nullopt},
+        {"missing build", R"({"version":"1","url":"https://h"})", std::nullopt},
+        {"missing url", R"({"version":"1","build":1})", std::nullopt},
+        {"missing version", R"({"build":1,"url":"https://h"})", std::nullopt},
+        {"array", R"([{"version":"1","build":1,"url":"https://h"}])", std::nullopt},
+        {"not json", "version=1", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"invalid UTF-8", "{\"version\":\"1\xC0\xAF\",\"build\":1,\"url\":\"https://h\"}", std::nullopt},
+        {"too deep",
+         R"({"version":"1","build":1,"url":"https://h","x":)" + std::string(600, '[') +
+             std::string(600, ']') + "}",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UpdateInfo::decode(c.feed), c.expected) << c.name;
+    }
+}
+
+TEST(UpdateInfo, EqualityComparesEveryField) {
+    const auto base = UpdateInfo::make("1.0", 1, *Url::parse("https://h/a"), std::nullopt);
+    EXPECT_EQ(base, UpdateInfo::make("1.0", 1, *Url::parse("https://h/a"), std::nullopt));
+    EXPECT_NE(base, UpdateInfo::make("1.0", 1, *Url::parse("https://h/a"), std::string()));
+    EXPECT_NE(base, UpdateInfo::make("1.0", 2, *Url::parse("https://h/a"), std::nullopt));
+    EXPECT_NE(base, UpdateInfo::make("1.0", 1, *Url::parse("https://h/b"), std::nullopt));
+    EXPECT_NE(base, UpdateInfo::make("1.0.0", 1, *Url::parse("https://h/a"), std::nullopt));
+}
+
 }  // namespace
 }  // namespace tappino
