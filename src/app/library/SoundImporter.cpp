@@ -3,6 +3,7 @@
 #include "app/library/AudioDecoder.h"
 #include "app/library/CustomSoundFile.h"
 #include "app/library/FileNames.h"
+#include "app/library/WorkFolder.h"
 #include "core/UnicodeText.h"
 
 #include <QCollator>
@@ -10,7 +11,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <sys/random.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,23 +27,6 @@ namespace {
 
 std::string tr(const char* text) {
     return QCoreApplication::translate("SoundImporter", text).toStdString();
-}
-
-std::string newLowerUuid() {
-    std::array<unsigned char, 16> b{};
-    std::size_t got = 0;
-    while (got < b.size()) {
-        const ssize_t n = getrandom(b.data() + got, b.size() - got, 0);
-        if (n > 0)
-            got += static_cast<std::size_t>(n);
-    }
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-    char out[37];
-    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
-    return out;
 }
 
 }  // namespace
@@ -136,7 +119,7 @@ void SoundImporter::processFile(const std::string& file, const std::string& fold
         batch.skipped.push_back({label, unsupportedReason()});
         return;
     }
-    const std::string uuid = newLowerUuid();
+    const std::string uuid = newUuidText(false);
     const std::string fileName = uuid + ".caf";
     const std::string destination = (fs::path(folder) / fileName).string();
     std::error_code ec;

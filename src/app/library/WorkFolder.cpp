@@ -1,0 +1,82 @@
+#include "app/library/WorkFolder.h"
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tappino {
+
+std::string newUuidText(bool upperCase) {
+    std::array<unsigned char, 16> b{};
+    std::size_t got = 0;
+    while (got < b.size()) {
+        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    const char* format = upperCase ? "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X"
+                                   : "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x";
+    char out[37];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(out, sizeof out, format, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10],
+                  b[11], b[12], b[13], b[14], b[15]);
+#pragma GCC diagnostic pop
+    return out;
+}
+
+std::optional<std::string> makePrivateTempFolder(std::string_view prefix) {
+    const std::string path = QDir::tempPath().toStdString() + "/" + std::string(prefix) + newUuidText(true);
+    if (::mkdir(path.c_str(), 0700) != 0) return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> replaceAtomically(const std::string& from, const std::string& to) {
+    const std::size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
+    std::string temp = folder + "/.tappino-XXXXXX";
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return std::string(std::strerror(errno));
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return std::string(std::strerror(err));
+    }
+    int err = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && !err;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) err = errno;
+            if (w > 0) done += w;
+        }
+        if (err) break;
+    }
+    ::close(in);
+    if (!err && ::fchmod(out, 0644) != 0) err = errno;
+    if (!err && ::fsync(out) != 0) err = errno;
+    if (::close(out) != 0 && !err) err = errno;
+    if (!err && ::rename(temp.c_str(), to.c_str()) != 0) err = errno;
+    if (err) {
+        ::unlink(temp.c_str());
+        return std::string(std::strerror(err));
+    }
+    return std::nullopt;
+}
+
+}  // namespace tappino

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tappino {
+
+// A fresh random UUID as canonical text, upper- or lower-case.
+std::string newUuidText(bool upperCase);
+
+// Makes "<temporary folder>/<prefix><UUID>" with permissions 0700. An existing folder of that name
+// is a failure: a work folder is never shared or reused.
+std::optional<std::string> makePrivateTempFolder(std::string_view prefix);
+
+// Puts the file `from` at `to` in one atomic step, also across file systems: the data goes into a
+// temporary file beside `to`, which is then renamed over it. On failure `to` is unchanged and the
+// system's description of the error is returned.
+std::optional<std::string> replaceAtomically(const std::string& from, const std::string& to);
+
+}  // namespace tappino
