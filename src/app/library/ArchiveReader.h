@@ -38,7 +38,7 @@ struct ArchiveContents {
 // extracted tree walked (never following links), checked again and compared with the listing.
 // The zip tools themselves do all zip work.
 class ArchiveReader {
-public:
+  public:
     static constexpr std::int64_t maxArchiveBytes = 115'343'360;
     static constexpr std::size_t maxListingBytes = 1'048'576;
     static constexpr std::int64_t maxListedEntries = 216;
@@ -62,9 +62,11 @@ public:
     static std::optional<std::vector<ArchiveEntry>> listEntries(const std::string& zip);
     static std::optional<std::vector<ArchiveEntry>> parseListing(std::string_view text);
     static std::optional<ArchiveEntry> parseEntryLine(std::string_view line);
-    static std::optional<ArchiveReadError> collectEntries(const std::string& folder, const std::string& prefix,
-                                                          int depth, std::vector<ArchiveEntry>& entries);
-    static bool matchesListing(const std::vector<ArchiveEntry>& listed, const std::vector<ArchiveEntry>& extracted);
+    static std::optional<ArchiveReadError> collectEntries(const std::string& folder,
+                                                          const std::string& prefix, int depth,
+                                                          std::vector<ArchiveEntry>& entries);
+    static bool matchesListing(const std::vector<ArchiveEntry>& listed,
+                               const std::vector<ArchiveEntry>& extracted);
     static bool exceedsExtractionLimits(const std::string& contentFolder);
 
     static constexpr const char* listingTool = "/usr/bin/zipinfo";
@@ -74,7 +76,7 @@ public:
 
 // Makes the zip file of an export.
 class ArchiveWriter {
-public:
+  public:
     struct Failure {
         // False: the zip tool failed (the caller reports its own error). True: moving the result
         // into place failed, described by the system's text.

@@ -29,15 +29,19 @@ std::vector<std::string> toolEnvironment() {
         const std::string_view entry(*e);
         const auto name = entry.substr(0, entry.find('='));
         bool dropped = false;
-        for (auto d : kDroppedVariables) dropped = dropped || name == d;
-        if (!dropped) env.emplace_back(entry);
+        for (auto d : kDroppedVariables)
+            dropped = dropped || name == d;
+        if (!dropped)
+            env.emplace_back(entry);
     }
     // Always present on Debian; the listing's form is the same in every UTF-8 locale.
     env.emplace_back("LC_ALL=C.UTF-8");
     return env;
 }
 
-int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0); }
+int statusOf(int raw) {
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+}
 
 }  // namespace
 
@@ -47,14 +51,18 @@ ToolProcess::ToolProcess(ToolProcess&& other) noexcept
       m_status(other.m_status) {}
 
 ToolProcess::~ToolProcess() {
-    if (m_pid > 0 && !m_status) terminate();
-    if (m_outputFd >= 0) ::close(m_outputFd);
+    if (m_pid > 0 && !m_status)
+        terminate();
+    if (m_outputFd >= 0)
+        ::close(m_outputFd);
 }
 
-std::optional<ToolProcess> ToolProcess::start(const std::string& path, const std::vector<std::string>& arguments,
-                                              bool captureOutput, const std::string& workingDirectory) {
+std::optional<ToolProcess> ToolProcess::start(const std::string& path,
+                                              const std::vector<std::string>& arguments, bool captureOutput,
+                                              const std::string& workingDirectory) {
     int pipeFds[2] = {-1, -1};
-    if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+    if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return std::nullopt;
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
@@ -74,35 +82,42 @@ std::optional<ToolProcess> ToolProcess::start(const std::string& path, const std
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    if (!workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 
     std::vector<std::string> env = toolEnvironment();
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args{path};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (captureOutput) ::close(pipeFds[1]);
+    if (captureOutput)
+        ::close(pipeFds[1]);
     if (rc != 0) {
-        if (captureOutput) ::close(pipeFds[0]);
+        if (captureOutput)
+            ::close(pipeFds[0]);
         return std::nullopt;
     }
     return ToolProcess(pid, captureOutput ? pipeFds[0] : -1);
 }
 
 std::optional<int> ToolProcess::poll() {
-    if (m_status || m_pid <= 0) return m_status;
+    if (m_status || m_pid <= 0)
+        return m_status;
     int raw = 0;
     const pid_t r = ::waitpid(m_pid, &raw, WNOHANG);
-    if (r == m_pid) m_status = statusOf(raw);
+    if (r == m_pid)
+        m_status = statusOf(raw);
     return m_status;
 }
 
@@ -120,7 +135,8 @@ int ToolProcess::wait() {
 }
 
 void ToolProcess::terminate() {
-    if (m_pid <= 0 || poll()) return;
+    if (m_pid <= 0 || poll())
+        return;
     ::kill(-m_pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (!poll() && std::chrono::steady_clock::now() < deadline) {
@@ -136,13 +152,16 @@ std::optional<std::pair<int, std::string>> ToolProcess::run(const std::string& p
                                                             const std::vector<std::string>& arguments,
                                                             std::size_t maxOutputBytes) {
     auto process = start(path, arguments, true);
-    if (!process) return std::nullopt;
+    if (!process)
+        return std::nullopt;
     std::string output;
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(process->outputFd(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         output.append(buffer, static_cast<std::size_t>(n));
         if (output.size() > maxOutputBytes) {
             process->terminate();

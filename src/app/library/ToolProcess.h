@@ -11,7 +11,7 @@ namespace tappino {
 // never reach a terminal), standard input and error on the null device, and the program's
 // environment without the variables through which the zip tools take extra options.
 class ToolProcess {
-public:
+  public:
     ToolProcess(ToolProcess&& other) noexcept;
     ToolProcess& operator=(ToolProcess&&) = delete;
     ToolProcess(const ToolProcess&) = delete;
@@ -20,8 +20,9 @@ public:
     ~ToolProcess();
 
     // Starts the tool; with captureOutput its standard output is a pipe, otherwise the null device.
-    static std::optional<ToolProcess> start(const std::string& path, const std::vector<std::string>& arguments,
-                                            bool captureOutput, const std::string& workingDirectory = {});
+    static std::optional<ToolProcess> start(const std::string& path,
+                                            const std::vector<std::string>& arguments, bool captureOutput,
+                                            const std::string& workingDirectory = {});
 
     // Runs the tool to its end and returns its exit status and output; nothing when it cannot be
     // started or its output grows beyond maxOutputBytes (the child is then stopped).
@@ -36,7 +37,7 @@ public:
     // SIGTERM to the child's process group, SIGKILL after a second, then reaped.
     void terminate();
 
-private:
+  private:
     ToolProcess(int pid, int outputFd) : m_pid(pid), m_outputFd(outputFd) {}
     int m_pid = -1;
     int m_outputFd = -1;

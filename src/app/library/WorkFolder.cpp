@@ -19,7 +19,8 @@ std::string newUuidText(bool upperCase) {
     std::size_t got = 0;
     while (got < b.size()) {
         const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
     }
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
@@ -36,7 +37,8 @@ std::string newUuidText(bool upperCase) {
 
 std::optional<std::string> makePrivateTempFolder(std::string_view prefix) {
     const std::string path = QDir::tempPath().toStdString() + "/" + std::string(prefix) + newUuidText(true);
-    if (::mkdir(path.c_str(), 0700) != 0) return std::nullopt;
+    if (::mkdir(path.c_str(), 0700) != 0)
+        return std::nullopt;
     return path;
 }
 
@@ -45,7 +47,8 @@ std::optional<std::string> replaceAtomically(const std::string& from, const std:
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
     std::string temp = folder + "/.tappino-XXXXXX";
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return std::string(std::strerror(errno));
+    if (in < 0)
+        return std::string(std::strerror(errno));
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         const int err = errno;
@@ -56,22 +59,33 @@ std::optional<std::string> replaceAtomically(const std::string& from, const std:
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
         for (ssize_t done = 0; done < n && !err;) {
             const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) err = errno;
-            if (w > 0) done += w;
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                err = errno;
+            if (w > 0)
+                done += w;
         }
-        if (err) break;
+        if (err)
+            break;
     }
     ::close(in);
-    if (!err && ::fchmod(out, 0644) != 0) err = errno;
-    if (!err && ::fsync(out) != 0) err = errno;
-    if (::close(out) != 0 && !err) err = errno;
-    if (!err && ::rename(temp.c_str(), to.c_str()) != 0) err = errno;
+    if (!err && ::fchmod(out, 0644) != 0)
+        err = errno;
+    if (!err && ::fsync(out) != 0)
+        err = errno;
+    if (::close(out) != 0 && !err)
+        err = errno;
+    if (!err && ::rename(temp.c_str(), to.c_str()) != 0)
+        err = errno;
     if (err) {
         ::unlink(temp.c_str());
         return std::string(std::strerror(err));
