@@ -1,9 +1,11 @@
 #include "core/SoundSetArchiveRules.h"
 
+#include "core/SoundSetManifest.h"
 #include "core/UnicodeText.h"
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace tappino {
 
@@ -28,6 +30,16 @@ bool isAllowedSoundFileName(std::string_view name) {
         return false;
     const auto dot = name.rfind('.');
     return dot != std::string_view::npos && isAllowedExtension(name.substr(dot + 1));
+}
+
+// The paths of the members that are not folders, compared byte for byte.
+std::unordered_set<std::string> filePaths(const std::vector<ArchiveEntry>& entries) {
+    std::unordered_set<std::string> paths;
+    for (const auto& entry : entries) {
+        if (!entry.isDirectory)
+            paths.emplace(withoutTrailingSlash(entry.path));
+    }
+    return paths;
 }
 
 }  // namespace
@@ -130,6 +142,22 @@ std::optional<ArchiveRejection> SoundSetArchiveRules::validateEntries(
     return std::nullopt;
 }
 
+std::optional<ArchiveRejection> SoundSetArchiveRules::validateManifest(
+    const SoundSetManifest& manifest, const std::vector<ArchiveEntry>& entries) {
+    if (auto rejection = validateEntries(entries, defaultManifestName))
+        return rejection;
+    if (manifest.formatVersion != SoundSetManifest::currentFormatVersion)
+        return ArchiveRejection::unsupportedFormatVersion(manifest.formatVersion);
+    if (manifest.sounds.size() > static_cast<std::size_t>(maxSounds))
+        return ArchiveRejection::tooManySounds();
+    const auto files = filePaths(entries);
+    for (const auto& sound : manifest.sounds) {
+        if (!isAllowedSoundPath(sound.file) || files.count(sound.file) == 0)
+            return ArchiveRejection::manifestReferencesMissingFile(sound.file);
+    }
+    return std::nullopt;
+}
+
 bool SoundSetArchiveRules::isAllowedSoundPath(std::string_view path) {
     return classify(path, false, defaultManifestName) == ArchivePathKind::soundFile;
 }
@@ -138,10 +166,7 @@ std::optional<ArchiveRejection> SoundSetArchiveRules::validateFileReference(
     const std::optional<std::string>& path, const std::vector<ArchiveEntry>& entries) {
     if (!path)
         return std::nullopt;
-    const bool present = std::any_of(entries.begin(), entries.end(), [&](const ArchiveEntry& entry) {
-        return !entry.isDirectory && withoutTrailingSlash(entry.path) == *path;
-    });
-    if (!isAllowedSoundPath(*path) || !present)
+    if (!isAllowedSoundPath(*path) || filePaths(entries).count(*path) == 0)
         return ArchiveRejection::manifestReferencesMissingFile(*path);
     return std::nullopt;
 }

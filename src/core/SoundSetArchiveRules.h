@@ -12,6 +12,8 @@
 
 namespace tappino {
 
+struct SoundSetManifest;
+
 // What one member path of a sound-set archive is.
 enum class ArchivePathKind { manifest, soundsDirectory, soundFile, disallowed };
 
@@ -34,6 +36,8 @@ class SoundSetArchiveRules {
                                     std::string_view manifestName = defaultManifestName);
     static std::optional<ArchiveRejection> validateEntries(
         const std::vector<ArchiveEntry>& entries, std::string_view manifestName = defaultManifestName);
+    static std::optional<ArchiveRejection> validateManifest(const SoundSetManifest& manifest,
+                                                            const std::vector<ArchiveEntry>& entries);
     static bool isAllowedSoundPath(std::string_view path);
     static std::optional<ArchiveRejection> validateFileReference(const std::optional<std::string>& path,
                                                                  const std::vector<ArchiveEntry>& entries);

@@ -1,5 +1,7 @@
 #include "core/SoundSetArchiveRules.h"
 
+#include "core/SoundSetManifest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -232,6 +234,49 @@ TEST(SoundSetArchiveRules, FileReferenceMustBeAnExactSoundFileOfTheTree) {
     for (const auto& c : cases) {
         EXPECT_EQ(SoundSetArchiveRules::validateFileReference(c.path, tree), c.expected)
             << c.path.value_or("none");
+    }
+}
+
+TEST(SoundSetArchiveRules, ValidateManifestChecksTreeVersionCountAndFilesInThatOrder) {
+    const Entries tree = withManifest({folder("sounds/"), file("sounds/a.wav"), file("sounds/\xC3\xA9.wav")});
+    const auto manifest = [](std::int64_t version, std::vector<std::string> files) {
+        std::vector<ManifestSound> sounds;
+        for (auto& f : files)
+            sounds.push_back(ManifestSound::make("custom:x", "x", std::move(f), 1.0, 0));
+        return SoundSetManifest::make(version, "Set", DeciderSettings::defaults(), std::move(sounds));
+    };
+    std::vector<std::string> many(201, "sounds/missing.wav");
+    struct Case {
+        const char* name;
+        SoundSetManifest manifest;
+        Entries entries;
+        Rejection expected;
+    };
+    const Case cases[] = {
+        {"valid", manifest(1, {"sounds/a.wav", "sounds/\xC3\xA9.wav"}), tree, std::nullopt},
+        {"no sounds", manifest(1, {}), tree, std::nullopt},
+        {"tree first",
+         manifest(2, {"sounds/b.wav"}),
+         {file("sounds/a.wav")},
+         ArchiveRejection::missingManifest()},
+        {"version 2", manifest(2, {"sounds/b.wav"}), tree, ArchiveRejection::unsupportedFormatVersion(2)},
+        {"version 0", manifest(0, {}), tree, ArchiveRejection::unsupportedFormatVersion(0)},
+        {"201 sounds before their files", manifest(1, many), tree, ArchiveRejection::tooManySounds()},
+        {"200 sounds", manifest(1, std::vector<std::string>(200, "sounds/a.wav")), tree, std::nullopt},
+        {"missing file", manifest(1, {"sounds/a.wav", "sounds/b.wav", "sounds/c.wav"}), tree,
+         ArchiveRejection::manifestReferencesMissingFile("sounds/b.wav")},
+        {"manifest as sound", manifest(1, {"manifest.json"}), tree,
+         ArchiveRejection::manifestReferencesMissingFile("manifest.json")},
+        {"other case", manifest(1, {"sounds/A.wav"}), tree,
+         ArchiveRejection::manifestReferencesMissingFile("sounds/A.wav")},
+        {"other normalisation", manifest(1, {"sounds/e\xCC\x81.wav"}), tree,
+         ArchiveRejection::manifestReferencesMissingFile("sounds/e\xCC\x81.wav")},
+        {"folder", manifest(1, {"sounds"}), tree, ArchiveRejection::manifestReferencesMissingFile("sounds")},
+        {"escape", manifest(1, {"sounds/../manifest.json"}), tree,
+         ArchiveRejection::manifestReferencesMissingFile("sounds/../manifest.json")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SoundSetArchiveRules::validateManifest(c.manifest, c.entries), c.expected) << c.name;
     }
 }
 
