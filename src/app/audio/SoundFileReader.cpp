@@ -2,8 +2,9 @@
 
 #include <sndfile.h>
 
+#include "app/library/CustomSoundFile.h"
+
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -79,8 +80,7 @@ std::optional<SampleBuffer> SoundFileReader::readCustom(const std::string& path)
     auto samples = readFrames(file.get(), frames, error);
     if (error || static_cast<std::int64_t>(samples.size()) != frames)
         return std::nullopt;
-    for (float& x : samples)
-        x = std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f;
+    cleanSamples(samples);
     return std::make_shared<const std::vector<float>>(std::move(samples));
 }
 

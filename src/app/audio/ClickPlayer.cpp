@@ -1,0 +1,181 @@
+#include "app/audio/ClickPlayer.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/audio/BuiltInSoundsFolder.h"
+#include "app/audio/ClickPlayerLog.h"
+#include "app/audio/SdlAudioOutput.h"
+#include "core/BuiltInSounds.h"
+#include "core/SystemRandomSource.h"
+
+namespace tappino {
+
+namespace {
+
+constexpr auto throttle = std::chrono::seconds(1);
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) {
+        if (!text.empty())
+            text += ',';
+        text += name;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<ClickPlayer> ClickPlayer::make(Scheduler& scheduler) {
+    Parts parts;
+    parts.soundsFolder = builtInSoundsFolder();
+    parts.catalog = &BuiltInSounds::all();
+    parts.output = std::make_unique<SdlAudioOutput>();
+    parts.random = std::make_unique<SystemRandomSource>();
+    parts.scheduler = &scheduler;
+    return std::make_unique<ClickPlayer>(std::move(parts));
+}
+
+ClickPlayer::ClickPlayer(Parts parts)
+    : m_random(std::move(parts.random)),
+      m_scheduler(*parts.scheduler),
+      m_output(std::move(parts.output)),
+      m_voices(m_mixer) {
+    // The notice comes on the sound system's thread; only the queued call crosses over.
+    m_output->setDeviceLostHandler([this] {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { handleConfigurationChange(); }, Qt::QueuedConnection);
+    });
+    auto [takes, missing] = loadBuiltInTakes(parts.soundsFolder, *parts.catalog);
+    m_builtInTakes = std::move(takes);
+    if (!missing.empty())
+        qCCritical(clickPlayerLog, "sounds unavailable: %s", joined(missing).c_str());
+    rebuildIfNeeded();
+}
+
+ClickPlayer::~ClickPlayer() {
+    if (m_idleCloseToken != 0)
+        m_scheduler.cancel(m_idleCloseToken);
+    // Closing joins the audio thread and ends the device-lost watch before the buffers go.
+    m_output->close();
+}
+
+void ClickPlayer::play(const std::string& sound, double volume, double pitch) {
+    const SampleBuffer b = buffer(sound);
+    if (!b)
+        return;
+    if (!isEngineRunning() && !rebuildIfNeeded())
+        return;
+    if (m_closedForPause && !reopenAfterPause())
+        return;
+    if (!m_built)
+        return;
+    const std::uint32_t i = m_nextNode;
+    m_nextNode = (m_nextNode + 1) % Mixer::voiceCount;
+    const double v = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    const double p = std::isfinite(pitch) ? std::clamp(pitch, -24.0, 24.0) : 0.0;
+    m_voices.schedule(i, b, static_cast<float>(v), static_cast<float>(std::exp2(p / 12.0)));
+    if (m_paused)
+        armPausedIdleClose();
+}
+
+bool ClickPlayer::isEngineRunning() const {
+    return m_closedForPause || m_output->isRunning();
+}
+
+bool ClickPlayer::rebuildIfNeeded() {
+    const auto now = m_scheduler.now();
+    if (m_lastRebuildAttempt && now - *m_lastRebuildAttempt < throttle)
+        return isEngineRunning();
+    m_lastRebuildAttempt = now;
+    const std::string failure = rebuild();
+    if (failure.empty())
+        return true;
+    if (m_lastFailureLog && now - *m_lastFailureLog < throttle)
+        return false;
+    m_lastFailureLog = now;
+    qCCritical(clickPlayerLog, "engine rebuild failed: %s", failure.c_str());
+    return false;
+}
+
+std::string ClickPlayer::rebuild() {
+    if (m_builtInTakes.empty() && m_buffers.empty())
+        return "BuildError";  // BuildError::noSounds; nothing is changed
+    m_output->close();
+    m_voices.reset();
+    m_closedForPause = false;
+    m_built = true;
+    m_nextNode = 0;
+    // A failed start leaves the new engine in place, stopped.
+    return openDevice() ? std::string() : std::string("OutputError");
+}
+
+bool ClickPlayer::openDevice() {
+    std::string error;
+    return m_output->open(m_mixer, error);
+}
+
+void ClickPlayer::handleConfigurationChange() {
+    if (!isEngineRunning())
+        rebuildIfNeeded();
+}
+
+void ClickPlayer::setPaused(bool paused) {
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (paused) {
+        closeForPause();
+        return;
+    }
+    if (m_idleCloseToken != 0) {
+        m_scheduler.cancel(m_idleCloseToken);
+        m_idleCloseToken = 0;
+    }
+    // The pause is over: keys may sound again, so the device is ready before the first one.
+    if (m_closedForPause)
+        reopenAfterPause();
+}
+
+void ClickPlayer::closeForPause() {
+    // Only a running device is closed; a stopped engine stays stopped for the rebuild rule.
+    if (!m_output->isRunning())
+        return;
+    m_output->close();
+    m_voices.reset();
+    m_closedForPause = true;
+}
+
+bool ClickPlayer::reopenAfterPause() {
+    m_closedForPause = false;
+    if (openDevice())
+        return true;
+    // The device cannot start: from here on the engine is stopped and recovers by the rebuild rule.
+    const auto now = m_scheduler.now();
+    m_lastRebuildAttempt = now;
+    if (!m_lastFailureLog || now - *m_lastFailureLog >= throttle) {
+        m_lastFailureLog = now;
+        qCCritical(clickPlayerLog, "engine rebuild failed: %s", "OutputError");
+    }
+    return false;
+}
+
+void ClickPlayer::armPausedIdleClose() {
+    if (m_idleCloseToken != 0)
+        m_scheduler.cancel(m_idleCloseToken);
+    m_idleCloseToken = m_scheduler.after(pausedIdleClose, [this] {
+        m_idleCloseToken = 0;
+        if (!m_paused)
+            return;
+        if (m_mixer.activeVoices() > 0) {
+            armPausedIdleClose();
+            return;
+        }
+        closeForPause();
+    });
+}
+
+}  // namespace tappino

@@ -1,0 +1,7 @@
+#include "app/audio/ClickPlayerLog.h"
+
+namespace tappino {
+
+Q_LOGGING_CATEGORY(clickPlayerLog, "ClickPlayer")
+
+}  // namespace tappino

@@ -1,0 +1,101 @@
+// The player's sounds: built-in takes loaded at start, custom sounds with their caches, take choice.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "app/audio/ClickPlayer.h"
+#include "app/audio/ClickPlayerLog.h"
+#include "app/audio/SoundFileReader.h"
+
+namespace tappino {
+
+std::pair<ClickPlayer::TakeMap, std::vector<std::string>> ClickPlayer::loadBuiltInTakes(
+    const std::string& folder, const std::vector<BuiltInSound>& catalog) {
+    TakeMap takes;
+    std::vector<std::string> missing;
+    for (const BuiltInSound& sound : catalog) {
+        std::vector<SampleBuffer> list;
+        for (const std::string& fileName : sound.fileNames()) {
+            const std::string name = std::filesystem::path(fileName).stem().string();
+            auto result = SoundFileReader::readWhole((std::filesystem::path(folder) / fileName).string());
+            if (result.buffer)
+                list.push_back(std::move(result.buffer));
+            else
+                missing.push_back(name);
+        }
+        if (!list.empty())
+            takes.insert_or_assign(sound.id(), std::move(list));
+    }
+    return {std::move(takes), std::move(missing)};
+}
+
+std::optional<SampleBuffer> ClickPlayer::loadCustomBuffer(const std::string& path) {
+    return SoundFileReader::readCustom(path);
+}
+
+SampleBuffer ClickPlayer::applyingGain(const SampleBuffer& buffer, double gain) {
+    if (gain == 1.0 || !buffer)
+        return buffer;
+    const auto g = static_cast<float>(gain);
+    auto scaled = std::make_shared<std::vector<float>>(buffer->size());
+    std::transform(buffer->begin(), buffer->end(), scaled->begin(),
+                   [g](float x) { return std::min(1.0f, std::max(-1.0f, x * g)); });
+    return scaled;
+}
+
+SampleBuffer ClickPlayer::buffer(const std::string& sound) {
+    if (auto it = m_builtInTakes.find(sound); it != m_builtInTakes.end() && !it->second.empty()) {
+        const int count = static_cast<int>(it->second.size());
+        const int take = m_takePicker.pick(sound, count, *m_random);
+        const int index = std::min(std::max(take - 1, 0), count - 1);
+        return it->second[static_cast<std::size_t>(index)];
+    }
+    if (auto it = m_buffers.find(sound); it != m_buffers.end())
+        return it->second;
+    return nullptr;
+}
+
+void ClickPlayer::updateCustomSounds(const std::vector<CustomSoundFile>& sounds) {
+    std::set<std::string, std::less<>> seen;
+    long failures = 0;
+    for (const CustomSoundFile& sound : sounds) {
+        seen.insert(sound.id);
+        SampleBuffer raw;
+        if (auto it = m_customRaw.find(sound.id); it != m_customRaw.end() && it->second.path == sound.path) {
+            raw = it->second.buffer;
+        } else {
+            auto loaded = loadCustomBuffer(sound.path);
+            if (!loaded) {
+                ++failures;
+                dropCustom(sound.id);
+                continue;
+            }
+            raw = *loaded;
+            m_customRaw.insert_or_assign(sound.id, RawCustom{sound.path, raw});
+            m_customAppliedGain.erase(sound.id);
+        }
+        if (auto it = m_customAppliedGain.find(sound.id);
+            it != m_customAppliedGain.end() && it->second == sound.gain && m_buffers.count(sound.id) != 0)
+            continue;
+        m_buffers.insert_or_assign(sound.id, applyingGain(raw, sound.gain));
+        m_customAppliedGain.insert_or_assign(sound.id, sound.gain);
+    }
+    std::vector<std::string> gone;
+    for (const auto& [id, raw] : m_customRaw)
+        if (seen.count(id) == 0)
+            gone.push_back(id);
+    for (const auto& id : gone)
+        dropCustom(id);
+    if (failures > 0)
+        qCCritical(clickPlayerLog, "custom sounds unavailable: %ld", failures);
+    // Buffers dropped here may still be on a voice; they go once the mixer has moved past them.
+    m_voices.collect();
+}
+
+void ClickPlayer::dropCustom(const std::string& id) {
+    m_customRaw.erase(id);
+    m_customAppliedGain.erase(id);
+    m_buffers.erase(id);
+}
+
+}  // namespace tappino

@@ -1,0 +1,115 @@
+#include <QFile>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "audio/PlayerFixture.h"
+
+namespace tappino {
+namespace {
+
+const std::string kick = "custom:11111111-2222-3333-4444-555555555555";
+const std::string snare = "custom:aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee";
+
+class CustomSoundsTest : public PlayerTest {
+  protected:
+    std::string writeCustom(const std::string& name, const std::vector<float>& samples, int rate = 44100) {
+        const std::string p = path(name);
+        writeSoundFile(p, samples, rate, customFormat);
+        return p;
+    }
+    // Plays a sound alone and gives its first output sample.
+    float playedLevel(ClickPlayer& player, const std::string& id) {
+        m_output->render(4096);  // let earlier sounds end
+        player.play(id, 1.0, 0.0);
+        return m_output->render(8)[0];
+    }
+};
+
+TEST_F(CustomSoundsTest, GainScalesAndClampsAndOneSharesTheDecodedSamples) {
+    const auto loud = writeCustom("loud.caf", {0.7f, -0.7f, 0.2f});
+    auto player = makePlayer();
+    player->updateCustomSounds({{kick, 2.0, loud}});
+    player->play(kick, 1.0, 0.0);
+    const auto out = m_output->render(3);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], -1.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.4f);
+
+    const SampleBuffer raw = std::make_shared<const std::vector<float>>(std::vector<float>{0.5f});
+    EXPECT_EQ(ClickPlayer::applyingGain(raw, 1.0), raw);
+    EXPECT_NE(ClickPlayer::applyingGain(raw, 0.5), raw);
+}
+
+TEST_F(CustomSoundsTest, UnchangedSoundsAreNotReadAgainAndAGainChangeRescalesTheCachedSamples) {
+    const auto file = writeCustom("kick.caf", std::vector<float>(16, 0.4f));
+    auto player = makePlayer();
+    m_log.clear();
+    player->updateCustomSounds({{kick, 1.0, file}});
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+
+    player->updateCustomSounds({{kick, 1.0, file}});
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.4f) << "the same file was read again";
+    player->updateCustomSounds({{kick, 0.5, file}});
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.2f) << "a gain change must reuse the decoded samples";
+    EXPECT_TRUE(m_log.lines().empty());
+
+    // Another location is read: here it is missing, so the sound becomes unplayable.
+    player->updateCustomSounds({{kick, 0.5, path("elsewhere.caf")}});
+    EXPECT_FALSE(player->hasCustomBuffer(kick));
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"custom sounds unavailable: 1"});
+}
+
+TEST_F(CustomSoundsTest, TheLibraryDecidesWhichSoundsStay) {
+    const auto a = writeCustom("a.caf", std::vector<float>(16, 0.25f));
+    const auto b = writeCustom("b.caf", std::vector<float>(16, 0.5f));
+    auto player = makePlayer();
+    player->updateCustomSounds({{kick, 1.0, a}, {snare, 1.0, b}});
+    EXPECT_FLOAT_EQ(playedLevel(*player, snare), 0.5f);
+    player->updateCustomSounds({{kick, 1.0, a}});
+    EXPECT_FALSE(player->hasCustomBuffer(snare));
+    EXPECT_EQ(playedLevel(*player, snare), 0.0f);
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.25f);
+}
+
+TEST_F(CustomSoundsTest, UnusableFilesAreCountedInOneLine) {
+    const auto good = writeCustom("good.caf", std::vector<float>(16, 0.5f));
+    const auto otherRate = writeCustom("48k.caf", std::vector<float>(16, 0.5f), 48000);
+    const auto stereo = path("stereo.caf");
+    writeSoundFile(stereo, std::vector<float>(32, 0.5f), 44100, customFormat, 2);
+    const auto integer = path("int.caf");
+    writeSoundFile(integer, std::vector<float>(16, 0.5f), 44100, SF_FORMAT_CAF | SF_FORMAT_PCM_16);
+    const auto empty = path("empty.caf");
+    QFile(QString::fromStdString(empty)).open(QIODevice::WriteOnly);
+    auto player = makePlayer();
+    m_log.clear();
+    player->updateCustomSounds({{"custom:1", 1.0, otherRate},
+                                {"custom:2", 1.0, stereo},
+                                {"custom:3", 1.0, integer},
+                                {"custom:4", 1.0, empty},
+                                {"custom:5", 1.0, path("missing.caf")},
+                                {kick, 1.0, good}});
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"custom sounds unavailable: 5"});
+    EXPECT_TRUE(player->hasCustomBuffer(kick));
+    for (const char* id : {"custom:1", "custom:2", "custom:3", "custom:4", "custom:5"})
+        EXPECT_FALSE(player->hasCustomBuffer(id)) << id;
+}
+
+TEST_F(CustomSoundsTest, LongFilesAreCutAndDamagedSamplesCleaned) {
+    const auto longFile = writeCustom("long.caf", std::vector<float>(3 * 44100, 0.5f));
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto damaged = writeCustom(
+        "damaged.caf", {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1000.0f, -1000.0f, 0.25f});
+    auto player = makePlayer();
+    player->updateCustomSounds({{kick, 1.0, longFile}, {snare, 1.0, damaged}});
+    player->play(kick, 1.0, 0.0);
+    EXPECT_EQ(soundingLength(m_output->render(100'000)), 92'610u);
+
+    player->play(snare, 1.0, 0.0);
+    const auto out = m_output->render(6);
+    EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.25f}));
+}
+
+}  // namespace
+}  // namespace tappino

@@ -1,0 +1,134 @@
+#include <QCoreApplication>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "audio/PlayerFixture.h"
+
+namespace tappino {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EngineTest : public PlayerTest {
+  protected:
+    // The device-lost notice reaches the player through the main thread's event queue.
+    void deliverQueuedCalls() { QCoreApplication::processEvents(); }
+
+    // Plays the click and tells whether it reached the output.
+    bool clickSounds(ClickPlayer& player) {
+        player.play("click", 1.0, 0.0);
+        return m_output->render(4)[0] == 0.5f;
+    }
+
+    int argc = 1;
+    char name[8] = "tests";
+    char* argv[1] = {name};
+    QCoreApplication app{argc, argv};
+};
+
+TEST_F(EngineTest, WithoutAnySoundTheBuildFailsUntilCustomSoundsArriveAndASecondHasPassed) {
+    m_catalog.clear();
+    auto player = makePlayer();
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: BuildError"});
+    EXPECT_EQ(m_output->opens, 0);
+
+    writeSoundFile(path("custom.caf"), std::vector<float>(8, 0.5f), 44100, customFormat);
+    player->updateCustomSounds({{"custom:a", 1.0, path("custom.caf")}});
+    m_scheduler.advance(500ms);
+    player->play("custom:a", 1.0, 0.0);
+    EXPECT_EQ(m_output->opens, 0) << "less than a second after the last attempt: dropped, no attempt";
+    m_scheduler.advance(500ms);
+    player->play("custom:a", 1.0, 0.0);
+    EXPECT_EQ(m_output->opens, 1);
+    EXPECT_FLOAT_EQ(m_output->render(4)[0], 0.5f);
+    EXPECT_EQ(m_log.lines().size(), 1u);
+}
+
+TEST_F(EngineTest, AFailingDeviceIsRetriedAtMostOncePerSecondWithOneLinePerFailedAttempt) {
+    m_output->failOpen = true;
+    auto player = makePlayer();
+    m_log.clear();
+    EXPECT_EQ(m_output->opens, 1);
+    for (int i = 0; i < 5; ++i) {
+        m_scheduler.advance(300ms);  // 0.3, 0.6, 0.9 s: no attempt; 1.2 s: attempt; 1.5 s: none
+        player->play("click", 1.0, 0.0);
+    }
+    EXPECT_EQ(m_output->opens, 2);
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+
+    m_output->failOpen = false;
+    m_scheduler.advance(1s);
+    EXPECT_TRUE(clickSounds(*player));
+    EXPECT_EQ(m_output->opens, 3);
+}
+
+TEST_F(EngineTest, ALostDeviceIsRebuiltFromTheMainThreadAndStartsAgainAtVoiceZero) {
+    auto player = makePlayer();
+    player->play("click", 1.0, 0.0);
+    player->play("click", 1.0, 0.0);
+    ASSERT_EQ(player->nextNode(), 2u);
+
+    m_scheduler.advance(2s);
+    m_output->loseDevice();
+    EXPECT_EQ(m_output->opens, 1) << "the notice must not act on the sound system's thread";
+    deliverQueuedCalls();
+    EXPECT_EQ(m_output->opens, 2);
+    EXPECT_TRUE(player->isEngineRunning());
+    EXPECT_EQ(player->nextNode(), 0u);
+    EXPECT_TRUE(clickSounds(*player));
+}
+
+TEST_F(EngineTest, ALossSoonAfterARebuildWaitsForTheNextPlayASecondLater) {
+    auto player = makePlayer();
+    m_scheduler.advance(200ms);
+    m_output->loseDevice();
+    deliverQueuedCalls();
+    EXPECT_EQ(m_output->opens, 1);
+    EXPECT_FALSE(player->isEngineRunning());
+    EXPECT_EQ(m_scheduler.pending(), 0u) << "nothing is scheduled for later";
+
+    m_scheduler.advance(500ms);
+    player->play("click", 1.0, 0.0);
+    EXPECT_EQ(m_output->opens, 1);
+    m_scheduler.advance(500ms);
+    EXPECT_TRUE(clickSounds(*player));
+    EXPECT_EQ(m_output->opens, 2);
+}
+
+TEST_F(EngineTest, PauseClosesTheDeviceWhichStillCountsAsUsable) {
+    auto player = makePlayer();
+    player->setPaused(true);
+    EXPECT_FALSE(m_output->running);
+    EXPECT_TRUE(player->isEngineRunning());
+
+    // A preview during the pause opens it at once, however recent the last rebuild.
+    EXPECT_TRUE(clickSounds(*player));
+    EXPECT_EQ(m_output->opens, 2);
+    m_output->render(512);
+    m_scheduler.advance(ClickPlayer::pausedIdleClose);
+    EXPECT_FALSE(m_output->running) << "closed again once the preview has ended";
+
+    player->setPaused(false);
+    EXPECT_TRUE(m_output->running) << "open before the first key after the pause";
+    EXPECT_EQ(m_output->opens, 3);
+    EXPECT_EQ(m_log.lines().size(), 1u);  // only the construction's missing takes
+}
+
+TEST_F(EngineTest, ADeviceThatCannotReopenAfterThePauseIsAStoppedEngine) {
+    auto player = makePlayer();
+    m_log.clear();
+    player->setPaused(true);
+    m_output->failOpen = true;
+    player->setPaused(false);
+    EXPECT_FALSE(player->isEngineRunning());
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+
+    m_output->failOpen = false;
+    m_scheduler.advance(1s);
+    EXPECT_TRUE(clickSounds(*player));
+}
+
+}  // namespace
+}  // namespace tappino
