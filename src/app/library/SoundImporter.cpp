@@ -2,6 +2,7 @@
 
 #include "app/library/AudioDecoder.h"
 #include "app/library/CustomSoundFile.h"
+#include "app/library/CustomSoundStore.h"
 #include "app/library/FileNames.h"
 #include "app/library/WorkFolder.h"
 #include "core/UnicodeText.h"
@@ -9,6 +10,8 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace tappino {
 
@@ -164,6 +168,44 @@ bool SoundImporter::convertFile(const std::string& source, const std::string& de
     result.trimmed = longerThanTwoSeconds;
     result.duration = static_cast<double>(n) / 44100.0;
     return true;
+}
+
+void SoundImporter::importFiles(std::vector<std::string> inputs, CustomSoundStore& store, QObject* context,
+                                std::function<void(ImportResult)> done) {
+    std::thread([inputs = std::move(inputs), folder = store.directory(), &store,
+                 guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
+        ConvertBatch batch = convert(inputs, folder);
+        // The store and the callback belong to the main thread: finish there, or not at all.
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [batch = std::move(batch), &store, guard, done = std::move(done)]() mutable {
+                if (!guard)
+                    return;
+                done(addToLibrary(batch.converted, std::move(batch.skipped), store));
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+SoundImporter::ImportResult SoundImporter::addToLibrary(const std::vector<ConvertedSound>& converted,
+                                                        std::vector<Skipped> skipped,
+                                                        CustomSoundStore& store) {
+    ImportResult result;
+    result.skipped = std::move(skipped);
+    for (const auto& c : converted) {
+        const auto uuid = Uuid::parse(c.uuid);
+        if (!uuid)
+            continue;
+        CustomSound sound =
+            CustomSound::make(CustomSound::makeID(*uuid), c.name, c.fileName, 1.0, c.duration, 0);
+        store.library.upsert(sound);
+        result.added.push_back(sound);
+        if (c.trimmed)
+            result.trimmed.push_back(c.name);
+    }
+    if (!result.added.empty())
+        store.save();
+    return result;
 }
 
 }  // namespace tappino

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/CustomSound.h"
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class QObject;
+
 namespace tappino {
+
+class CustomSoundStore;
 
 // Turns audio files into custom sound files: mono, 44,100 Hz, 32-bit float CAF, at most 2.0 s.
 // Never fails as a whole: every unusable input is reported with its name and a fixed reason.
@@ -31,6 +38,12 @@ class SoundImporter {
         double duration = 0.0;
     };
 
+    struct ImportResult {
+        std::vector<CustomSound> added;
+        std::vector<Skipped> skipped;
+        std::vector<std::string> trimmed;  // names of added sounds whose source was cut
+    };
+
     static constexpr int sampleRate = 44100;
     static constexpr std::size_t maxFrames = 88200;
     static constexpr std::size_t converterCapacity = 92296;
@@ -41,6 +54,14 @@ class SoundImporter {
     static const std::string& unreadableReason();
     static std::string noFilesReason();
     static bool isAcceptedExtension(const std::string& path);
+
+    // Converts on a background thread, then adds the sounds to the store's library on the thread of
+    // `context` (the main thread) and calls `done` there. Nothing is called once `context` is gone.
+    static void importFiles(std::vector<std::string> inputs, CustomSoundStore& store, QObject* context,
+                            std::function<void(ImportResult)> done);
+    // Makes a record for each converted file, adds it to the library and saves when anything was added.
+    static ImportResult addToLibrary(const std::vector<ConvertedSound>& converted,
+                                     std::vector<Skipped> skipped, CustomSoundStore& store);
 
     static ConvertBatch convert(const std::vector<std::string>& inputs, const std::string& folder);
     static std::vector<std::string> audioFiles(const std::string& location);

@@ -1,9 +1,11 @@
 #include "app/library/WorkFolder.h"
 
+#include "core/SystemRandomSource.h"
+#include "core/Uuid.h"
+
 #include <QDir>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,24 +17,9 @@
 namespace tappino {
 
 std::string newUuidText(bool upperCase) {
-    std::array<unsigned char, 16> b{};
-    std::size_t got = 0;
-    while (got < b.size()) {
-        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
-        if (n > 0)
-            got += static_cast<std::size_t>(n);
-    }
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-    const char* format = upperCase ? "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X"
-                                   : "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x";
-    char out[37];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(out, sizeof out, format, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10],
-                  b[11], b[12], b[13], b[14], b[15]);
-#pragma GCC diagnostic pop
-    return out;
+    SystemRandomSource source;
+    const Uuid uuid = Uuid::random(source);
+    return upperCase ? uuid.upperText() : uuid.lowerText();
 }
 
 std::optional<std::string> makePrivateTempFolder(std::string_view prefix) {
