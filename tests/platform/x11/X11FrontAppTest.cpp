@@ -1,5 +1,6 @@
 #include "app/platform/FrontmostAppWatcher.h"
 #include "app/platform/linux/X11FrontApp.h"
+#include "platform/x11/X11Client.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,48 +14,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tappino {
 namespace {
-
-// A small X client of its own: one connection, one top-level window with a class and a pid.
-class Client {
-  public:
-    Client(const QByteArray& wmClass, std::uint32_t pid, const QByteArray& gtkId = {}) {
-        m_c = xcb_connect(nullptr, nullptr);
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-        m_window = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 10, 10, 200, 150, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            static_cast<std::uint32_t>(wmClass.size()), wmClass.constData());
-        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
-                            1, &pid);
-        if (!gtkId.isEmpty())
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, atom("_GTK_APPLICATION_ID"),
-                                atom("UTF8_STRING"), 8, static_cast<std::uint32_t>(gtkId.size()),
-                                gtkId.constData());
-        xcb_map_window(m_c, m_window);
-        xcb_flush(m_c);
-    }
-    ~Client() { xcb_disconnect(m_c); }
-    std::uint32_t window() const { return m_window; }
-
-  private:
-    xcb_atom_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply->atom;
-        std::free(reply);
-        return a;
-    }
-    xcb_connection_t* m_c;
-    std::uint32_t m_window;
-};
-
-bool activate(std::uint32_t window) {
-    return QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(window)}) == 0;
-}
 
 TEST(X11FrontAppTest, EachActivatedWindowReachesTheWatcherWithItsIdAndPid) {
     QTemporaryDir dir;
@@ -81,8 +44,12 @@ TEST(X11FrontAppTest, EachActivatedWindowReachesTheWatcherWithItsIdAndPid) {
         const char* id;
         std::int32_t pid;
     };
-    for (const Step& step : {Step{alpha, "org.example.Alpha", 4242}, Step{beta, "org.example.Beta", 4343},
-                             Step{alpha, "org.example.Alpha", 4242}}) {
+    // The window manager may already have focused one of them on mapping: start with the other.
+    const Step a{alpha, "org.example.Alpha", 4242};
+    const Step b{beta, "org.example.Beta", 4343};
+    const std::vector<Step> steps =
+        watcher.pid() == 4343 ? std::vector<Step>{a, b, a} : std::vector<Step>{b, a, b};
+    for (const Step& step : steps) {
         SCOPED_TRACE(step.id);
         const int before = changes;
         ASSERT_TRUE(activate(step.client.window()));
@@ -91,7 +58,8 @@ TEST(X11FrontAppTest, EachActivatedWindowReachesTheWatcherWithItsIdAndPid) {
         EXPECT_GT(changes, before);
     }
     // A second source reads the same front application without watching.
-    EXPECT_EQ(X11FrontApp::open(entries)->current(), (FrontApp{QStringLiteral("org.example.Alpha"), 4242}));
+    EXPECT_EQ(X11FrontApp::open(entries)->current(),
+              (FrontApp{QString::fromUtf8(steps.back().id), steps.back().pid}));
 }
 
 TEST(X11FrontAppTest, NoServerGivesNoSource) {

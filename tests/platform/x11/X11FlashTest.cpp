@@ -1,0 +1,65 @@
+#include "app/platform/QtScheduler.h"
+#include "app/platform/linux/X11Compositor.h"
+#include "platform/x11/X11Client.h"
+#include "ui/EdgePanel.h"
+#include "ui/ScreenEdgeFlash.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tappino {
+namespace {
+
+QString activeWindow() {
+    QProcess p;
+    p.start("xdotool", {"getactivewindow"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QImage screenshot(const QString& name) {
+    const QString dir = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + name;
+    EXPECT_EQ(QProcess::execute("import", {"-window", "root", path}), 0);
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(X11FlashTest, FrameOnTheScreenEdgesLetsClicksThroughAndTakesNoFocus) {
+    Client below(QByteArray("below\0Below\0", 12), 777, {}, 800, 600);
+    ASSERT_TRUE(activate(below.window()));
+    QTest::qWait(200);
+    below.receivedClick();
+    const QString before = activeWindow();
+    EXPECT_FALSE(X11Compositor::isRunning());  // openbox alone does not composite
+
+    QtScheduler scheduler;
+    ScreenEdgeFlash flash(scheduler);
+    flash.flash(false);
+    QTest::qWait(250);
+
+    const QImage shot = screenshot("flash.png");
+    const QColor orange(255, 149, 0);
+    for (const QPoint p : {QPoint(0, 300), QPoint(5, 300), QPoint(400, 0), QPoint(400, 5), QPoint(799, 300),
+                           QPoint(794, 300), QPoint(400, 599), QPoint(400, 594)})
+        EXPECT_EQ(shot.pixelColor(p), orange) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(6, 300), QPoint(400, 6), QPoint(793, 300), QPoint(400, 300)})
+        EXPECT_NE(shot.pixelColor(p), orange) << p.x() << "," << p.y();  // the window below shows
+
+    // A click on the frame reaches the window below, which stays the active one.
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "2", "250", "click", "1"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.receivedClick(); }, 2000));
+    EXPECT_EQ(activeWindow(), before);
+
+    // Without a compositor the frame holds for 0.6 s and then goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !flash.ensurePanel().isVisible(); }, 2000));
+    QTest::qWait(100);
+    EXPECT_NE(screenshot("flash-after.png").pixelColor(2, 300), orange);
+}
+
+}  // namespace
+}  // namespace tappino
