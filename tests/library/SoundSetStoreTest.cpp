@@ -13,33 +13,38 @@ constexpr const char* kA = "11111111-2222-4333-8444-555555555555";
 constexpr const char* kB = "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee";
 constexpr const char* kC = "99999999-8888-4777-8666-555555555555";
 
-std::string storedArray(const std::string& elements) { return "[" + elements + "]"; }
+std::string storedArray(const std::string& elements) {
+    return "[" + elements + "]";
+}
 
 std::vector<std::string> names(const std::vector<SoundSet>& sets) {
     std::vector<std::string> out;
-    for (const auto& s : sets) out.push_back(s.name());
+    for (const auto& s : sets)
+        out.push_back(s.name());
     return out;
 }
 
 TEST(SoundSetStore, LoadsLenientlyDroppingBadDuplicateAndBuiltInElements) {
     const std::string builtIn = BuiltInSoundSets::all()[0].id().upperText();
-    const std::string text = storedArray(
-        std::string(R"({"id":")") + kA + R"(","name":"first","settings":{}},)" +  //
-        R"({"id":")" + kB + R"(","name":"no settings"},)" +                       //
-        R"({"id":")" + kC + R"(","name":"  third  ","settings":{"burstKeyCount":50}},)" +
-        R"({"id":")" + std::string(kA) + R"(","name":"again","settings":{}},)" +  //
-        R"({"id":")" + builtIn + R"(","name":"builtin","settings":{}},)" +        //
-        R"({"id":"not-a-uuid","name":"x","settings":{}},)" +                      //
-        R"(42, null,)" +                                                          //
-        R"({"id":")" + std::string(kB) + R"(","name":"      ","settings":{}})");
+    const std::string text =
+        storedArray(std::string(R"({"id":")") + kA + R"(","name":"first","settings":{}},)" +  //
+                    R"({"id":")" + kB + R"(","name":"no settings"},)" +                       //
+                    R"({"id":")" + kC + R"(","name":"  third  ","settings":{"burstKeyCount":50}},)" +
+                    R"({"id":")" + std::string(kA) + R"(","name":"again","settings":{}},)" +  //
+                    R"({"id":")" + builtIn + R"(","name":"builtin","settings":{}},)" +        //
+                    R"({"id":"not-a-uuid","name":"x","settings":{}},)" +                      //
+                    R"(42, null,)" +                                                          //
+                    R"({"id":")" + std::string(kB) + R"(","name":"      ","settings":{}})");
     const auto sets = SoundSetStore::loadUserSets(text);
     EXPECT_EQ(names(sets), (std::vector<std::string>{"first", "third", SoundSetStore::defaultSetName()}));
     EXPECT_EQ(sets[1].settings().burstKeyCount, 20);  // normalised on load
     EXPECT_EQ(sets[0].id(), *Uuid::parse(kA));
-    for (const auto& s : sets) EXPECT_FALSE(s.isBuiltIn());
+    for (const auto& s : sets)
+        EXPECT_FALSE(s.isBuiltIn());
 
     for (const std::optional<std::string>& junk :
-         {std::optional<std::string>(), std::optional<std::string>("{}"), std::optional<std::string>("nope")}) {
+         {std::optional<std::string>(), std::optional<std::string>("{}"),
+          std::optional<std::string>("nope")}) {
         EXPECT_TRUE(SoundSetStore::loadUserSets(junk).empty());
     }
 }
@@ -48,9 +53,11 @@ TEST(SoundSetStore, NamesAreTrimmedAndCutToAHundredCharacters) {
     EXPECT_EQ(SoundSetStore::normalizedName("  a b \n"), "a b");
     EXPECT_EQ(SoundSetStore::normalizedName(" \n\t "), std::nullopt);
     std::string longName;
-    for (int i = 0; i < 150; ++i) longName += "あ";
+    for (int i = 0; i < 150; ++i)
+        longName += "あ";
     std::string hundred;
-    for (int i = 0; i < 100; ++i) hundred += "あ";
+    for (int i = 0; i < 100; ++i)
+        hundred += "あ";
     EXPECT_EQ(SoundSetStore::normalizedName(longName), hundred);
 }
 

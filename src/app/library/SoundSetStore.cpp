@@ -17,16 +17,21 @@ namespace {
 
 // One stored record: "id", "name" and "settings" are all required.
 std::optional<SoundSet> readStored(const nlohmann::json& element) {
-    if (!element.is_object()) return std::nullopt;
+    if (!element.is_object())
+        return std::nullopt;
     const auto id = element.find("id");
     const auto name = element.find("name");
     const auto settings = element.find("settings");
-    if (id == element.end() || name == element.end() || settings == element.end()) return std::nullopt;
-    if (!id->is_string() || !name->is_string()) return std::nullopt;
+    if (id == element.end() || name == element.end() || settings == element.end())
+        return std::nullopt;
+    if (!id->is_string() || !name->is_string())
+        return std::nullopt;
     const auto uuid = Uuid::parse(id->get<std::string>());
-    if (!uuid) return std::nullopt;
+    if (!uuid)
+        return std::nullopt;
     auto decoded = DeciderSettings::makeFromDecoder(*settings);
-    if (!decoded) return std::nullopt;
+    if (!decoded)
+        return std::nullopt;
     return SoundSet::make(*uuid, name->get<std::string>(), std::move(*decoded), false);
 }
 
@@ -36,26 +41,32 @@ SoundSetStore::SoundSetStore(Defaults& defaults)
     : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey))) {}
 
 const std::string& SoundSetStore::defaultSetName() {
-    static const std::string text = QCoreApplication::translate("SoundSetStore", "自分のセット").toStdString();
+    static const std::string text =
+        QCoreApplication::translate("SoundSetStore", "自分のセット").toStdString();
     return text;
 }
 
 std::optional<std::string> SoundSetStore::normalizedName(std::string_view text) {
     const std::string trimmed = UnicodeText::trimmed(text);
-    if (trimmed.empty()) return std::nullopt;
+    if (trimmed.empty())
+        return std::nullopt;
     return UnicodeText::prefixCharacters(trimmed, maxNameCharacters);
 }
 
 std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::string>& stored) {
     std::vector<SoundSet> sets;
-    if (!stored) return sets;
+    if (!stored)
+        return sets;
     const auto json = parseJson(*stored);
-    if (!json || !json->is_array()) return sets;
+    if (!json || !json->is_array())
+        return sets;
     std::set<std::string> seen;
-    for (const auto& builtIn : BuiltInSoundSets::all()) seen.insert(builtIn.id().upperText());
+    for (const auto& builtIn : BuiltInSoundSets::all())
+        seen.insert(builtIn.id().upperText());
     for (const auto& element : *json) {
         auto set = readStored(element);
-        if (!set || !seen.insert(set->id().upperText()).second) continue;
+        if (!set || !seen.insert(set->id().upperText()).second)
+            continue;
         set->setName(normalizedName(set->name()).value_or(defaultSetName()));
         set->setSettings(set->settings().normalized());
         sets.push_back(std::move(*set));
@@ -65,8 +76,8 @@ std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::strin
 
 SoundSet SoundSetStore::add(std::string_view name, const DeciderSettings& settings) {
     SystemRandomSource random;
-    SoundSet set = SoundSet::make(Uuid::random(random), normalizedName(name).value_or(defaultSetName()), settings,
-                                  false);
+    SoundSet set = SoundSet::make(Uuid::random(random), normalizedName(name).value_or(defaultSetName()),
+                                  settings, false);
     m_userSets.push_back(set);
     save();
     return set;
@@ -74,26 +85,33 @@ SoundSet SoundSetStore::add(std::string_view name, const DeciderSettings& settin
 
 std::optional<SoundSet> SoundSetStore::find(const Uuid& id) const {
     for (const auto& set : BuiltInSoundSets::all()) {
-        if (set.id() == id) return set;
+        if (set.id() == id)
+            return set;
     }
     for (const auto& set : m_userSets) {
-        if (set.id() == id) return set;
+        if (set.id() == id)
+            return set;
     }
     return std::nullopt;
 }
 
 void SoundSetStore::rename(const Uuid& id, std::string_view name) {
     const auto normalized = normalizedName(name);
-    if (!normalized) return;
-    const auto it = std::find_if(m_userSets.begin(), m_userSets.end(), [&](const SoundSet& s) { return s.id() == id; });
-    if (it == m_userSets.end()) return;
+    if (!normalized)
+        return;
+    const auto it =
+        std::find_if(m_userSets.begin(), m_userSets.end(), [&](const SoundSet& s) { return s.id() == id; });
+    if (it == m_userSets.end())
+        return;
     it->setName(*normalized);
     save();
 }
 
 void SoundSetStore::remove(const Uuid& id) {
-    const auto it = std::find_if(m_userSets.begin(), m_userSets.end(), [&](const SoundSet& s) { return s.id() == id; });
-    if (it == m_userSets.end()) return;
+    const auto it =
+        std::find_if(m_userSets.begin(), m_userSets.end(), [&](const SoundSet& s) { return s.id() == id; });
+    if (it == m_userSets.end())
+        return;
     m_userSets.erase(it);
     save();
 }
@@ -102,7 +120,8 @@ void SoundSetStore::save() {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& set : m_userSets) {
         auto settings = set.settings().encode();
-        if (!settings) return;  // a value JSON cannot hold: keep what was stored
+        if (!settings)
+            return;  // a value JSON cannot hold: keep what was stored
         nlohmann::ordered_json record;
         record["id"] = set.id().upperText();
         record["name"] = set.name();

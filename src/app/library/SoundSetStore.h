@@ -14,7 +14,7 @@ class Defaults;
 // The user's saved sound sets (never the built-in ones), in creation order, stored as one JSON
 // array under "soundSets" after every change. Main thread only.
 class SoundSetStore {
-public:
+  public:
     static constexpr const char* defaultsKey = "soundSets";
     static constexpr std::size_t maxNameCharacters = 100;
 
@@ -37,7 +37,7 @@ public:
     void remove(const Uuid& id);
     void save();
 
-private:
+  private:
     Defaults& m_defaults;
     std::vector<SoundSet> m_userSets;
 };
