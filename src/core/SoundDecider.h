@@ -56,6 +56,7 @@ class SoundDecider {
     void noteMode(InputMode mode);
     const std::string& pickVariant(const std::string& sound, const std::vector<std::string>& variants,
                                    Rotation rotation, int& cursor);
+    // The per-key sound for the code while the map belongs to the base sound; nullptr otherwise.
     const std::string* keySound(std::optional<std::uint16_t> keyCode, const std::string& base) const;
     std::optional<int> nextScaleOffset(const ScaleSettings& scale, ScaleState& state,
                                        std::optional<std::uint16_t> keyCode);
