@@ -1,0 +1,193 @@
+#include "Instruments.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Biquad.h"
+#include "Modal.h"
+#include "PluckedString.h"
+#include "Random.h"
+#include "Strike.h"
+
+namespace tappino::soundgen {
+
+namespace {
+
+// Semitones above C2: most of the voices' constants are laid out along this axis.
+double semitonesAboveC2(double freq) { return 12.0 * std::log2(freq / 65.40639132514966); }
+
+double along(double freq, double atC2, double perOctave, double low, double high) {
+    return std::clamp(atC2 * std::pow(2.0, perOctave * semitonesAboveC2(freq) / 12.0), low, high);
+}
+
+// Additive piano: stiff-string partials (stretched by inharmonicity, the fundamental kept exact),
+// each on two slightly detuned strings for the double decay, a hammer that favours low partials and
+// skips those near its striking point, and the thump of the hammer itself.
+Samples piano(double f0, Random& random) {
+    const double seconds = std::clamp(1.0 - 0.01 * semitonesAboveC2(f0), 0.5, 1.0);
+    Samples out = silence(seconds);
+    const double b = along(f0, 1.2e-4, 0.75, 1e-4, 3e-3);
+    const double t1 = along(f0, 7.0, -0.75, 0.9, 7.0);
+    const double cut = 1400.0 + 1.6 * f0;
+    std::vector<Mode> modes;
+    for (int n = 1; n <= 48; ++n) {
+        const double k = n;
+        const double fn = k * f0 * std::sqrt((1.0 + b * k * k) / (1.0 + b));
+        if (fn > 12000.0)
+            break;
+        const double strikePoint = std::abs(std::sin(std::numbers::pi * k / 7.3));
+        const double amp = (0.25 + strikePoint) / std::pow(k, 0.8) / (1.0 + (fn / cut) * (fn / cut));
+        const double rate = 6.9 / t1 * (1.0 + 0.08 * (k - 1.0)) + 6e-7 * fn * fn;
+        const double detune = std::pow(2.0, 0.3 / 1200.0);
+        modes.push_back({fn / detune, 0.55 * amp, 6.9 / rate});
+        modes.push_back({fn * detune, 0.45 * amp, 6.9 / (1.6 * rate)});
+    }
+    addModes(out, 0, modes, 0.0006);
+    Samples hammer = burst(random, 0.03, std::min(4000.0, 3.0 * f0 + 1200.0), 0.008);
+    mixAt(out, hammer, 0, 0.06);
+    addModes(out, 0, {{95.0, 0.08, 0.08}, {160.0, 0.05, 0.05}});
+    return out;
+}
+
+// Plucked strings: the harp rings long and bright, the pizzicato dies fast through a wooden body.
+Samples harp(double f0, Random& random) {
+    const double seconds = std::clamp(0.85 - 0.009 * semitonesAboveC2(f0), 0.4, 0.85);
+    return pluck(random, {f0, seconds, along(f0, 4.0, -0.45, 0.9, 4.0),
+                          std::clamp(0.35 - 0.006 * semitonesAboveC2(f0), 0.05, 0.35), 0.28, 0.55});
+}
+
+Samples pizzicato(double f0, Random& random) {
+    const double seconds = std::clamp(0.5 - 0.004 * semitonesAboveC2(f0), 0.3, 0.5);
+    Samples out = pluck(random, {f0, seconds, along(f0, 1.1, -0.35, 0.35, 1.1), 0.45, 0.18, 0.35});
+    for (Biquad f : {Biquad::peak(280.0, 2.0, 6.0), Biquad::peak(470.0, 2.0, 4.0), Biquad::lowPass(4500.0)})
+        f.processAll(out);
+    return out;
+}
+
+// Bars: free modes of the bar over a resonator; the makers tune the marimba's second mode to two
+// octaves and the xylophone's to a twelfth, the glockenspiel's steel bars keep their natural ratios.
+struct Bar {
+    std::array<double, 4> ratios;
+    std::array<double, 4> amps;
+    std::array<double, 4> decays;  // of the fundamental's t60
+    double t60;
+    double mallet;      // contact time constant
+    double clickCut;    // mallet noise
+    double clickGain;
+    double seconds;
+};
+
+Samples bar(double f0, Random& random, const Bar& b) {
+    Samples out = silence(b.seconds);
+    std::vector<Mode> modes;
+    for (std::size_t i = 0; i < b.ratios.size(); ++i)
+        modes.push_back({f0 * b.ratios[i], b.amps[i], b.t60 * b.decays[i]});
+    addModes(out, 0, modes, b.mallet);
+    mixAt(out, burst(random, 0.01, b.clickCut, 0.002), 0, b.clickGain);
+    return out;
+}
+
+Samples marimba(double f0, Random& random) {
+    const double st = semitonesAboveC2(f0);
+    return bar(f0, random,
+               {{1.0, 4.0, 9.9, 15.8}, {1.0, 0.22, 0.06, 0.02}, {1.0, 0.3, 0.12, 0.06},
+                along(f0, 1.8, -0.4, 0.35, 1.8), std::clamp(0.0025 - 0.00004 * st, 0.0008, 0.0025), 900.0, 0.04,
+                std::clamp(0.7 - 0.008 * st, 0.3, 0.7)});
+}
+
+Samples xylophone(double f0, Random& random) {
+    const double st = semitonesAboveC2(f0);
+    return bar(f0, random,
+               {{1.0, 3.0, 6.0, 9.6}, {1.0, 0.3, 0.12, 0.05}, {1.0, 0.35, 0.2, 0.1},
+                along(f0, 1.6, -0.3, 0.25, 1.0), 0.0004, 6000.0, 0.12, std::clamp(0.8 - 0.01 * st, 0.32, 0.5)});
+}
+
+Samples glockenspiel(double f0, Random& random) {
+    const double st = semitonesAboveC2(f0);
+    return bar(f0, random,
+               {{1.0, 2.756, 5.404, 8.933}, {1.0, 0.3, 0.12, 0.05}, {1.0, 0.45, 0.25, 0.15},
+                along(f0, 6.0, -0.25, 1.0, 2.2), 0.0002, 9000.0, 0.08, std::clamp(1.05 - 0.01 * st, 0.45, 0.6)});
+}
+
+}  // namespace
+
+std::optional<Voice> voiceForPrefix(std::string_view prefix) {
+    static constexpr std::pair<std::string_view, Voice> table[] = {
+        {"pn", Voice::piano},     {"hp", Voice::harp},         {"mb", Voice::marimba},
+        {"xy", Voice::xylophone}, {"gl", Voice::glockenspiel}, {"pz", Voice::pizzicato},
+    };
+    for (const auto& [p, v] : table)
+        if (p == prefix)
+            return v;
+    return std::nullopt;
+}
+
+std::optional<double> noteFrequency(std::string_view note) {
+    static constexpr std::string_view letters = "C D EF G A B";
+    if (note.size() < 2 || note.size() > 3)
+        return std::nullopt;
+    const auto letter = letters.find(note[0]);
+    if (letter == std::string_view::npos || note[0] == ' ')
+        return std::nullopt;
+    int semitone = static_cast<int>(letter);
+    std::size_t pos = 1;
+    if (note[pos] == 's') {
+        ++semitone;
+        ++pos;
+    }
+    if (pos + 1 != note.size() || note[pos] < '0' || note[pos] > '9')
+        return std::nullopt;
+    const int midi = 12 * (note[pos] - '0' + 1) + semitone;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+const ChordVoicing& chordVoicing(Voice voice) {
+    // An open E-flat major chord in each instrument's own register (the notes all lie in its scale).
+    static const ChordVoicing table[] = {
+        {Voice::piano, {"Ds3", "As3", "G4", "As4", "Ds5"}, 0.0},
+        {Voice::harp, {"Ds3", "As3", "Ds4", "G4", "As4", "Ds5"}, 0.045},
+        {Voice::marimba, {"Ds4", "G4", "As4", "Ds5"}, 0.0},
+        {Voice::xylophone, {"Ds6", "G6", "As6"}, 0.0},
+        {Voice::glockenspiel, {"Ds6", "G6", "As6", "Ds7"}, 0.0},
+        {Voice::pizzicato, {"Ds3", "As3", "G4", "Ds5"}, 0.012},
+    };
+    for (const auto& v : table)
+        if (v.voice == voice)
+            return v;
+    return table[0];
+}
+
+Samples renderNote(Voice voice, double freq, Random& random) {
+    switch (voice) {
+        case Voice::piano:
+            return piano(freq, random);
+        case Voice::harp:
+            return harp(freq, random);
+        case Voice::marimba:
+            return marimba(freq, random);
+        case Voice::xylophone:
+            return xylophone(freq, random);
+        case Voice::glockenspiel:
+            return glockenspiel(freq, random);
+        case Voice::pizzicato:
+            return pizzicato(freq, random);
+    }
+    return {};
+}
+
+Samples renderChord(Voice voice, Random& random) {
+    const ChordVoicing& chord = chordVoicing(voice);
+    Samples out;
+    double at = 0;
+    for (std::string_view note : chord.notes) {
+        Samples one = renderNote(voice, noteFrequency(note).value_or(440.0), random);
+        if (out.size() < framesFor(at) + one.size())
+            out.resize(framesFor(at) + one.size(), 0.0);
+        mixAt(out, one, at);
+        at += chord.strum;
+    }
+    return out;
+}
+
+}  // namespace tappino::soundgen

@@ -1,0 +1,142 @@
+// Key switches and keyboard keys: a blow on the key's plastic or wooden body (Strike), a bottom-out,
+// sometimes a click leaf or a stabiliser wire, and a lighter blow when the key comes back up.
+#include "Random.h"
+#include "Recipes.h"
+#include "Strike.h"
+
+namespace tappino::soundgen {
+
+namespace {
+
+Samples click(Random& r) {
+    Samples out = silence(0.06);
+    const Body tick{{{3200, 1.0, 0.012}, {5100, 0.7, 0.01}, {7400, 0.5, 0.008}}, 12000, 0.0015, 0.5};
+    strike(out, r, 0, 1.0, tick);
+    strike(out, r, 0.004, 0.35, tick);
+    return out;
+}
+
+Samples blueSwitch(Random& r) {
+    Samples out = silence(0.13);
+    const Body leaf{{{4200, 1.0, 0.01}, {6100, 0.8, 0.008}, {2900, 0.5, 0.012}}, 14000, 0.0012, 0.6};
+    const Body bottom{{{300, 0.5, 0.03}, {1100, 1.0, 0.03}, {2100, 0.6, 0.025}}, 5000, 0.004, 0.3};
+    strike(out, r, 0, 1.0, leaf);
+    strike(out, r, 0.013, 0.6, bottom);
+    strike(out, r, 0.085, 0.45, leaf);
+    return out;
+}
+
+Samples redSwitch(Random& r) {
+    Samples out = silence(0.12);
+    const Body bottom{{{260, 0.5, 0.04}, {800, 1.0, 0.035}, {1500, 0.7, 0.03}, {2600, 0.4, 0.02}}, 4000, 0.004, 0.3};
+    strike(out, r, 0, 1.0, bottom);
+    strike(out, r, 0.08, 0.3, bottom);
+    return out;
+}
+
+Samples thock(Random& r) {
+    Samples out = silence(0.14);
+    const Body body{{{380, 1.0, 0.05}, {640, 0.6, 0.04}, {1150, 0.35, 0.03}, {2300, 0.15, 0.02}}, 2500, 0.006, 0.3};
+    strike(out, r, 0, 1.0, body, 0.04);
+    strike(out, r, r.range(0.075, 0.09), 0.25, body, 0.04);
+    return out;
+}
+
+Samples creamy(Random& r) {
+    Samples out = silence(0.12);
+    const Body body{{{420, 1.0, 0.04}, {720, 0.6, 0.03}, {1250, 0.25, 0.02}}, 1200, 0.01, 0.2};
+    strike(out, r, 0, 1.0, body, 0.04);
+    strike(out, r, r.range(0.07, 0.085), 0.2, body, 0.04);
+    return out;
+}
+
+Samples clacky(Random& r) {
+    Samples out = silence(0.12);
+    const Body body{{{650, 0.4, 0.03}, {1700, 1.0, 0.03}, {2900, 0.9, 0.025}, {4300, 0.6, 0.02}}, 11000, 0.002, 0.5};
+    strike(out, r, 0, 1.0, body, 0.04);
+    strike(out, r, r.range(0.005, 0.008), 0.7, body, 0.04);
+    strike(out, r, r.range(0.065, 0.08), 0.45, body, 0.04);
+    return out;
+}
+
+Samples laptop(Random& r) {
+    Samples out = silence(0.07);
+    const Body body{{{1300, 0.6, 0.015}, {2600, 1.0, 0.012}, {4100, 0.6, 0.01}}, 8000, 0.003, 0.4};
+    strike(out, r, 0, 1.0, body, 0.04);
+    strike(out, r, r.range(0.04, 0.05), 0.2, body, 0.04);
+    return out;
+}
+
+Samples woodKey(Random& r) {
+    Samples out = silence(0.13);
+    const Body wood{{{720, 1.0, 0.06}, {1980, 0.6, 0.035}, {3650, 0.3, 0.02}, {5400, 0.15, 0.015}}, 6000, 0.002, 0.3};
+    strike(out, r, 0, 1.0, wood, 0.05);
+    return out;
+}
+
+Samples accent(Random& r) {
+    Samples out = silence(0.3);
+    const Body block{{{220, 1.0, 0.12}, {560, 0.7, 0.08}, {1250, 0.5, 0.06}, {2600, 0.3, 0.04}}, 6000, 0.004, 0.4};
+    strike(out, r, 0, 1.0, block);
+    addModes(out, 0, {{110, 0.6, 0.15}}, 0.0005);
+    return out;
+}
+
+Samples enterThunk(Random& r) {
+    Samples out = silence(0.22);
+    const Body key{{{190, 1.0, 0.08}, {420, 0.7, 0.06}, {880, 0.4, 0.04}, {1700, 0.2, 0.03}}, 1800, 0.006, 0.3};
+    const Body wire{{{3100, 1.0, 0.03}, {4700, 0.7, 0.02}}, 9000, 0.001, 0.2};
+    strike(out, r, 0, 1.0, key, 0.04);
+    strike(out, r, r.range(0.006, 0.01), 0.12, wire, 0.04);
+    strike(out, r, r.range(0.11, 0.13), 0.3, key, 0.04);
+    return out;
+}
+
+Samples enterClack(Random& r) {
+    Samples out = silence(0.16);
+    const Body key{{{900, 0.6, 0.03}, {1900, 1.0, 0.03}, {3300, 0.7, 0.02}, {5200, 0.4, 0.015}}, 9000, 0.002, 0.5};
+    strike(out, r, 0, 1.0, key, 0.04);
+    strike(out, r, r.range(0.006, 0.009), 0.6, key, 0.04);
+    strike(out, r, r.range(0.085, 0.1), 0.35, key, 0.04);
+    return out;
+}
+
+Samples spaceThock(Random& r) {
+    Samples out = silence(0.22);
+    const Body bar{{{150, 1.0, 0.1}, {310, 0.8, 0.07}, {520, 0.5, 0.05}, {1100, 0.2, 0.03}}, 1500, 0.008, 0.3};
+    const Body wire{{{2700, 1.0, 0.025}, {4100, 0.6, 0.02}}, 8000, 0.001, 0.2};
+    strike(out, r, 0, 1.0, bar, 0.04);
+    strike(out, r, r.range(0.004, 0.009), 0.08, wire, 0.04);
+    strike(out, r, r.range(0.12, 0.14), 0.28, bar, 0.04);
+    return out;
+}
+
+Samples spaceHollow(Random& r) {
+    Samples out = silence(0.2);
+    const Body bar{{{480, 1.0, 0.09}, {760, 0.8, 0.07}, {1340, 0.4, 0.05}, {2500, 0.2, 0.03}}, 4000, 0.003, 0.3};
+    strike(out, r, 0, 1.0, bar, 0.04);
+    strike(out, r, r.range(0.1, 0.12), 0.25, bar, 0.04);
+    return out;
+}
+
+}  // namespace
+
+std::vector<Recipe> keyRecipes() {
+    return {
+        {"click", Shape::key, -3, click},
+        {"blueSwitch", Shape::key, -3, blueSwitch},
+        {"redSwitch", Shape::key, -3, redSwitch},
+        {"thock", Shape::key, -3, thock},
+        {"creamy", Shape::key, -4, creamy},
+        {"clacky", Shape::key, -3, clacky},
+        {"laptop", Shape::key, -6, laptop},
+        {"woodKey", Shape::key, -3, woodKey},
+        {"accent", Shape::action, -2, accent},
+        {"enterThunk", Shape::action, -2, enterThunk},
+        {"enterClack", Shape::action, -2, enterClack},
+        {"spaceThock", Shape::action, -2, spaceThock},
+        {"spaceHollow", Shape::action, -3, spaceHollow},
+    };
+}
+
+}  // namespace tappino::soundgen
