@@ -60,7 +60,9 @@ void Biquad::processAll(std::vector<double>& samples) {
         s = process(s);
 }
 
-void Biquad::reset() { m_x1 = m_x2 = m_y1 = m_y2 = 0; }
+void Biquad::reset() {
+    m_x1 = m_x2 = m_y1 = m_y2 = 0;
+}
 
 std::vector<double> lowPassed(std::vector<double> samples, double freq, double q) {
     Biquad::lowPass(freq, q).processAll(samples);

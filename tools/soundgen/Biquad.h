@@ -7,7 +7,7 @@ namespace tappino::soundgen {
 
 // A second-order filter section with the usual audio shapes; frequencies in Hz at the sound rate.
 class Biquad {
-public:
+  public:
     static Biquad lowPass(double freq, double q = 0.7071);
     static Biquad highPass(double freq, double q = 0.7071);
     static Biquad bandPass(double freq, double q);  // 0 dB at the centre
@@ -17,7 +17,7 @@ public:
     void processAll(std::vector<double>& samples);
     void reset();
 
-private:
+  private:
     Biquad(double b0, double b1, double b2, double a0, double a1, double a2);
 
     double m_b0, m_b1, m_b2, m_a1, m_a2;

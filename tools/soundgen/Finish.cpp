@@ -43,12 +43,7 @@ std::vector<float> finish(Samples samples, const Finish& how) {
     const std::size_t fadeOut = framesFor(how.fadeOut);
     samples.resize(std::min(samples.size(), end + fadeOut));
     // Mean removal after the filters settles what little DC the tail cut leaves.
-    double mean = 0;
-    for (double v : samples)
-        mean += v;
-    mean /= static_cast<double>(samples.size());
-    for (double& v : samples)
-        v -= mean;
+    samples = minusMean(std::move(samples));
 
     const std::size_t n = samples.size();
     const std::size_t rise = std::min(framesFor(how.fadeIn), n / 2);
@@ -57,6 +52,10 @@ std::vector<float> finish(Samples samples, const Finish& how) {
     const std::size_t fall = std::min(fadeOut, n / 2);
     for (std::size_t i = 0; i < fall; ++i)
         samples[n - 1 - i] *= raisedCosine(i, fall);
+    // What the fades left of an offset goes with a bell-shaped correction that keeps both ends at 0.
+    const double offset = meanOf(samples);
+    for (std::size_t i = 0; i < n; ++i)
+        samples[i] -= 2.0 * offset * raisedCosine(2 * std::min(i, n - 1 - i), n - 1);
     samples.front() = 0.0;
     samples.back() = 0.0;
 

@@ -15,7 +15,9 @@ namespace tappino::soundgen {
 namespace {
 
 // Semitones above C2: most of the voices' constants are laid out along this axis.
-double semitonesAboveC2(double freq) { return 12.0 * std::log2(freq / 65.40639132514966); }
+double semitonesAboveC2(double freq) {
+    return 12.0 * std::log2(freq / 65.40639132514966);
+}
 
 double along(double freq, double atC2, double perOctave, double low, double high) {
     return std::clamp(atC2 * std::pow(2.0, perOctave * semitonesAboveC2(freq) / 12.0), low, high);
@@ -25,7 +27,7 @@ double along(double freq, double atC2, double perOctave, double low, double high
 // each on two slightly detuned strings for the double decay, a hammer that favours low partials and
 // skips those near its striking point, and the thump of the hammer itself.
 Samples piano(double f0, Random& random) {
-    const double seconds = std::clamp(1.0 - 0.01 * semitonesAboveC2(f0), 0.5, 1.0);
+    const double seconds = std::clamp(0.9 - 0.009 * semitonesAboveC2(f0), 0.45, 0.9);
     Samples out = silence(seconds);
     const double b = along(f0, 1.2e-4, 0.75, 1e-4, 3e-3);
     const double t1 = along(f0, 7.0, -0.75, 0.9, 7.0);
@@ -52,9 +54,9 @@ Samples piano(double f0, Random& random) {
 
 // Plucked strings: the harp rings long and bright, the pizzicato dies fast through a wooden body.
 Samples harp(double f0, Random& random) {
-    const double seconds = std::clamp(0.85 - 0.009 * semitonesAboveC2(f0), 0.4, 0.85);
+    const double seconds = std::clamp(0.75 - 0.008 * semitonesAboveC2(f0), 0.35, 0.75);
     return pluck(random, {f0, seconds, along(f0, 4.0, -0.45, 0.9, 4.0),
-                          std::clamp(0.35 - 0.006 * semitonesAboveC2(f0), 0.05, 0.35), 0.28, 0.55});
+                          std::clamp(0.45 - 0.006 * semitonesAboveC2(f0), 0.1, 0.45), 0.28, 0.3});
 }
 
 Samples pizzicato(double f0, Random& random) {
@@ -72,8 +74,8 @@ struct Bar {
     std::array<double, 4> amps;
     std::array<double, 4> decays;  // of the fundamental's t60
     double t60;
-    double mallet;      // contact time constant
-    double clickCut;    // mallet noise
+    double mallet;    // contact time constant
+    double clickCut;  // mallet noise
     double clickGain;
     double seconds;
 };
@@ -91,23 +93,40 @@ Samples bar(double f0, Random& random, const Bar& b) {
 Samples marimba(double f0, Random& random) {
     const double st = semitonesAboveC2(f0);
     return bar(f0, random,
-               {{1.0, 4.0, 9.9, 15.8}, {1.0, 0.22, 0.06, 0.02}, {1.0, 0.3, 0.12, 0.06},
-                along(f0, 1.8, -0.4, 0.35, 1.8), std::clamp(0.0025 - 0.00004 * st, 0.0008, 0.0025), 900.0, 0.04,
-                std::clamp(0.7 - 0.008 * st, 0.3, 0.7)});
+               {{1.0, 4.0, 9.9, 15.8},
+                {1.0, 0.22, 0.06, 0.02},
+                {1.0, 0.3, 0.12, 0.06},
+                along(f0, 1.8, -0.4, 0.35, 1.8),
+                std::clamp(0.0025 - 0.00004 * st, 0.0008, 0.0025),
+                900.0,
+                0.04,
+                std::clamp(0.6 - 0.007 * st, 0.28, 0.6)});
 }
 
 Samples xylophone(double f0, Random& random) {
     const double st = semitonesAboveC2(f0);
     return bar(f0, random,
-               {{1.0, 3.0, 6.0, 9.6}, {1.0, 0.3, 0.12, 0.05}, {1.0, 0.35, 0.2, 0.1},
-                along(f0, 1.6, -0.3, 0.25, 1.0), 0.0004, 6000.0, 0.12, std::clamp(0.8 - 0.01 * st, 0.32, 0.5)});
+               {{1.0, 3.0, 6.0, 9.6},
+                {1.0, 0.3, 0.12, 0.05},
+                {1.0, 0.35, 0.2, 0.1},
+                along(f0, 1.6, -0.3, 0.25, 1.0),
+                0.0004,
+                6000.0,
+                0.12,
+                std::clamp(0.8 - 0.01 * st, 0.32, 0.5)});
 }
 
 Samples glockenspiel(double f0, Random& random) {
     const double st = semitonesAboveC2(f0);
     return bar(f0, random,
-               {{1.0, 2.756, 5.404, 8.933}, {1.0, 0.3, 0.12, 0.05}, {1.0, 0.45, 0.25, 0.15},
-                along(f0, 6.0, -0.25, 1.0, 2.2), 0.0002, 9000.0, 0.08, std::clamp(1.05 - 0.01 * st, 0.45, 0.6)});
+               {{1.0, 2.756, 5.404, 8.933},
+                {1.0, 0.3, 0.12, 0.05},
+                {1.0, 0.45, 0.25, 0.15},
+                along(f0, 6.0, -0.25, 1.0, 2.2),
+                0.0002,
+                9000.0,
+                0.08,
+                std::clamp(1.0 - 0.01 * st, 0.42, 0.55)});
 }
 
 }  // namespace

@@ -20,15 +20,16 @@ Samples blueSwitch(Random& r) {
     Samples out = silence(0.13);
     const Body leaf{{{4200, 1.0, 0.01}, {6100, 0.8, 0.008}, {2900, 0.5, 0.012}}, 14000, 0.0012, 0.6};
     const Body bottom{{{300, 0.5, 0.03}, {1100, 1.0, 0.03}, {2100, 0.6, 0.025}}, 5000, 0.004, 0.3};
-    strike(out, r, 0, 1.0, leaf);
-    strike(out, r, 0.013, 0.6, bottom);
+    strike(out, r, 0, 2.0, leaf);
+    strike(out, r, 0.013, 0.5, bottom);
     strike(out, r, 0.085, 0.45, leaf);
     return out;
 }
 
 Samples redSwitch(Random& r) {
     Samples out = silence(0.12);
-    const Body bottom{{{260, 0.5, 0.04}, {800, 1.0, 0.035}, {1500, 0.7, 0.03}, {2600, 0.4, 0.02}}, 4000, 0.004, 0.3};
+    const Body bottom{
+        {{260, 0.5, 0.04}, {800, 1.0, 0.035}, {1500, 0.7, 0.03}, {2600, 0.4, 0.02}}, 4000, 0.004, 0.3};
     strike(out, r, 0, 1.0, bottom);
     strike(out, r, 0.08, 0.3, bottom);
     return out;
@@ -36,7 +37,8 @@ Samples redSwitch(Random& r) {
 
 Samples thock(Random& r) {
     Samples out = silence(0.14);
-    const Body body{{{380, 1.0, 0.05}, {640, 0.6, 0.04}, {1150, 0.35, 0.03}, {2300, 0.15, 0.02}}, 2500, 0.006, 0.3};
+    const Body body{
+        {{380, 1.0, 0.05}, {640, 0.6, 0.04}, {1150, 0.35, 0.03}, {2300, 0.15, 0.02}}, 2500, 0.006, 0.3};
     strike(out, r, 0, 1.0, body, 0.04);
     strike(out, r, r.range(0.075, 0.09), 0.25, body, 0.04);
     return out;
@@ -52,7 +54,8 @@ Samples creamy(Random& r) {
 
 Samples clacky(Random& r) {
     Samples out = silence(0.12);
-    const Body body{{{650, 0.4, 0.03}, {1700, 1.0, 0.03}, {2900, 0.9, 0.025}, {4300, 0.6, 0.02}}, 11000, 0.002, 0.5};
+    const Body body{
+        {{650, 0.4, 0.03}, {1700, 1.0, 0.03}, {2900, 0.9, 0.025}, {4300, 0.6, 0.02}}, 11000, 0.002, 0.5};
     strike(out, r, 0, 1.0, body, 0.04);
     strike(out, r, r.range(0.005, 0.008), 0.7, body, 0.04);
     strike(out, r, r.range(0.065, 0.08), 0.45, body, 0.04);
@@ -69,14 +72,16 @@ Samples laptop(Random& r) {
 
 Samples woodKey(Random& r) {
     Samples out = silence(0.13);
-    const Body wood{{{720, 1.0, 0.06}, {1980, 0.6, 0.035}, {3650, 0.3, 0.02}, {5400, 0.15, 0.015}}, 6000, 0.002, 0.3};
+    const Body wood{
+        {{720, 1.0, 0.06}, {1980, 0.6, 0.035}, {3650, 0.3, 0.02}, {5400, 0.15, 0.015}}, 6000, 0.002, 0.3};
     strike(out, r, 0, 1.0, wood, 0.05);
     return out;
 }
 
 Samples accent(Random& r) {
     Samples out = silence(0.3);
-    const Body block{{{220, 1.0, 0.12}, {560, 0.7, 0.08}, {1250, 0.5, 0.06}, {2600, 0.3, 0.04}}, 6000, 0.004, 0.4};
+    const Body block{
+        {{220, 1.0, 0.12}, {560, 0.7, 0.08}, {1250, 0.5, 0.06}, {2600, 0.3, 0.04}}, 6000, 0.004, 0.4};
     strike(out, r, 0, 1.0, block);
     addModes(out, 0, {{110, 0.6, 0.15}}, 0.0005);
     return out;
@@ -84,7 +89,8 @@ Samples accent(Random& r) {
 
 Samples enterThunk(Random& r) {
     Samples out = silence(0.22);
-    const Body key{{{190, 1.0, 0.08}, {420, 0.7, 0.06}, {880, 0.4, 0.04}, {1700, 0.2, 0.03}}, 1800, 0.006, 0.3};
+    const Body key{
+        {{190, 1.0, 0.08}, {420, 0.7, 0.06}, {880, 0.4, 0.04}, {1700, 0.2, 0.03}}, 1800, 0.006, 0.3};
     const Body wire{{{3100, 1.0, 0.03}, {4700, 0.7, 0.02}}, 9000, 0.001, 0.2};
     strike(out, r, 0, 1.0, key, 0.04);
     strike(out, r, r.range(0.006, 0.01), 0.12, wire, 0.04);
@@ -94,7 +100,8 @@ Samples enterThunk(Random& r) {
 
 Samples enterClack(Random& r) {
     Samples out = silence(0.16);
-    const Body key{{{900, 0.6, 0.03}, {1900, 1.0, 0.03}, {3300, 0.7, 0.02}, {5200, 0.4, 0.015}}, 9000, 0.002, 0.5};
+    const Body key{
+        {{900, 0.6, 0.03}, {1900, 1.0, 0.03}, {3300, 0.7, 0.02}, {5200, 0.4, 0.015}}, 9000, 0.002, 0.5};
     strike(out, r, 0, 1.0, key, 0.04);
     strike(out, r, r.range(0.006, 0.009), 0.6, key, 0.04);
     strike(out, r, r.range(0.085, 0.1), 0.35, key, 0.04);
@@ -103,7 +110,8 @@ Samples enterClack(Random& r) {
 
 Samples spaceThock(Random& r) {
     Samples out = silence(0.22);
-    const Body bar{{{150, 1.0, 0.1}, {310, 0.8, 0.07}, {520, 0.5, 0.05}, {1100, 0.2, 0.03}}, 1500, 0.008, 0.3};
+    const Body bar{
+        {{150, 1.0, 0.1}, {310, 0.8, 0.07}, {520, 0.5, 0.05}, {1100, 0.2, 0.03}}, 1500, 0.008, 0.3};
     const Body wire{{{2700, 1.0, 0.025}, {4100, 0.6, 0.02}}, 8000, 0.001, 0.2};
     strike(out, r, 0, 1.0, bar, 0.04);
     strike(out, r, r.range(0.004, 0.009), 0.08, wire, 0.04);
@@ -113,7 +121,8 @@ Samples spaceThock(Random& r) {
 
 Samples spaceHollow(Random& r) {
     Samples out = silence(0.2);
-    const Body bar{{{480, 1.0, 0.09}, {760, 0.8, 0.07}, {1340, 0.4, 0.05}, {2500, 0.2, 0.03}}, 4000, 0.003, 0.3};
+    const Body bar{
+        {{480, 1.0, 0.09}, {760, 0.8, 0.07}, {1340, 0.4, 0.05}, {2500, 0.2, 0.03}}, 4000, 0.003, 0.3};
     strike(out, r, 0, 1.0, bar, 0.04);
     strike(out, r, r.range(0.1, 0.12), 0.25, bar, 0.04);
     return out;

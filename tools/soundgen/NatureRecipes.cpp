@@ -29,8 +29,11 @@ Samples waterDrop(Random& r) {
 
 Samples metalDrip(Random& r) {
     Samples out = silence(1.0);
-    const Body bucket{{{430, 0.6, 0.9}, {1120, 1.0, 0.7}, {1980, 0.6, 0.5}, {2870, 0.4, 0.4}, {4150, 0.2, 0.25}},
-                      5000, 0.0015, 0.2};
+    const Body bucket{
+        {{430, 0.6, 0.9}, {1120, 1.0, 0.7}, {1980, 0.6, 0.5}, {2870, 0.4, 0.4}, {4150, 0.2, 0.25}},
+        5000,
+        0.0015,
+        0.2};
     strike(out, r, 0, 1.0, bucket, 0.02);
     mixAt(out, bandPassed(burst(r, 0.03, 8000, 0.01), 3000, 0.8), 0.002, 0.3);
     const double f = r.range(900.0, 1200.0);
@@ -72,14 +75,16 @@ Samples fingerSnap(Random& r) {
 
 Samples nailClip(Random& r) {
     Samples out = silence(0.15);
-    const Body blade{{{1700, 0.3, 0.03}, {3600, 1.0, 0.04}, {5800, 0.7, 0.03}, {8200, 0.4, 0.02}}, 14000, 0.0012, 0.5};
+    const Body blade{
+        {{1700, 0.3, 0.03}, {3600, 1.0, 0.04}, {5800, 0.7, 0.03}, {8200, 0.4, 0.02}}, 14000, 0.0012, 0.5};
     strike(out, r, 0.002, 1.0, blade, 0.04);
     strike(out, r, r.range(0.01, 0.016), 0.3, blade, 0.06);
     return out;
 }
 
 std::vector<Mode> glassModes(double f, double t60) {
-    return {{f, 1.0, t60}, {f * 2.32, 0.5, 0.7 * t60}, {f * 4.25, 0.25, 0.45 * t60}, {f * 6.63, 0.1, 0.3 * t60}};
+    return {
+        {f, 1.0, t60}, {f * 2.32, 0.5, 0.7 * t60}, {f * 4.25, 0.25, 0.45 * t60}, {f * 6.63, 0.1, 0.3 * t60}};
 }
 
 Samples glassFlick(Random& r) {
@@ -111,7 +116,8 @@ Samples coinGlass(Random& r) {
 Samples suzuBell(Random& r) {
     // A pellet bell shaken three times; each shake is a burst of pellet hits on a bright shell.
     Samples out = silence(0.9);
-    const std::vector<Mode> shell{{2600, 0.4, 0.3}, {3900, 1.0, 0.35}, {4750, 0.7, 0.3}, {6300, 0.5, 0.25}, {8900, 0.3, 0.15}};
+    const std::vector<Mode> shell{
+        {2600, 0.4, 0.3}, {3900, 1.0, 0.35}, {4750, 0.7, 0.3}, {6300, 0.5, 0.25}, {8900, 0.3, 0.15}};
     double at = 0.002;
     for (int shake = 0; shake < 3; ++shake) {
         double gain = 1.0 - 0.2 * shake;
@@ -138,7 +144,8 @@ Samples balloonPop(Random& r) {
 Samples batSwing(Random& r) {
     const double peak = r.range(0.2, 0.25);
     Samples noise = whiteNoise(r, 0.5);
-    Samples out = sweptBandPass(noise, [=](double t) { return 400.0 + 1500.0 * bump(t, 0.0, peak, 0.5); }, 1.5);
+    Samples out = sweptBandPass(
+        noise, [=](double t) { return 400.0 + 1500.0 * bump(t, 0.0, peak, 0.5); }, 1.5);
     shapeBy(out, [=](double t) { return bump(t, 0.02, peak, peak + 0.22); });
     return out;
 }
@@ -154,7 +161,7 @@ Samples firework(Random& r) {
 }
 
 Samples thunder(Random& r) {
-    const double seconds = 2.1;
+    const double seconds = 1.9;
     Samples crack = highPassed(burst(r, 0.5, 8000, 0.25), 500);
     Samples rumble = lowPassed(lowPassed(whiteNoise(r, seconds), 180), 400);
     Samples roll = lowPassed(lowPassed(whiteNoise(r, seconds), 3), 3);
@@ -182,10 +189,12 @@ Samples skylark(Random& r) {
     double at = 0.01;
     while (at < 0.75) {
         const double length = r.range(0.04, 0.085);
-        const double centre = r.range(3200.0, 5200.0), depth = r.range(300.0, 900.0), rate = r.range(30.0, 60.0);
+        const double centre = r.range(3200.0, 5200.0), depth = r.range(300.0, 900.0),
+                     rate = r.range(30.0, 60.0);
         const double slope = r.range(-8000.0, 8000.0);
         Samples syllable = tone(
-            length, [=](double t) { return centre + slope * t + depth * std::sin(2 * std::numbers::pi * rate * t); },
+            length,
+            [=](double t) { return centre + slope * t + depth * std::sin(2 * std::numbers::pi * rate * t); },
             [=](double t) { return bump(t, 0, 0.3 * length, length); });
         mixAt(out, syllable, at, r.range(0.5, 1.0));
         at += length + r.range(0.01, 0.04);
@@ -205,7 +214,8 @@ Samples leaves(Random& r) {
 
 Samples cloth(Random& r) {
     const double seconds = 0.42;
-    Samples out = sweptBandPass(whiteNoise(r, seconds), [](double t) { return 2600.0 - 2000.0 * t; }, 0.9);
+    Samples out = sweptBandPass(
+        whiteNoise(r, seconds), [](double t) { return 2600.0 - 2000.0 * t; }, 0.9);
     shapeBy(out, [](double t) { return bump(t, 0, 0.06, 0.4); });
     Samples bristles = crackle(r, seconds, 500, 0.0005, [](double t) { return bump(t, 0, 0.08, 0.4); });
     mixAt(out, highPassed(std::move(bristles), 3000), 0, 0.5);
@@ -216,7 +226,9 @@ Samples matcha(Random& r) {
     // A tap on a glass bottle: the glass rings and the air inside answers with a low hollow note.
     Samples out = silence(0.7);
     const double f = 1650 * r.jitter(0.02);
-    addModes(out, 0.002, {{f, 1.0, 0.5}, {f * 2.6, 0.4, 0.35}, {f * 4.5, 0.2, 0.2}, {300 * r.jitter(0.03), 0.5, 0.25}}, 0.0003);
+    addModes(out, 0.002,
+             {{f, 1.0, 0.5}, {f * 2.6, 0.4, 0.35}, {f * 4.5, 0.2, 0.2}, {300 * r.jitter(0.03), 0.5, 0.25}},
+             0.0003);
     mixAt(out, highPassed(burst(r, 0.004, 10000, 0.001), 2000), 0.001, 0.2);
     return out;
 }
@@ -235,8 +247,9 @@ Samples orangePeel(Random& r) {
 Samples takuanBite(Random& r) {
     const double seconds = 0.3;
     const double second = r.range(0.12, 0.15);
-    Samples grains = crackle(r, seconds, 2500, 0.0005,
-                             [=](double t) { return bump(t, 0, 0.01, 0.12) + 0.6 * bump(t, second, second + 0.01, second + 0.1); });
+    Samples grains = crackle(r, seconds, 2500, 0.0005, [=](double t) {
+        return bump(t, 0, 0.01, 0.12) + 0.6 * bump(t, second, second + 0.01, second + 0.1);
+    });
     Samples out = lowPassed(std::move(grains), 5000);
     Samples mouth = resonate(out, {{350, 1.0, 0.05}});
     mixAt(out, mouth, 0, 0.6);
@@ -258,7 +271,9 @@ Samples arrowWhiz(Random& r) {
     shapeBy(puff, [](double t) { return bump(t, 0, 0.01, 0.07); });
     mixAt(out, puff, 0, 1.0);
     const double hitAt = r.range(0.27, 0.31);
-    Samples whiz = sweptBandPass(whiteNoise(r, hitAt), [=](double t) { return 2500.0 + 1000.0 * bump(t, 0.0, 0.6 * hitAt, hitAt); }, 5.0);
+    Samples whiz = sweptBandPass(
+        whiteNoise(r, hitAt), [=](double t) { return 2500.0 + 1000.0 * bump(t, 0.0, 0.6 * hitAt, hitAt); },
+        5.0);
     shapeBy(whiz, [=](double t) { return bump(t, 0.02, 0.5 * hitAt, hitAt); });
     mixAt(out, whiz, 0, 1.2);
     const Body target{{{520, 1.0, 0.06}, {1300, 0.5, 0.04}, {2900, 0.2, 0.02}}, 5000, 0.002, 0.3};
@@ -270,17 +285,17 @@ Samples arrowWhiz(Random& r) {
 
 std::vector<Recipe> natureRecipes() {
     return {
-        {"waterDrop", Shape::other, -3, waterDrop},     {"metalDrip", Shape::other, -3, metalDrip},
-        {"stoneSkip", Shape::other, -3, stoneSkip},     {"foamPop", Shape::other, -5, foamPop},
-        {"fingerSnap", Shape::other, -3, fingerSnap},   {"nailClip", Shape::other, -3, nailClip},
-        {"glassFlick", Shape::other, -3, glassFlick},   {"coinGlass", Shape::other, -3, coinGlass},
-        {"suzuBell", Shape::other, -3, suzuBell},       {"balloonPop", Shape::other, -2, balloonPop},
-        {"batSwing", Shape::other, -3, batSwing},       {"firework", Shape::other, -2, firework},
-        {"thunder", Shape::long_, -2, thunder},         {"steamWhistle", Shape::other, -3, steamWhistle},
-        {"skylark", Shape::other, -4, skylark},         {"leaves", Shape::other, -4, leaves},
-        {"cloth", Shape::other, -4, cloth},             {"matcha", Shape::other, -3, matcha},
-        {"orangePeel", Shape::other, -4, orangePeel},   {"takuanBite", Shape::other, -3, takuanBite},
-        {"snowStep", Shape::other, -3, snowStep},       {"arrowWhiz", Shape::other, -3, arrowWhiz},
+        {"waterDrop", Shape::other, -3, waterDrop},   {"metalDrip", Shape::other, -3, metalDrip},
+        {"stoneSkip", Shape::other, -3, stoneSkip},   {"foamPop", Shape::other, -5, foamPop},
+        {"fingerSnap", Shape::other, -3, fingerSnap}, {"nailClip", Shape::other, -3, nailClip},
+        {"glassFlick", Shape::other, -3, glassFlick}, {"coinGlass", Shape::other, -3, coinGlass},
+        {"suzuBell", Shape::other, -3, suzuBell},     {"balloonPop", Shape::other, -2, balloonPop},
+        {"batSwing", Shape::other, -3, batSwing},     {"firework", Shape::other, -2, firework},
+        {"thunder", Shape::long_, -2, thunder},       {"steamWhistle", Shape::other, -3, steamWhistle},
+        {"skylark", Shape::other, -4, skylark},       {"leaves", Shape::other, -4, leaves},
+        {"cloth", Shape::other, -4, cloth},           {"matcha", Shape::other, -3, matcha},
+        {"orangePeel", Shape::other, -4, orangePeel}, {"takuanBite", Shape::other, -3, takuanBite},
+        {"snowStep", Shape::other, -3, snowStep},     {"arrowWhiz", Shape::other, -3, arrowWhiz},
     };
 }
 

@@ -42,18 +42,23 @@ Samples pluck(Random& random, const Pluck& p) {
     const auto delayLine = static_cast<std::size_t>(std::floor(period - lossDelay - 0.1));
     const double a = allPassFor(period - lossDelay - static_cast<double>(delayLine), w);
 
-    // One period of noise, softened by the plectrum and combed by the pluck position.
-    Samples excitation(delayLine);
+    // The string's shape when let go: a triangle peaking at the pluck position (harmonic k gets
+    // sin(k pi position) / k^2), roughened by a little noise and softened by the finger or plectrum.
+    Samples combed(delayLine);
+    const double apex = std::clamp(p.pluckPosition, 0.05, 0.5) * static_cast<double>(delayLine);
+    const double hardness = std::clamp(p.brightness, 0.05, 1.0);
     double soft = 0;
-    const double smooth = 1.0 - std::clamp(p.brightness, 0.05, 1.0);
-    for (double& e : excitation) {
-        soft = smooth * soft + (1.0 - smooth) * random.bipolar();
-        e = soft;
+    for (std::size_t i = 0; i < delayLine; ++i) {
+        const double x = static_cast<double>(i);
+        const double shape =
+            x < apex ? x / apex
+                     : (static_cast<double>(delayLine) - x) / (static_cast<double>(delayLine) - apex);
+        const double rough = shape + (0.05 + 0.25 * hardness) * random.bipolar();
+        soft = (1.0 - hardness) * soft + hardness * rough;
+        combed[i] = soft;
     }
-    const auto notch = static_cast<std::size_t>(std::round(p.pluckPosition * static_cast<double>(delayLine)));
-    Samples combed = excitation;
-    for (std::size_t i = notch; i < combed.size(); ++i)
-        combed[i] -= excitation[i - notch];
+    // No DC: the loop would keep it circulating, and the final high-pass would turn it into a thump.
+    combed = minusMean(std::move(combed));
 
     Samples out(framesFor(p.seconds), 0.0);
     std::vector<double> ring(delayLine, 0.0);

@@ -22,11 +22,17 @@ std::uint64_t Random::next() {
     return z ^ (z >> 31);
 }
 
-double Random::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Random::uniform() {
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
-double Random::bipolar() { return 2.0 * uniform() - 1.0; }
+double Random::bipolar() {
+    return 2.0 * uniform() - 1.0;
+}
 
-double Random::range(double low, double high) { return low + (high - low) * uniform(); }
+double Random::range(double low, double high) {
+    return low + (high - low) * uniform();
+}
 
 double Random::gauss() {
     const double u1 = 1.0 - uniform();  // (0, 1]: the logarithm stays finite

@@ -16,7 +16,9 @@ std::size_t framesFor(double seconds) {
     return static_cast<std::size_t>(std::max(0.0, std::round(seconds * sampleRate)));
 }
 
-Samples silence(double seconds) { return Samples(framesFor(seconds), 0.0); }
+Samples silence(double seconds) {
+    return Samples(framesFor(seconds), 0.0);
+}
 
 Samples whiteNoise(Random& random, double seconds) {
     Samples out(framesFor(seconds));
@@ -92,6 +94,24 @@ namespace tappino::soundgen {
 void shapeBy(Samples& samples, const std::function<double(double)>& env) {
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] *= env(static_cast<double>(i) / sampleRate);
+}
+
+}  // namespace tappino::soundgen
+
+namespace tappino::soundgen {
+
+double meanOf(const Samples& samples) {
+    double sum = 0;
+    for (double v : samples)
+        sum += v;
+    return samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
+}
+
+Samples minusMean(Samples samples) {
+    const double mean = meanOf(samples);
+    for (double& v : samples)
+        v -= mean;
+    return samples;
 }
 
 }  // namespace tappino::soundgen

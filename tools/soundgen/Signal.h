@@ -45,3 +45,10 @@ namespace tappino::soundgen {
 void shapeBy(Samples& samples, const std::function<double(double)>& env);
 
 }  // namespace tappino::soundgen
+
+namespace tappino::soundgen {
+
+double meanOf(const Samples& samples);
+Samples minusMean(Samples samples);
+
+}  // namespace tappino::soundgen

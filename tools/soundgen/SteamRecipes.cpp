@@ -16,14 +16,15 @@ namespace {
 Samples hiss(Random& r, double seconds, double attack, double release, double low, double high) {
     Samples out = highPassed(lowPassed(whiteNoise(r, seconds), high), low);
     shapeBy(out, [=](double t) {
-        return std::min(1.0, t / attack) * (t < seconds - release ? 1.0 : std::max(0.0, (seconds - t) / release));
+        return std::min(1.0, t / attack) *
+               (t < seconds - release ? 1.0 : std::max(0.0, (seconds - t) / release));
     });
     return out;
 }
 
 Samples slWhistle(Random& r) {
     const double f = 620.0 * r.jitter(0.01);
-    return whistle(r, {f}, r.range(1.5, 1.7), 0.35);
+    return whistle(r, {f}, r.range(1.35, 1.5), 0.35);
 }
 
 Samples slDraft(Random& r) {
@@ -44,19 +45,26 @@ Samples slDrain(Random& r) {
 
 Samples slRod(Random& r) {
     Samples out = silence(0.5);
-    const Body rod{{{310, 1.0, 0.25}, {760, 0.7, 0.2}, {1420, 0.5, 0.15}, {2350, 0.35, 0.1}, {3700, 0.2, 0.08}}, 5000, 0.002, 0.3};
+    const Body rod{
+        {{310, 1.0, 0.25}, {760, 0.7, 0.2}, {1420, 0.5, 0.15}, {2350, 0.35, 0.1}, {3700, 0.2, 0.08}},
+        5000,
+        0.002,
+        0.3};
     strike(out, r, 0.002, 1.0, rod, 0.04);
     strike(out, r, r.range(0.15, 0.19), 0.7, rod, 0.04);
     return out;
 }
 
 Samples slSafetyValve(Random& r) {
-    const double seconds = r.range(1.5, 1.7);
+    const double seconds = r.range(1.35, 1.5);
     Samples out = hiss(r, seconds, 0.02, 0.4, 1000, 12000);
     const double f = 1450 * r.jitter(0.03);
     Samples pipe = tone(
         seconds, [=](double t) { return f * (1.0 + 0.004 * std::sin(2 * std::numbers::pi * 3.0 * t)); },
-        [=](double t) { return 0.15 * std::min(1.0, t / 0.05) * (t < seconds - 0.4 ? 1.0 : std::max(0.0, (seconds - t) / 0.4)); });
+        [=](double t) {
+            return 0.15 * std::min(1.0, t / 0.05) *
+                   (t < seconds - 0.4 ? 1.0 : std::max(0.0, (seconds - t) / 0.4));
+        });
     mixAt(out, pipe, 0);
     return out;
 }
@@ -81,9 +89,12 @@ Samples slCompressor(Random& r) {
 
 std::vector<Recipe> steamRecipes() {
     return {
-        {"slWhistle", Shape::long_, -3, slWhistle},   {"slDraft", Shape::long_, -3, slDraft},
-        {"slDrain", Shape::long_, -4, slDrain},       {"slRod", Shape::long_, -3, slRod},
-        {"slSafetyValve", Shape::long_, -4, slSafetyValve}, {"slCompressor", Shape::long_, -3, slCompressor},
+        {"slWhistle", Shape::long_, -3, slWhistle},
+        {"slDraft", Shape::long_, -3, slDraft},
+        {"slDrain", Shape::long_, -4, slDrain},
+        {"slRod", Shape::long_, -3, slRod},
+        {"slSafetyValve", Shape::long_, -4, slSafetyValve},
+        {"slCompressor", Shape::long_, -3, slCompressor},
     };
 }
 

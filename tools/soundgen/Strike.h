@@ -13,9 +13,9 @@ class Random;
 // heard directly. Keys, switches, clanks and taps are built from these.
 struct Body {
     std::vector<Mode> modes;
-    double noiseCut;      // low-pass of the blow, Hz: soft (low) to hard (high)
-    double noiseT60;      // length of the blow
-    double directMix;     // how much of the blow itself is heard next to the ringing
+    double noiseCut;   // low-pass of the blow, Hz: soft (low) to hard (high)
+    double noiseT60;   // length of the blow
+    double directMix;  // how much of the blow itself is heard next to the ringing
 };
 
 // Adds one blow on body at atSeconds with the given gain; the modes shift a little per call

@@ -59,7 +59,8 @@ Samples eraser(Random& r) {
     const double second = r.range(0.13, 0.15);
     for (std::size_t i = 0; i < noise.size(); ++i) {
         const double t = static_cast<double>(i) / sampleRate;
-        const double first = std::min(1.0, t / 0.002) * (t < 0.12 ? 1.0 - 0.5 * t / 0.12 : std::exp(-(t - 0.12) / 0.01));
+        const double first =
+            std::min(1.0, t / 0.002) * (t < 0.12 ? 1.0 - 0.5 * t / 0.12 : std::exp(-(t - 0.12) / 0.01));
         const double stroke = 0.8 * bump(t, second - 0.01, second + 0.02, second + 0.14);
         noise[i] *= (first + stroke) * (0.6 + 8.0 * grain[i]);
     }
@@ -76,10 +77,12 @@ Samples pop(Random& r) {
 Samples bubble(Random& r) {
     // A bubble's resonance rises as it nears the surface.
     const double base = r.range(480.0, 680.0);
-    Samples out = tone(0.1, [=](double t) { return base * (1.0 + 6.0 * t); },
-                       [](double t) { return std::min(1.0, t / 0.001) * std::exp(-6.9 * t / 0.07); });
-    Samples overtone = tone(0.1, [=](double t) { return 2.1 * base * (1.0 + 6.0 * t); },
-                            [](double t) { return 0.15 * std::min(1.0, t / 0.001) * std::exp(-6.9 * t / 0.03); });
+    Samples out = tone(
+        0.1, [=](double t) { return base * (1.0 + 6.0 * t); },
+        [](double t) { return std::min(1.0, t / 0.001) * std::exp(-6.9 * t / 0.07); });
+    Samples overtone = tone(
+        0.1, [=](double t) { return 2.1 * base * (1.0 + 6.0 * t); },
+        [](double t) { return 0.15 * std::min(1.0, t / 0.001) * std::exp(-6.9 * t / 0.03); });
     mixAt(out, overtone, 0);
     return out;
 }
@@ -88,15 +91,23 @@ Samples bell(Random& r) {
     Samples out = silence(0.9);
     const double f = 1760.0;
     addModes(out, 0,
-             {{f, 1.0, 1.1}, {f * 2.01, 0.35, 0.8}, {f * 2.95, 0.3, 0.55}, {f * 4.5, 0.15, 0.35},
-              {f * 5.9, 0.08, 0.25}, {f * 0.5, 0.1, 0.9}},
+             {{f, 1.0, 1.1},
+              {f * 2.01, 0.35, 0.8},
+              {f * 2.95, 0.3, 0.55},
+              {f * 4.5, 0.15, 0.35},
+              {f * 5.9, 0.08, 0.25},
+              {f * 0.5, 0.1, 0.9}},
              0.0002);
     mixAt(out, highPassed(burst(r, 0.005, 12000, 0.001), 3000), 0, 0.2);
     return out;
 }
 
-Samples piano(Random& r) { return renderNote(Voice::piano, *noteFrequency("C5"), r); }
-Samples xylophone(Random& r) { return renderNote(Voice::xylophone, *noteFrequency("C6"), r); }
+Samples piano(Random& r) {
+    return renderNote(Voice::piano, *noteFrequency("C5"), r);
+}
+Samples xylophone(Random& r) {
+    return renderNote(Voice::xylophone, *noteFrequency("C6"), r);
+}
 
 }  // namespace
 

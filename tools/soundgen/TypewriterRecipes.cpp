@@ -11,14 +11,16 @@ namespace tappino::soundgen {
 
 namespace {
 
-const Body typebar{{{1850, 1.0, 0.06}, {2750, 0.8, 0.05}, {4400, 0.5, 0.04}, {6300, 0.3, 0.03}}, 10000, 0.003, 0.5};
+const Body typebar{
+    {{1850, 1.0, 0.06}, {2750, 0.8, 0.05}, {4400, 0.5, 0.04}, {6300, 0.3, 0.03}}, 10000, 0.003, 0.5};
 const Body platen{{{180, 0.8, 0.04}, {390, 0.5, 0.03}, {820, 0.3, 0.02}}, 2000, 0.004, 0.3};
-const Body pawl{{{2800, 1.0, 0.012}, {4500, 0.7, 0.01}, {6900, 0.3, 0.008}}, 12000, 0.001, 0.4};
+const Body pawl{{{2800, 1.0, 0.012}, {4500, 0.7, 0.01}, {6900, 0.3, 0.008}}, 12000, 0.001, 0.15};
 
 Samples typebarStrike(Random& r) {
     Samples out = silence(0.2);
-    strike(out, r, 0, 1.0, typebar, 0.04);
-    strike(out, r, 0.001, 0.8, platen, 0.05);
+    // Every letter has its own typebar: the ring differs more from take to take than the platen.
+    strike(out, r, 0, 1.0, typebar, 0.1);
+    strike(out, r, r.range(0.0005, 0.002), 0.8, platen, 0.05);
     strike(out, r, r.range(0.035, 0.05), 0.2, pawl, 0.05);  // the carriage steps on
     return out;
 }
@@ -27,7 +29,11 @@ Samples twBell(Random& r) {
     Samples out = silence(0.95);
     const double f = 2100 * r.jitter(0.01);
     addModes(out, 0.001,
-             {{f, 1.0, 1.3}, {f * 2.01, 0.35, 0.9}, {f * 2.95, 0.3, 0.6}, {f * 4.5, 0.15, 0.35}, {f * 5.9, 0.08, 0.25}},
+             {{f, 1.0, 1.3},
+              {f * 2.01, 0.35, 0.9},
+              {f * 2.95, 0.3, 0.6},
+              {f * 4.5, 0.15, 0.35},
+              {f * 5.9, 0.08, 0.25}},
              0.0002);
     strike(out, r, 0, 0.1, pawl, 0.05);
     return out;
@@ -47,7 +53,8 @@ Samples twReturn(Random& r) {
     Samples slide = bandPassed(whiteNoise(r, stop), 1200, 0.8);
     shapeBy(slide, [=](double t) { return 0.25 * bump(t, 0.03, 0.3, stop); });
     mixAt(out, slide, 0);
-    const Body stopBody{{{160, 1.0, 0.1}, {420, 0.7, 0.08}, {1900, 0.4, 0.06}, {3100, 0.3, 0.05}}, 6000, 0.004, 0.3};
+    const Body stopBody{
+        {{160, 1.0, 0.1}, {420, 0.7, 0.08}, {1900, 0.4, 0.06}, {3100, 0.3, 0.05}}, 6000, 0.004, 0.3};
     strike(out, r, stop, 1.0, stopBody, 0.04);
     return out;
 }
@@ -55,8 +62,8 @@ Samples twReturn(Random& r) {
 Samples twSpace(Random& r) {
     Samples out = silence(0.18);
     const Body bar{{{220, 1.0, 0.05}, {480, 0.6, 0.04}, {1100, 0.3, 0.03}}, 2500, 0.004, 0.3};
-    strike(out, r, 0, 1.0, bar, 0.05);
-    strike(out, r, r.range(0.012, 0.02), 0.4, pawl, 0.05);
+    strike(out, r, 0, 1.0, bar, 0.1);
+    strike(out, r, r.range(0.012, 0.02), 0.4, pawl, 0.1);
     return out;
 }
 

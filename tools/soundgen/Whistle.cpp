@@ -17,12 +17,20 @@ Samples whistle(Random& r, const std::vector<double>& pipes, double seconds, dou
             const double amp = 1.0 / (h * h);
             Samples partial = tone(
                 seconds,
-                [=](double t) { return h * f * (0.94 + 0.06 * (1.0 - std::exp(-t / 0.08))) * (1.0 + 0.003 * std::sin(2 * std::numbers::pi * vibrato * t)); },
-                [=](double t) { return amp * std::min(1.0, t / 0.06) * (t < seconds - release ? 1.0 : (seconds - t) / release); });
+                [=](double t) {
+                    return h * f * (0.94 + 0.06 * (1.0 - std::exp(-t / 0.08))) *
+                           (1.0 + 0.003 * std::sin(2 * std::numbers::pi * vibrato * t));
+                },
+                [=](double t) {
+                    return amp * std::min(1.0, t / 0.06) *
+                           (t < seconds - release ? 1.0 : (seconds - t) / release);
+                });
             mixAt(out, partial, 0);
         }
         Samples breath = bandPassed(whiteNoise(r, seconds), 2 * f, 4.0);
-        shapeBy(breath, [=](double t) { return std::min(1.0, t / 0.04) * (t < seconds - release ? 1.0 : (seconds - t) / release); });
+        shapeBy(breath, [=](double t) {
+            return std::min(1.0, t / 0.04) * (t < seconds - release ? 1.0 : (seconds - t) / release);
+        });
         mixAt(out, breath, 0, 0.5);
     }
     return out;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SoundAnalysis.h"
+#include "core/BuiltInSound.h"
+
+namespace tappino::soundtest {
+
+// One generated file of one catalog take, loaded once for all tests.
+struct GeneratedTake {
+    const BuiltInSound* sound;
+    int take;  // from 1
+    std::string fileName;
+    std::optional<WavFile> wav;  // absent when missing or unreadable
+};
+
+std::string soundsDir();
+const std::vector<GeneratedTake>& generatedTakes();
+// The takes of one sound, in take order.
+std::vector<const GeneratedTake*> takesOf(const std::string& id);
+
+}  // namespace tappino::soundtest
