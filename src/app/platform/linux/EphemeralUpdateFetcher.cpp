@@ -100,7 +100,8 @@ class FetchJob final : public QObject {
         m_total.stop();
         // Nothing of this download outlives it.
         m_reply->disconnect(this);
-        m_reply->abort();
+        if (!m_reply->isFinished())
+            m_reply->abort();
         deleteLater();
         auto done = std::move(m_done);
         done(result);
