@@ -32,7 +32,7 @@ TEST(Pitch, EveryNoteIsWithinFiveCentsWithoutOctaveErrors) {
             // The fundamental is really there (an octave too high would leave it empty) and nothing
             // sounds an octave below it (an octave too low).
             EXPECT_GT(magnitude, 0.03 * spectrum.strongest()) << "fundamental missing";
-            EXPECT_LT(spectrum.peakNear(expected / 2.0, 60.0).first, 0.03 * magnitude) << "subharmonic";
+            EXPECT_LT(spectrum.bandMax(expected / 2.0, 60.0), 0.03 * magnitude) << "subharmonic";
         }
     }
 }

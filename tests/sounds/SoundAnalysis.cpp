@@ -43,7 +43,7 @@ void fft(std::vector<std::complex<double>>& a) {
     }
 }
 
-std::vector<double> powerSpectrum(const std::vector<double>& x) {
+std::vector<double> magnitudes(const std::vector<double>& x) {
     std::size_t n = 1;
     while (n < x.size())
         n <<= 1;
@@ -118,6 +118,11 @@ Spectrum::Spectrum(const std::vector<float>& samples, double startSeconds, doubl
                                                  static_cast<double>(length));
         m_windowed[i] = hann * static_cast<double>(samples[start + i]);
     }
+    // Four times zero-padded: the grid is fine enough to land on every main lobe.
+    std::vector<double> padded(m_windowed);
+    padded.resize(4 * std::max<std::size_t>(length, 1), 0.0);
+    m_grid = magnitudes(padded);
+    m_binHz = rate / static_cast<double>(2 * m_grid.size());
 }
 
 double Spectrum::magnitudeAt(double hz) const {
@@ -131,34 +136,50 @@ double Spectrum::magnitudeAt(double hz) const {
     return std::abs(sum);
 }
 
+double Spectrum::bandMax(double hz, double cents) const {
+    const double low = hz * std::pow(2.0, -cents / 1200.0), high = hz * std::pow(2.0, cents / 1200.0);
+    double best = 0;
+    for (auto i = static_cast<std::size_t>(std::ceil(low / m_binHz));
+         i < m_grid.size() && static_cast<double>(i) * m_binHz <= high; ++i)
+        best = std::max(best, m_grid[i]);
+    return best;
+}
+
 std::pair<double, double> Spectrum::peakNear(double hz, double cents) const {
-    auto at = [&](double c) { return magnitudeAt(hz * std::pow(2.0, c / 1200.0)); };
-    double best = -cents, bestMag = at(best);
-    for (double c = -cents; c <= cents; c += 2.0) {
-        const double m = at(c);
-        if (m > bestMag) {
-            best = c;
-            bestMag = m;
+    const double low = hz * std::pow(2.0, -cents / 1200.0), high = hz * std::pow(2.0, cents / 1200.0);
+    auto bestBin = static_cast<std::size_t>(std::ceil(low / m_binHz));
+    for (std::size_t i = bestBin; i < m_grid.size() && static_cast<double>(i) * m_binHz <= high; ++i)
+        if (m_grid[i] > m_grid[bestBin])
+            bestBin = i;
+    // Golden-section search between the neighbouring grid points.
+    double a = std::max(low, (static_cast<double>(bestBin) - 1.0) * m_binHz);
+    double b = std::min(high, (static_cast<double>(bestBin) + 1.0) * m_binHz);
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    double fc = magnitudeAt(c), fd = magnitudeAt(d);
+    for (int i = 0; i < 24; ++i) {
+        if (fc < fd) {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + ratio * (b - a);
+            fd = magnitudeAt(d);
+        } else {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - ratio * (b - a);
+            fc = magnitudeAt(c);
         }
     }
-    double low = std::max(-cents, best - 2.0), high = std::min(cents, best + 2.0);
-    for (int i = 0; i < 30; ++i) {
-        const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
-        if (at(a) < at(b))
-            low = a;
-        else
-            high = b;
-    }
-    const double c = 0.5 * (low + high);
-    return {std::max(bestMag, at(c)), hz * std::pow(2.0, c / 1200.0)};
+    const double found = 0.5 * (a + b);
+    return {magnitudeAt(found), found};
 }
 
 double Spectrum::strongest() const {
-    const auto mag = powerSpectrum(m_windowed);
-    const double binHz = rate / static_cast<double>(2 * mag.size());
     double best = 0;
-    for (std::size_t i = static_cast<std::size_t>(20.0 / binHz) + 1; i < mag.size(); ++i)
-        best = std::max(best, mag[i]);
+    for (auto i = static_cast<std::size_t>(20.0 / m_binHz) + 1; i < m_grid.size(); ++i)
+        best = std::max(best, m_grid[i]);
     return best;
 }
 
@@ -177,7 +198,7 @@ double peak(const std::vector<float>& samples) {
 }
 
 double spectralCentroid(const std::vector<float>& samples) {
-    const auto mag = powerSpectrum(std::vector<double>(samples.begin(), samples.end()));
+    const auto mag = magnitudes(std::vector<double>(samples.begin(), samples.end()));
     const double binHz = rate / static_cast<double>(2 * mag.size());
     double weighted = 0, total = 0;
     for (std::size_t i = 0; i < mag.size(); ++i) {

@@ -27,18 +27,22 @@ std::optional<WavFile> parseWav(std::vector<std::uint8_t> bytes);
 // Equal temperament at A4 = 440 Hz for "C4", "Ds5", ... (letter, optional s, octave).
 double noteHz(const std::string& note);
 
-// |DFT| of a Hann-windowed segment at any frequency.
+// |DFT| of a Hann-windowed segment: on a fine grid (zero-padded FFT) and at any frequency.
 class Spectrum {
   public:
     Spectrum(const std::vector<float>& samples, double startSeconds, double seconds);
     double magnitudeAt(double hz) const;
     // The highest magnitude within ±cents of hz, and where it lies (refined to a fraction of a cent).
     std::pair<double, double> peakNear(double hz, double cents) const;
-    // The largest magnitude anywhere from 20 Hz up (coarse bins).
+    // The largest grid magnitude within ±cents of hz.
+    double bandMax(double hz, double cents) const;
+    // The largest magnitude anywhere from 20 Hz up.
     double strongest() const;
 
   private:
     std::vector<double> m_windowed;
+    std::vector<double> m_grid;  // magnitudes at multiples of m_binHz
+    double m_binHz = 1;
 };
 
 double rms(const std::vector<float>& samples);

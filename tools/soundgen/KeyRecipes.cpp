@@ -20,8 +20,8 @@ Samples blueSwitch(Random& r) {
     Samples out = silence(0.13);
     const Body leaf{{{4200, 1.0, 0.01}, {6100, 0.8, 0.008}, {2900, 0.5, 0.012}}, 14000, 0.0012, 0.6};
     const Body bottom{{{300, 0.5, 0.03}, {1100, 1.0, 0.03}, {2100, 0.6, 0.025}}, 5000, 0.004, 0.3};
-    strike(out, r, 0, 2.0, leaf);
-    strike(out, r, 0.013, 0.5, bottom);
+    strike(out, r, 0, 3.5, leaf);
+    strike(out, r, 0.013, 0.4, bottom);
     strike(out, r, 0.085, 0.45, leaf);
     return out;
 }

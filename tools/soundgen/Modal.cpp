@@ -44,7 +44,7 @@ Samples resonate(const Samples& excitation, const std::vector<Mode>& modes) {
         const double w = 2.0 * std::numbers::pi * m.freq / sampleRate;
         const double r = std::exp(-ln1000 / (m.t60 * sampleRate));
         const double a1 = 2.0 * r * std::cos(w), a2 = -r * r;
-        const double gain = m.amp * (1.0 - r * r);
+        const double gain = m.amp * std::sin(w);  // an impulse rings the mode at amplitude amp
         double y1 = 0, y2 = 0;
         for (std::size_t i = 0; i < out.size(); ++i) {
             const double y = gain * excitation[i] + a1 * y1 + a2 * y2;

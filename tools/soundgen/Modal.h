@@ -18,7 +18,8 @@ struct Mode {
 // player's safe band are dropped.
 void addModes(Samples& dst, double atSeconds, const std::vector<Mode>& modes, double attack = 0);
 
-// Passes an excitation through a bank of two-pole resonators, one per mode, summed.
+// Passes an excitation through a bank of two-pole resonators, one per mode, summed; a unit impulse
+// rings each mode at its amp.
 Samples resonate(const Samples& excitation, const std::vector<Mode>& modes);
 
 // Modes scaled in frequency by ratio and in decay by decayScale: the takes of one object differ so.

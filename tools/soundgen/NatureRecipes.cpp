@@ -103,12 +103,12 @@ Samples coinGlass(Random& r) {
         modes.push_back({4800 * r.jitter(0.01), 0.5, 0.25});
         modes.push_back({8300 * r.jitter(0.01), 0.3, 0.2});
         modes.push_back({11500, 0.2, 0.12});
+        for (Mode& m : modes)
+            m.amp *= gain;
         addModes(out, at, modes, 0.0002);
         at += gap;
         gap *= 0.62;
         gain *= 0.7;
-        for (Mode& m : modes)
-            m.amp *= gain;
     }
     return out;
 }
@@ -152,11 +152,12 @@ Samples batSwing(Random& r) {
 
 Samples firework(Random& r) {
     Samples out = silence(1.1);
-    mixAt(out, lowPassed(burst(r, 0.8, 600, 0.4), 500), 0.005, 1.0);
+    mixAt(out, lowPassed(burst(r, 0.8, 600, 0.4), 500), 0.005, 2.5);
+    mixAt(out, burst(r, 0.1, 6000, 0.03), 0.005, 0.6);
     addModes(out, 0.005, {{60 * r.jitter(0.1), 0.5, 0.4}}, 0.002);
     mixAt(out, lowPassed(burst(r, 0.6, 500, 0.35), 400), r.range(0.3, 0.4), 0.3);
     Samples sparks = crackle(r, 0.8, 70, 0.001, [](double t) { return bump(t, 0, 0.2, 0.78); });
-    mixAt(out, highPassed(std::move(sparks), 1500), 0.3, 0.5);
+    mixAt(out, highPassed(std::move(sparks), 1500), 0.3, 0.2);
     return out;
 }
 
@@ -252,7 +253,7 @@ Samples takuanBite(Random& r) {
     });
     Samples out = lowPassed(std::move(grains), 5000);
     Samples mouth = resonate(out, {{350, 1.0, 0.05}});
-    mixAt(out, mouth, 0, 0.6);
+    mixAt(out, mouth, 0, 0.03);
     return out;
 }
 

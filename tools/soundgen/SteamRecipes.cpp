@@ -30,7 +30,7 @@ Samples slWhistle(Random& r) {
 Samples slDraft(Random& r) {
     Samples out = lowPassed(whiteNoise(r, 0.4), 900 * r.jitter(0.08));
     shapeBy(out, [](double t) { return std::min(1.0, t / 0.008) * std::exp(-6.9 * t / 0.28); });
-    mixAt(out, resonate(out, {{300 * r.jitter(0.05), 1.0, 0.08}}), 0, 0.8);
+    mixAt(out, resonate(out, {{300 * r.jitter(0.05), 1.0, 0.08}}), 0, 0.1);
     return out;
 }
 

@@ -34,7 +34,7 @@ void strike(Samples& dst, Random& random, double atSeconds, double gain, const B
     Samples excitation = push;
     mixAt(excitation, blow, 0, 0.3);
     Samples ring = resonate(excitation, modes);
-    mixAt(dst, ring, atSeconds, gain * 6.0 / static_cast<double>(width));
+    mixAt(dst, ring, atSeconds, gain * 1.5 / static_cast<double>(width));
     mixAt(dst, blow, atSeconds, gain * body.directMix);
 }
 
