@@ -53,7 +53,7 @@ Samples pluck(Random& random, const Pluck& p) {
         const double shape =
             x < apex ? x / apex
                      : (static_cast<double>(delayLine) - x) / (static_cast<double>(delayLine) - apex);
-        const double rough = shape + (0.05 + 0.25 * hardness) * random.bipolar();
+        const double rough = shape + (0.01 + 0.1 * hardness) * random.bipolar();
         soft = (1.0 - hardness) * soft + hardness * rough;
         combed[i] = soft;
     }

@@ -51,7 +51,7 @@ Samples twReturn(Random& r) {
         at += 0.035 - 0.02 * std::sin(std::numbers::pi * progress);
     }
     Samples slide = bandPassed(whiteNoise(r, stop), 1200, 0.8);
-    shapeBy(slide, [=](double t) { return 0.25 * bump(t, 0.03, 0.3, stop); });
+    shapeBy(slide, [=](double t) { return 0.1 * bump(t, 0.03, 0.3, stop); });
     mixAt(out, slide, 0);
     const Body stopBody{
         {{160, 1.0, 0.1}, {420, 0.7, 0.08}, {1900, 0.4, 0.06}, {3100, 0.3, 0.05}}, 6000, 0.004, 0.3};
@@ -75,7 +75,7 @@ Samples twFeed(Random& r) {
         at += r.range(0.08, 0.1);
     }
     Samples paper = bandPassed(whiteNoise(r, 0.34), 2500, 0.7);
-    shapeBy(paper, [](double t) { return 0.15 * bump(t, 0, 0.05, 0.32); });
+    shapeBy(paper, [](double t) { return 0.04 * bump(t, 0, 0.05, 0.32); });
     mixAt(out, paper, 0);
     return out;
 }
