@@ -14,6 +14,11 @@ namespace tappino::soundgen {
 
 namespace {
 
+// A requested length, or the voice's own when none (0) is asked for.
+double lengthOr(double requested, double own) {
+    return requested > 0 ? requested : own;
+}
+
 // Semitones above C2: most of the voices' constants are laid out along this axis.
 double semitonesAboveC2(double freq) {
     return 12.0 * std::log2(freq / 65.40639132514966);
@@ -26,8 +31,8 @@ double along(double freq, double atC2, double perOctave, double low, double high
 // Additive piano: stiff-string partials (stretched by inharmonicity, the fundamental kept exact),
 // each on two slightly detuned strings for the double decay, a hammer that favours low partials and
 // skips those near its striking point, and the thump of the hammer itself.
-Samples piano(double f0, Random& random) {
-    const double seconds = std::clamp(0.9 - 0.009 * semitonesAboveC2(f0), 0.45, 0.9);
+Samples piano(double f0, Random& random, double length) {
+    const double seconds = lengthOr(length, std::clamp(0.9 - 0.009 * semitonesAboveC2(f0), 0.45, 0.9));
     Samples out = silence(seconds);
     const double b = along(f0, 1.2e-4, 0.75, 1e-4, 3e-3);
     const double t1 = along(f0, 7.0, -0.75, 0.9, 7.0);
@@ -47,20 +52,20 @@ Samples piano(double f0, Random& random) {
     }
     addModes(out, 0, modes, 0.0006);
     Samples hammer = burst(random, 0.03, std::min(4000.0, 3.0 * f0 + 1200.0), 0.008);
-    mixAt(out, hammer, 0, 0.06);
+    mixAt(out, hammer, 0, 0.15);
     addModes(out, 0, {{95.0, 0.08, 0.08}, {160.0, 0.05, 0.05}});
     return out;
 }
 
 // Plucked strings: the harp rings long and bright, the pizzicato dies fast through a wooden body.
-Samples harp(double f0, Random& random) {
-    const double seconds = std::clamp(0.75 - 0.008 * semitonesAboveC2(f0), 0.35, 0.75);
+Samples harp(double f0, Random& random, double length) {
+    const double seconds = lengthOr(length, std::clamp(0.75 - 0.008 * semitonesAboveC2(f0), 0.35, 0.75));
     return pluck(random, {f0, seconds, along(f0, 4.0, -0.45, 0.9, 4.0),
                           std::clamp(0.45 - 0.006 * semitonesAboveC2(f0), 0.1, 0.45), 0.28, 0.3});
 }
 
-Samples pizzicato(double f0, Random& random) {
-    const double seconds = std::clamp(0.5 - 0.004 * semitonesAboveC2(f0), 0.3, 0.5);
+Samples pizzicato(double f0, Random& random, double length) {
+    const double seconds = lengthOr(length, std::clamp(0.5 - 0.004 * semitonesAboveC2(f0), 0.3, 0.5));
     Samples out = pluck(random, {f0, seconds, along(f0, 1.1, -0.35, 0.35, 1.1), 0.45, 0.18, 0.35});
     for (Biquad f : {Biquad::peak(280.0, 2.0, 6.0), Biquad::peak(470.0, 2.0, 4.0), Biquad::lowPass(4500.0)})
         f.processAll(out);
@@ -80,8 +85,8 @@ struct Bar {
     double seconds;
 };
 
-Samples bar(double f0, Random& random, const Bar& b) {
-    Samples out = silence(b.seconds);
+Samples bar(double f0, Random& random, const Bar& b, double length) {
+    Samples out = silence(lengthOr(length, b.seconds));
     std::vector<Mode> modes;
     for (std::size_t i = 0; i < b.ratios.size(); ++i)
         modes.push_back({f0 * b.ratios[i], b.amps[i], b.t60 * b.decays[i]});
@@ -90,7 +95,7 @@ Samples bar(double f0, Random& random, const Bar& b) {
     return out;
 }
 
-Samples marimba(double f0, Random& random) {
+Samples marimba(double f0, Random& random, double length) {
     const double st = semitonesAboveC2(f0);
     return bar(f0, random,
                {{1.0, 4.0, 9.9, 15.8},
@@ -100,10 +105,11 @@ Samples marimba(double f0, Random& random) {
                 std::clamp(0.0025 - 0.00004 * st, 0.0008, 0.0025),
                 900.0,
                 0.04,
-                std::clamp(0.6 - 0.007 * st, 0.28, 0.6)});
+                std::clamp(0.6 - 0.007 * st, 0.28, 0.6)},
+               length);
 }
 
-Samples xylophone(double f0, Random& random) {
+Samples xylophone(double f0, Random& random, double length) {
     const double st = semitonesAboveC2(f0);
     return bar(f0, random,
                {{1.0, 3.0, 6.0, 9.6},
@@ -113,10 +119,11 @@ Samples xylophone(double f0, Random& random) {
                 0.0004,
                 6000.0,
                 0.12,
-                std::clamp(0.8 - 0.01 * st, 0.32, 0.5)});
+                std::clamp(0.8 - 0.01 * st, 0.32, 0.5)},
+               length);
 }
 
-Samples glockenspiel(double f0, Random& random) {
+Samples glockenspiel(double f0, Random& random, double length) {
     const double st = semitonesAboveC2(f0);
     return bar(f0, random,
                {{1.0, 2.756, 5.404, 8.933},
@@ -126,7 +133,8 @@ Samples glockenspiel(double f0, Random& random) {
                 0.0002,
                 9000.0,
                 0.08,
-                std::clamp(1.0 - 0.01 * st, 0.42, 0.55)});
+                std::clamp(1.0 - 0.01 * st, 0.42, 0.55)},
+               length);
 }
 
 }  // namespace
@@ -164,12 +172,12 @@ std::optional<double> noteFrequency(std::string_view note) {
 const ChordVoicing& chordVoicing(Voice voice) {
     // An open E-flat major chord in each instrument's own register (the notes all lie in its scale).
     static const ChordVoicing table[] = {
-        {Voice::piano, {"Ds3", "As3", "G4", "As4", "Ds5"}, 0.0},
-        {Voice::harp, {"Ds3", "As3", "Ds4", "G4", "As4", "Ds5"}, 0.045},
-        {Voice::marimba, {"Ds4", "G4", "As4", "Ds5"}, 0.0},
-        {Voice::xylophone, {"Ds6", "G6", "As6"}, 0.0},
-        {Voice::glockenspiel, {"Ds6", "G6", "As6", "Ds7"}, 0.0},
-        {Voice::pizzicato, {"Ds3", "As3", "G4", "Ds5"}, 0.012},
+        {Voice::piano, {"Ds3", "As3", "G4", "As4", "Ds5"}, 0.0, 1.1},
+        {Voice::harp, {"Ds3", "As3", "Ds4", "G4", "As4", "Ds5"}, 0.045, 1.1},
+        {Voice::marimba, {"Ds4", "G4", "As4", "Ds5"}, 0.0, 0.8},
+        {Voice::xylophone, {"Ds6", "G6", "As6"}, 0.0, 0.5},
+        {Voice::glockenspiel, {"Ds6", "G6", "As6", "Ds7"}, 0.0, 0.9},
+        {Voice::pizzicato, {"Ds3", "As3", "G4", "Ds5"}, 0.012, 0.6},
     };
     for (const auto& v : table)
         if (v.voice == voice)
@@ -177,20 +185,20 @@ const ChordVoicing& chordVoicing(Voice voice) {
     return table[0];
 }
 
-Samples renderNote(Voice voice, double freq, Random& random) {
+Samples renderNote(Voice voice, double freq, Random& random, double seconds) {
     switch (voice) {
         case Voice::piano:
-            return piano(freq, random);
+            return piano(freq, random, seconds);
         case Voice::harp:
-            return harp(freq, random);
+            return harp(freq, random, seconds);
         case Voice::marimba:
-            return marimba(freq, random);
+            return marimba(freq, random, seconds);
         case Voice::xylophone:
-            return xylophone(freq, random);
+            return xylophone(freq, random, seconds);
         case Voice::glockenspiel:
-            return glockenspiel(freq, random);
+            return glockenspiel(freq, random, seconds);
         case Voice::pizzicato:
-            return pizzicato(freq, random);
+            return pizzicato(freq, random, seconds);
     }
     return {};
 }
@@ -200,7 +208,8 @@ Samples renderChord(Voice voice, Random& random) {
     Samples out;
     double at = 0;
     for (std::string_view note : chord.notes) {
-        Samples one = renderNote(voice, noteFrequency(note).value_or(440.0), random);
+        // All notes ring to the chord's end: a note stopping early would click in the middle.
+        Samples one = renderNote(voice, noteFrequency(note).value_or(440.0), random, chord.seconds - at);
         if (out.size() < framesFor(at) + one.size())
             out.resize(framesFor(at) + one.size(), 0.0);
         mixAt(out, one, at);

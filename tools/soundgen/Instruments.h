@@ -22,11 +22,13 @@ std::optional<double> noteFrequency(std::string_view note);
 struct ChordVoicing {
     Voice voice;
     std::vector<std::string_view> notes;
-    double strum;  // seconds between successive notes (0: struck together)
+    double strum;    // seconds between successive notes (0: struck together)
+    double seconds;  // length of the whole chord
 };
 const ChordVoicing& chordVoicing(Voice voice);
 
-Samples renderNote(Voice voice, double freq, Random& random);
+// seconds: the length wanted, or 0 for the voice's own length at that pitch.
+Samples renderNote(Voice voice, double freq, Random& random, double seconds = 0);
 Samples renderChord(Voice voice, Random& random);
 
 }  // namespace tappino::soundgen

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "TakeRenderer.h"
 #include "WavFile.h"
@@ -24,9 +27,11 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::size_t files = 0, frames = 0;
     int failures = 0;
+    std::set<std::string> written;
     for (const tappino::BuiltInSound& sound : tappino::BuiltInSounds::all()) {
         const auto names = sound.fileNames();
         for (std::size_t i = 0; i < names.size(); ++i) {
+            written.insert(names[i]);
             const auto samples = tappino::soundgen::renderTake(sound.id(), static_cast<int>(i) + 1);
             if (!samples) {
                 std::fprintf(stderr, "no recipe for built-in sound \"%s\"\n", sound.id().c_str());
@@ -45,6 +50,15 @@ int main(int argc, char** argv) {
     }
     if (failures > 0)
         return 1;
+    // Takes of sounds that left the catalog (and half-written files) must not linger in the folder.
+    std::vector<std::filesystem::path> stray;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto ext = entry.path().extension();
+        if ((ext == ".wav" || ext == ".part") && !written.contains(entry.path().filename().string()))
+            stray.push_back(entry.path());
+    }
+    for (const auto& path : stray)
+        std::filesystem::remove(path, error);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("built-in sounds: %zu files, %.1f s of audio, generated in %.2f s\n", files,
                 static_cast<double>(frames) / 44100.0, elapsed);
