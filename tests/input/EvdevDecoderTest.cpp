@@ -47,8 +47,9 @@ struct DecoderHarness {
     std::vector<Delivered> delivered;
     std::optional<KeyTapState::Keys> deviceState;  // what the device reports after a drop
     int stateReads = 0;
-    EvdevDecoder decoder{[this](std::uint16_t code,
-                                bool repeat) { delivered.push_back({code, decoder.modifiers().rawValue, repeat}); },
+    EvdevDecoder decoder{[this](std::uint16_t code, bool repeat) {
+                             delivered.push_back({code, decoder.modifiers().rawValue, repeat});
+                         },
                          [this](KeyTapState::Keys& keys) {
                              ++stateReads;
                              if (!deviceState)
@@ -71,13 +72,15 @@ TEST(EvdevDecoder, DeliversPressesAndRepeatsButNotReleases) {
          {msc(), key(KEY_A, 1), syn(), key(KEY_A, 2), syn(), key(KEY_A, 0), syn()},
          {{0, 0, false}, {0, 0, true}}},
         {"shift held over a letter, then released",
-         {key(KEY_LEFTSHIFT, 1), syn(), key(KEY_B, 1), syn(), key(KEY_LEFTSHIFT, 0), key(KEY_B, 0), key(KEY_B, 1)},
+         {key(KEY_LEFTSHIFT, 1), syn(), key(KEY_B, 1), syn(), key(KEY_LEFTSHIFT, 0), key(KEY_B, 0),
+          key(KEY_B, 1)},
          {{56, 8, false}, {11, 8, false}, {11, 0, false}}},
         {"both shifts: releasing one keeps shift",
          {key(KEY_LEFTSHIFT, 1), key(KEY_RIGHTSHIFT, 1), key(KEY_LEFTSHIFT, 0), key(KEY_C, 1)},
          {{56, 8, false}, {60, 8, false}, {8, 8, false}}},
         {"Super, Ctrl, AltGr and Fn",
-         {key(KEY_LEFTMETA, 1), key(KEY_RIGHTCTRL, 1), key(KEY_RIGHTALT, 1), key(KEY_FN, 1), key(KEY_SPACE, 1)},
+         {key(KEY_LEFTMETA, 1), key(KEY_RIGHTCTRL, 1), key(KEY_RIGHTALT, 1), key(KEY_FN, 1),
+          key(KEY_SPACE, 1)},
          {{55, 1, false}, {62, 3, false}, {61, 7, false}, {63, 23, false}, {49, 23, false}}},
         {"caps lock is no modifier",
          {key(KEY_CAPSLOCK, 1), key(KEY_CAPSLOCK, 0), key(KEY_CAPSLOCK, 1), key(KEY_A, 1)},

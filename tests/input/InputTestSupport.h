@@ -1,9 +1,20 @@
 #pragma once
 
+#include "app/platform/InputSource.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <functional>
+#include <ostream>
+
+namespace tappino {
+
+inline void PrintTo(const InputSourceInfo& info, std::ostream* os) {
+    *os << "{\"" << info.id << "\", \"" << info.name << "\"}";
+}
+
+}  // namespace tappino
 
 namespace tappino::test {
 

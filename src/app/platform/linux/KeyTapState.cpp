@@ -7,9 +7,9 @@
 namespace tappino {
 namespace {
 
-constexpr std::uint16_t kModifierCodes[] = {KEY_LEFTMETA,  KEY_RIGHTMETA, KEY_LEFTCTRL,  KEY_RIGHTCTRL,
-                                            KEY_LEFTALT,   KEY_RIGHTALT,  KEY_LEFTSHIFT, KEY_RIGHTSHIFT,
-                                            KEY_FN};
+constexpr std::uint16_t kModifierCodes[] = {KEY_LEFTMETA,  KEY_RIGHTMETA,  KEY_LEFTCTRL,
+                                            KEY_RIGHTCTRL, KEY_LEFTALT,    KEY_RIGHTALT,
+                                            KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_FN};
 
 }  // namespace
 
@@ -26,7 +26,9 @@ void KeyTapState::release(std::uint32_t code) {
         m_keys.reset(code);
 }
 
-void KeyTapState::seed(const Keys& keys) { m_keys = keys; }
+void KeyTapState::seed(const Keys& keys) {
+    m_keys = keys;
+}
 
 KeyModifiers KeyTapState::modifiers() const {
     KeyModifiers mods;

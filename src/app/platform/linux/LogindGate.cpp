@@ -24,7 +24,8 @@ constexpr int kTimeoutMs = 1000;
 LogindGate::LogindGate(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
 
 QString LogindGate::findSession() const {
-    auto byPid = QDBusMessage::createMethodCall(kService, kManagerPath, kManager, QStringLiteral("GetSessionByPID"));
+    auto byPid =
+        QDBusMessage::createMethodCall(kService, kManagerPath, kManager, QStringLiteral("GetSessionByPID"));
     byPid << static_cast<uint>(::getpid());
     QDBusMessage reply = m_bus.call(byPid, QDBus::Block, kTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -32,7 +33,8 @@ QString LogindGate::findSession() const {
         const QString id = qEnvironmentVariable("XDG_SESSION_ID");
         if (id.isEmpty())
             return {};
-        auto byId = QDBusMessage::createMethodCall(kService, kManagerPath, kManager, QStringLiteral("GetSession"));
+        auto byId =
+            QDBusMessage::createMethodCall(kService, kManagerPath, kManager, QStringLiteral("GetSession"));
         byId << id;
         reply = m_bus.call(byId, QDBus::Block, kTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage)

@@ -1,0 +1,112 @@
+#include "app/platform/linux/IBusInputSource.h"
+
+#include "app/platform/linux/IBusAddress.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+namespace tappino {
+namespace {
+
+const QString kPath = QStringLiteral("/org/freedesktop/IBus");
+const QString kInterface = QStringLiteral("org.freedesktop.IBus");
+constexpr int kTimeoutMs = 500;
+
+// Reads the engine name and long name of a serialised engine description, a structure of a type
+// name, attachments and then the description's strings.
+std::optional<InputSourceInfo> parseEngineDesc(QVariant value) {
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    if (value.userType() != qMetaTypeId<QDBusArgument>())
+        return std::nullopt;
+    const auto arg = qvariant_cast<QDBusArgument>(value);
+    if (arg.currentSignature().left(4) != QLatin1String("(sa{"))
+        return std::nullopt;
+    arg.beginStructure();
+    QString typeName;
+    arg >> typeName;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        arg.beginMapEntry();
+        QString key;
+        QDBusVariant attachment;
+        arg >> key >> attachment;
+        arg.endMapEntry();
+    }
+    arg.endMap();
+    QString name;
+    QString longName;
+    arg >> name >> longName;
+    if (name.isEmpty())
+        return std::nullopt;
+    return InputSourceInfo{name.toStdString(), longName.toStdString()};
+}
+
+}  // namespace
+
+IBusInputSource::IBusInputSource(QObject* parent) : QObject(parent) {}
+
+IBusInputSource::~IBusInputSource() {
+    disconnectFromDaemon();
+}
+
+bool IBusInputSource::connectToDaemon() {
+    disconnectFromDaemon();
+    const QString address = IBusAddress::find();
+    if (address.isEmpty())
+        return false;
+    static int serial = 0;
+    m_connectionName = QStringLiteral("tappino-ibus-%1").arg(++serial);
+    QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
+    if (!bus.isConnected()) {
+        disconnectFromDaemon();
+        return false;
+    }
+    // Listen before reading, so that no switch falls between the two.
+    bus.connect(QString(), kPath, kInterface, QStringLiteral("GlobalEngineChanged"), this,
+                SLOT(onGlobalEngineChanged(QString)));
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+                SLOT(onDisconnected()));
+    readGlobalEngine();
+    return isConnected();
+}
+
+void IBusInputSource::disconnectFromDaemon() {
+    if (m_connectionName.isEmpty())
+        return;
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    m_connectionName.clear();
+    m_current.reset();
+}
+
+bool IBusInputSource::isConnected() const {
+    return !m_connectionName.isEmpty() && QDBusConnection(m_connectionName).isConnected();
+}
+
+void IBusInputSource::readGlobalEngine() {
+    auto get = QDBusMessage::createMethodCall(
+        kInterface, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("GlobalEngine");
+    const QDBusMessage reply = QDBusConnection(m_connectionName).call(get, QDBus::Block, kTimeoutMs);
+    // Before the first engine is set the daemon answers with an error: no engine yet.
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        m_current.reset();
+    else
+        m_current = parseEngineDesc(reply.arguments().constFirst());
+}
+
+void IBusInputSource::onGlobalEngineChanged(const QString&) {
+    const auto before = m_current;
+    readGlobalEngine();
+    if (m_current != before && onChanged)
+        onChanged();
+}
+
+void IBusInputSource::onDisconnected() {
+    if (onLost)
+        onLost();
+}
+
+}  // namespace tappino

@@ -1,0 +1,114 @@
+#include "app/platform/linux/InputSourceWatcher.h"
+
+namespace tappino {
+namespace {
+
+const QString kIBusService = QStringLiteral("org.freedesktop.IBus");
+const QString kFcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
+
+}  // namespace
+
+InputSourceWatcher::InputSourceWatcher(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent), m_sessionBus(sessionBus), m_fcitx5(sessionBus) {
+    m_ibus.onChanged = [this] { check(); };
+    m_ibus.onLost = [this] {
+        // Handled from the event loop: the lost connection is still unwinding.
+        QTimer::singleShot(0, this, [this] {
+            if (m_framework == Framework::ibus && !m_ibus.isConnected()) {
+                dropFramework();
+                check();
+            }
+        });
+    };
+    m_fcitx5.onLost = [this] { dropFramework(); };
+    m_xkb.onChanged = [this] { check(); };
+    m_timer.setInterval(pollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &InputSourceWatcher::onTick);
+}
+
+InputSourceWatcher::~InputSourceWatcher() = default;
+
+void InputSourceWatcher::start() {
+    if (m_observing)
+        return;
+    m_observing = true;
+    m_xkb.start();
+    probe();
+    m_published = current();
+    if (m_sessionBus.isConnected()) {
+        m_serviceWatcher = std::make_unique<QDBusServiceWatcher>(
+            kIBusService, m_sessionBus,
+            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+        m_serviceWatcher->addWatchedService(kFcitx5Service);
+        connect(m_serviceWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, [this] {
+            if (m_framework == Framework::none) {
+                probe();
+                check();
+            }
+        });
+        connect(m_serviceWatcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
+                [this](const QString& service) {
+                    if ((service == kIBusService && m_framework == Framework::ibus) ||
+                        (service == kFcitx5Service && m_framework == Framework::fcitx5)) {
+                        dropFramework();
+                        probe();
+                        check();
+                    }
+                });
+    }
+}
+
+void InputSourceWatcher::probe() {
+    if (m_framework != Framework::none)
+        return;
+    // Fcitx5 first: it can also serve an IBus-compatible bus of its own, which names no engine.
+    if (m_fcitx5.connectToDaemon())
+        m_framework = Framework::fcitx5;
+    else if (m_ibus.connectToDaemon())
+        m_framework = Framework::ibus;
+    // IBus announces its switches; everything else is polled.
+    if (m_framework == Framework::ibus)
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void InputSourceWatcher::dropFramework() {
+    if (m_framework == Framework::ibus)
+        m_ibus.disconnectFromDaemon();
+    else if (m_framework == Framework::fcitx5)
+        m_fcitx5.disconnectFromDaemon();
+    m_framework = Framework::none;
+    if (m_observing && !m_timer.isActive())
+        m_timer.start();
+}
+
+InputSourceInfo InputSourceWatcher::current() {
+    std::optional<InputSourceInfo> info;
+    if (m_framework == Framework::ibus) {
+        if (m_ibus.isConnected())
+            info = m_ibus.current();
+        else
+            dropFramework();
+    } else if (m_framework == Framework::fcitx5) {
+        info = m_fcitx5.current();
+    }
+    // A framework without a current source yet (no engine set, no window focused) leaves the layout.
+    return info ? *info : m_xkb.current();
+}
+
+void InputSourceWatcher::check() {
+    const InputSourceInfo info = current();
+    if (info == m_published)
+        return;
+    m_published = info;
+    notifyChange();
+}
+
+void InputSourceWatcher::onTick() {
+    if (m_framework == Framework::none)
+        probe();
+    check();
+}
+
+}  // namespace tappino

@@ -1,0 +1,98 @@
+// Run by run-fcitx5.sh, with a real Fcitx5 (keyboard-jp and anthy) on a private session bus.
+#include "app/platform/linux/InputSourceWatcher.h"
+
+#include "input/InputTestSupport.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+
+#include <gtest/gtest.h>
+
+namespace tappino {
+namespace {
+
+const QString kService = QStringLiteral("org.fcitx.Fcitx5");
+
+// A client window with an input context: without a focused context Fcitx5 names no input method.
+class FocusedClient {
+  public:
+    FocusedClient()
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"))) {
+        auto create = QDBusMessage::createMethodCall(
+            kService, QStringLiteral("/org/freedesktop/portal/inputmethod"),
+            QStringLiteral("org.fcitx.Fcitx.InputMethod1"), QStringLiteral("CreateInputContext"));
+        using Pairs = QList<std::pair<QString, QString>>;
+        qDBusRegisterMetaType<std::pair<QString, QString>>();
+        qDBusRegisterMetaType<Pairs>();
+        create << QVariant::fromValue(Pairs{{QStringLiteral("program"), QStringLiteral("input_live_tests")}});
+        const QDBusMessage reply = m_bus.call(create);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            m_context = qvariant_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
+        call(QStringLiteral("FocusIn"));
+    }
+    ~FocusedClient() { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
+
+    bool ok() const { return !m_context.isEmpty(); }
+    // Controller methods: Activate, Deactivate, SetCurrentIM...
+    void control(const QString& method, const QVariantList& arguments = {}) {
+        auto msg = QDBusMessage::createMethodCall(kService, QStringLiteral("/controller"),
+                                                  QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
+        msg.setArguments(arguments);
+        m_bus.call(msg);
+    }
+
+  private:
+    void call(const QString& method) {
+        m_bus.call(QDBusMessage::createMethodCall(kService, m_context,
+                                                  QStringLiteral("org.fcitx.Fcitx.InputContext1"), method));
+    }
+
+    QDBusConnection m_bus;
+    QString m_context;
+};
+
+TEST(Fcitx5Watcher, ReadsTheCurrentInputMethodAtEachReadAndAnnouncesSwitchesByPolling) {
+    InputSourceWatcher watcher;
+    int changes = 0;
+    watcher.setOnChange([&] { ++changes; });
+    watcher.start();
+    ASSERT_EQ(watcher.framework(), InputSourceWatcher::Framework::fcitx5);
+    // No window has had the focus yet: the layout fallback stands in.
+    EXPECT_EQ(watcher.current().id, "xkb:default");
+
+    FocusedClient client;
+    ASSERT_TRUE(client.ok());
+    const InputSourceInfo layout = watcher.current();
+    EXPECT_EQ(layout.id, "keyboard-jp");
+    EXPECT_FALSE(layout.name.empty());
+
+    // A read right after the switch already sees it, before any notice.
+    client.control(QStringLiteral("Activate"));
+    const InputSourceInfo anthy = watcher.current();
+    EXPECT_EQ(anthy.id, "anthy");
+    EXPECT_EQ(anthy.name, "Anthy");
+
+    ASSERT_TRUE(test::waitUntil([&] { return changes == 1; }, InputSourceWatcher::pollIntervalMs * 2));
+    test::spin(InputSourceWatcher::pollIntervalMs + 200);
+    EXPECT_EQ(changes, 1) << "no notice without a change";
+}
+
+TEST(Fcitx5Watcher, KeepsTheLastInputMethodWhenTheFocusedWindowHasNone) {
+    InputSourceWatcher watcher;
+    watcher.start();
+    {
+        FocusedClient client;
+        ASSERT_TRUE(client.ok());
+        client.control(QStringLiteral("Deactivate"));
+        EXPECT_EQ(watcher.current().id, "keyboard-jp");
+    }
+    // The client went away: no focused context, and the last answer stands.
+    test::spin(100);
+    EXPECT_EQ(watcher.current().id, "keyboard-jp");
+}
+
+}  // namespace
+}  // namespace tappino
