@@ -38,6 +38,7 @@ std::optional<InputSourceInfo> parseEngineDesc(QVariant value) {
     QString name;
     QString longName;
     arg >> name >> longName;
+    arg.endStructure();  // the rest of the description is not needed
     if (name.isEmpty())
         return std::nullopt;
     return InputSourceInfo{name.toStdString(), longName.toStdString()};
