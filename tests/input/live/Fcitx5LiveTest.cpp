@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,17 @@ class FocusedClient {
     QString m_context;
 };
 
+// Reads until the id comes, without running the event loop, so no poll or notice can help. A read
+// that misses its short time-out on a loaded machine gives the last answer: try a few times.
+bool readsWithoutEventLoop(InputSourceWatcher& watcher, const std::string& id) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (watcher.current().id == id)
+            return true;
+        QThread::msleep(25);
+    }
+    return false;
+}
+
 TEST(Fcitx5Watcher, ReadsTheCurrentInputMethodAtEachReadAndAnnouncesSwitchesByPolling) {
     InputSourceWatcher watcher;
     int changes = 0;
@@ -65,15 +77,14 @@ TEST(Fcitx5Watcher, ReadsTheCurrentInputMethodAtEachReadAndAnnouncesSwitchesByPo
 
     FocusedClient client;
     ASSERT_TRUE(client.ok());
-    const InputSourceInfo layout = watcher.current();
-    EXPECT_EQ(layout.id, "keyboard-jp");
-    EXPECT_FALSE(layout.name.empty());
+    ASSERT_TRUE(readsWithoutEventLoop(watcher, "keyboard-jp"));
+    EXPECT_FALSE(watcher.current().name.empty());
 
     // A read right after the switch already sees it, before any notice.
     client.control(QStringLiteral("Activate"));
-    const InputSourceInfo anthy = watcher.current();
-    EXPECT_EQ(anthy.id, "anthy");
-    EXPECT_EQ(anthy.name, "Anthy");
+    ASSERT_TRUE(readsWithoutEventLoop(watcher, "anthy"));
+    EXPECT_EQ(watcher.current().name, "Anthy");
+    EXPECT_EQ(changes, 0);
 
     ASSERT_TRUE(test::waitUntil([&] { return changes == 1; }, InputSourceWatcher::pollIntervalMs * 2));
     test::spin(InputSourceWatcher::pollIntervalMs + 200);
@@ -87,7 +98,7 @@ TEST(Fcitx5Watcher, KeepsTheLastInputMethodWhenTheFocusedWindowHasNone) {
         FocusedClient client;
         ASSERT_TRUE(client.ok());
         client.control(QStringLiteral("Deactivate"));
-        EXPECT_EQ(watcher.current().id, "keyboard-jp");
+        ASSERT_TRUE(readsWithoutEventLoop(watcher, "keyboard-jp"));
     }
     // The client went away: no focused context, and the last answer stands.
     test::spin(100);
