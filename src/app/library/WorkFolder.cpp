@@ -16,6 +16,31 @@
 
 namespace tappino {
 
+int copyFileData(int from, int to, std::int64_t limit) {
+    char buffer[65536];
+    std::int64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        total += n;
+        if (total > limit)
+            return EFBIG;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return errno;
+            done += w;
+        }
+    }
+}
+
 std::string newUuidText(bool upperCase) {
     SystemRandomSource source;
     const Uuid uuid = Uuid::random(source);
@@ -42,28 +67,7 @@ std::optional<std::string> replaceAtomically(const std::string& from, const std:
         ::close(in);
         return std::string(std::strerror(err));
     }
-    int err = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        if (n <= 0)
-            break;
-        for (ssize_t done = 0; done < n && !err;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                err = errno;
-            if (w > 0)
-                done += w;
-        }
-        if (err)
-            break;
-    }
+    int err = copyFileData(in, out, INT64_MAX);
     ::close(in);
     if (!err && ::fchmod(out, 0644) != 0)
         err = errno;

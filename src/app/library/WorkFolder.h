@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tappino {
+
+// Copies everything from one open file to another, refusing more than `limit` bytes. 0 on success,
+// otherwise the error number (EFBIG when the source holds more than the limit).
+int copyFileData(int from, int to, std::int64_t limit);
 
 // A fresh random UUID as canonical text, upper- or lower-case.
 std::string newUuidText(bool upperCase);
