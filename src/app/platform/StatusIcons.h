@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/StatusIconState.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+namespace tappino {
+
+// The seven tray images, 18 x 16 points each, drawn once per state and scale and kept.
+// Template images hold only black with varying transparency; the tray shows them in the panel's
+// own colour (`tinted`). Main thread only.
+class StatusIcons {
+  public:
+    static constexpr int width = 18;
+    static constexpr int height = 16;
+
+    StatusIcons() = delete;
+
+    // The same image object for every request of a state and scale.
+    static const QImage& image(StatusIconState state, int scale = 1);
+    static bool isTemplate(StatusIconState state);
+    static QColor color(StatusIconState state);
+    static QString accessibilityText(StatusIconState state);
+
+    // A template image filled with the given colour, keeping its transparency.
+    static QImage tinted(const QImage& image, const QColor& color);
+    // For the tray: the image centred on square canvases (22 and 44 pixels), templates tinted.
+    static QIcon trayIcon(StatusIconState state, const QColor& panelForeground);
+    // The panel's text colour as far as can be told: GNOME's top bar is dark whatever the theme.
+    static QColor panelForeground();
+
+    static QColor systemOrange() { return QColor(255, 149, 0); }
+    static QColor systemRed() { return QColor(255, 59, 48); }
+
+  private:
+    static QImage draw(StatusIconState state, int scale);
+};
+
+}  // namespace tappino

@@ -1,0 +1,110 @@
+#include "app/platform/StatusIcons.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace tappino {
+namespace {
+
+using S = StatusIconState;
+constexpr int scale = 8;
+const S allStates[] = {S::needsPermission, S::paused,     S::secureInputLeaked, S::blockedBySecureInput,
+                       S::english,         S::englishLit, S::japanese};
+
+// The alpha at a point given in icon points (origin bottom left, y up).
+int alphaAt(S state, double x, double y) {
+    const QImage& image = StatusIcons::image(state, scale);
+    return qAlpha(image.pixel(static_cast<int>(x * scale), static_cast<int>((16.0 - y) * scale)));
+}
+
+TEST(StatusIconsTest, ImagesAreMadeOnceAndKeptForReview) {
+    const QString dir = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots/icons";
+    QDir().mkpath(dir);
+    const char* names[] = {"needsPermission", "paused",     "secureInputLeaked", "blockedBySecureInput",
+                           "english",         "englishLit", "japanese"};
+    for (int i = 0; i < 7; ++i) {
+        const S state = allStates[i];
+        EXPECT_EQ(&StatusIcons::image(state), &StatusIcons::image(state));
+        EXPECT_EQ(StatusIcons::image(state).size(), QSize(18, 16));
+        StatusIcons::image(state, scale).save(dir + "/" + names[i] + ".png");
+        StatusIcons::trayIcon(state, Qt::white).pixmap(44, 44).save(dir + "/" + names[i] + "-tray-dark.png");
+        StatusIcons::trayIcon(state, Qt::black).pixmap(44, 44).save(dir + "/" + names[i] + "-tray-light.png");
+    }
+}
+
+TEST(StatusIconsTest, TemplatesAreBlackOnlyAndTheOthersKeepTheirColour) {
+    for (const S state : allStates) {
+        SCOPED_TRACE(static_cast<int>(state));
+        const QImage& image = StatusIcons::image(state, scale);
+        bool coloured = false;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                coloured |= qRed(p) != 0 || qGreen(p) != 0 || qBlue(p) != 0;
+                opaque += qAlpha(p) == 255;
+            }
+        }
+        EXPECT_EQ(coloured, !StatusIcons::isTemplate(state));
+        EXPECT_GT(opaque, 0);
+    }
+    EXPECT_EQ(StatusIcons::image(S::english, scale).pixelColor(12, 64), QColor(255, 149, 0));
+    EXPECT_EQ(StatusIcons::color(S::secureInputLeaked), QColor(255, 59, 48));
+
+    const QImage tinted = StatusIcons::tinted(StatusIcons::image(S::japanese, scale), Qt::white);
+    EXPECT_EQ(tinted.pixelColor(static_cast<int>(1.2 * scale), 8 * scale), QColor(Qt::white));
+}
+
+TEST(StatusIconsTest, ShapesAndCutOutsSitWhereTheyBelong) {
+    struct Probe {
+        const char* what;
+        S state;
+        double x, y;
+        bool opaque;
+    };
+    const Probe probes[] = {
+        {"key outline", S::japanese, 1.2, 8.0, true},
+        {"inside the key", S::japanese, 4.0, 11.0, false},
+        {"note head", S::japanese, 7.0, 5.4, true},
+        {"note stem", S::japanese, 9.15, 9.0, true},
+        {"note flag", S::japanese, 11.0, 9.6, true},
+        {"lit key is solid", S::englishLit, 4.0, 11.0, true},
+        {"lit key's note is cut out: head", S::englishLit, 7.0, 5.4, false},
+        {"lit key's note is cut out: stem", S::englishLit, 9.15, 9.0, false},
+        {"slash in the middle", S::paused, 9.0, 8.0, true},
+        {"gap beside the slash", S::paused, 9.71, 8.71, false},
+        {"gap on the other side", S::paused, 8.29, 7.29, false},
+        {"outline cut by the slash's gap", S::paused, 2.2, 14.4, true},
+        {"outline erased under the badge", S::needsPermission, 10.5, 1.4, false},
+        {"same outline without badge", S::japanese, 10.5, 1.4, true},
+        {"badge disc", S::needsPermission, 12.0, 4.0, true},
+        {"exclamation bar", S::needsPermission, 14.0, 5.0, false},
+        {"exclamation dot", S::needsPermission, 14.0, 2.1, false},
+        {"lock body", S::blockedBySecureInput, 12.0, 2.0, true},
+        {"keyhole", S::blockedBySecureInput, 14.1, 2.8, false},
+        {"shackle top", S::blockedBySecureInput, 14.1, 7.1, true},
+        {"inside the shackle", S::blockedBySecureInput, 14.1, 6.2, false},
+        {"outline erased around the lock", S::secureInputLeaked, 10.5, 1.4, false},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        const int alpha = alphaAt(p.state, p.x, p.y);
+        if (p.opaque)
+            EXPECT_GE(alpha, 200);
+        else
+            EXPECT_EQ(alpha, 0);
+    }
+}
+
+TEST(StatusIconsTest, EveryStateHasItsText) {
+    EXPECT_EQ(StatusIcons::accessibilityText(S::english), StatusIcons::accessibilityText(S::englishLit));
+    EXPECT_EQ(StatusIcons::accessibilityText(S::paused), QStringLiteral("Tappino：一時停止中"));
+    QSet<QString> texts;
+    for (const S state : allStates)
+        texts.insert(StatusIcons::accessibilityText(state));
+    EXPECT_EQ(texts.size(), 6);
+}
+
+}  // namespace
+}  // namespace tappino
