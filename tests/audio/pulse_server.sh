@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A private PulseAudio server with a null sink, for tests that play through a real sound server.
+#   pulse_server.sh run <command...>   starts the server, runs the command against it, cleans up
+#   pulse_server.sh stop | start       inside run: kills the server, or starts it again
+# Runs headless in a temporary folder; warnings about running as root are expected.
+set -euo pipefail
+script=$(readlink -f "$0")
+
+start_server() {
+    local dir=$TAPPINO_PULSE_DIR
+    cat >"$dir/server.pa" <<PA
+load-module module-null-sink sink_name=null
+load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
+set-default-sink null
+PA
+    pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        --log-target=file:"$dir/pulse.log" >/dev/null 2>&1 &
+    echo $! >"$dir/server.pid"
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start" >&2; cat "$dir/pulse.log" >&2; return 1; }
+    # An idle null sink sits at a 2-s latency and stalls streams opened later: keep one stream busy.
+    pacat --latency-msec=5 /dev/zero >/dev/null 2>&1 &
+    echo $! >"$dir/keepalive.pid"
+    for _ in $(seq 200); do
+        [ -n "$(pactl list short sink-inputs 2>/dev/null)" ] && break
+        sleep 0.05
+    done
+}
+
+stop_server() {
+    local dir=$TAPPINO_PULSE_DIR pid
+    for f in keepalive server; do
+        [ -f "$dir/$f.pid" ] || continue
+        pid=$(cat "$dir/$f.pid")
+        rm -f "$dir/$f.pid"
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -f "$dir/native"
+}
+
+case "${1:-}" in
+run)
+    shift
+    work=$(mktemp -d)
+    export TAPPINO_PULSE_DIR=$work
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+    mkdir -p -m 700 "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+    export PULSE_SERVER=unix:$work/native
+    export SDL_AUDIODRIVER=pulseaudio
+    export TAPPINO_PULSE_CONTROL=$script
+    trap 'stop_server; rm -rf "$work"' EXIT
+    start_server
+    "$@"
+    ;;
+start) start_server ;;
+stop) stop_server ;;
+*)
+    echo "usage: $0 run <command...> | start | stop" >&2
+    exit 2
+    ;;
+esac
