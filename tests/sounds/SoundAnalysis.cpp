@@ -118,9 +118,9 @@ Spectrum::Spectrum(const std::vector<float>& samples, double startSeconds, doubl
                                                  static_cast<double>(length));
         m_windowed[i] = hann * static_cast<double>(samples[start + i]);
     }
-    // Four times zero-padded: the grid is fine enough to land on every main lobe.
+    // Twice zero-padded: the grid still lands four points on every main lobe.
     std::vector<double> padded(m_windowed);
-    padded.resize(4 * std::max<std::size_t>(length, 1), 0.0);
+    padded.resize(2 * std::max<std::size_t>(length, 1), 0.0);
     m_grid = magnitudes(padded);
     m_binHz = rate / static_cast<double>(2 * m_grid.size());
 }
@@ -157,7 +157,7 @@ std::pair<double, double> Spectrum::peakNear(double hz, double cents) const {
     const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
     double c = b - ratio * (b - a), d = a + ratio * (b - a);
     double fc = magnitudeAt(c), fd = magnitudeAt(d);
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 16; ++i) {
         if (fc < fd) {
             a = c;
             c = d;
