@@ -1,0 +1,146 @@
+#include "app/library/SoundSetArchive.h"
+
+#include "app/labels/DisplayLabels.h"
+#include "app/library/ArchiveReader.h"
+#include "app/library/CustomSoundStore.h"
+#include "core/CustomSound.h"
+#include "core/KeyKind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace tappino {
+
+namespace {
+
+PlatformFileError platformError(int error) {
+    return PlatformFileError{std::strerror(error)};
+}
+
+// Copies a sound file without following a link at its place; nothing on success, else errno.
+int copyWithoutFollowing(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return EINVAL;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+}  // namespace
+
+std::vector<std::string> SoundSetArchive::referencedSoundIDs(const DeciderSettings& settings) {
+    std::vector<std::string> ids{settings.englishSound, settings.accentSound};
+    if (settings.japaneseSound)
+        ids.push_back(*settings.japaneseSound);
+    ids.insert(ids.end(), settings.englishVariants.begin(), settings.englishVariants.end());
+    ids.insert(ids.end(), settings.japaneseVariants.begin(), settings.japaneseVariants.end());
+    std::vector<std::pair<std::string_view, std::string>> special;
+    for (const auto& [key, sound] : settings.specialKeys)
+        special.emplace_back(specialKeyRawValue(key), sound.sound);
+    std::sort(special.begin(), special.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : special)
+        ids.push_back(entry.second);
+    if (settings.marginBell)
+        ids.push_back(settings.marginBell->sound);
+    if (settings.keySoundsBase)
+        ids.push_back(*settings.keySoundsBase);
+    for (const auto& entry : settings.keySounds)  // the map is ordered by key code
+        ids.push_back(entry.second);
+    return ids;
+}
+
+std::optional<SoundSetExportFailure> SoundSetArchive::exportSet(const SoundSet& set,
+                                                                const CustomSoundStore& store,
+                                                                const std::string& destination) {
+    const auto& library = store.library.sounds;
+    const DeciderSettings settings = set.settings().resolved(CustomSound::knownSoundIDs(library));
+    std::set<std::string> wanted;
+    for (auto& id : referencedSoundIDs(settings)) {
+        if (CustomSound::isCustomID(id))
+            wanted.insert(std::move(id));
+    }
+
+    const auto work = ArchiveReader::makeWorkDirectory(workFolderPrefix);
+    if (!work)
+        return platformError(errno != 0 ? errno : EIO);
+    auto fail = [&](SoundSetExportFailure failure) -> std::optional<SoundSetExportFailure> {
+        ArchiveReader::removeWorkDirectory(*work);
+        return failure;
+    };
+
+    const std::string root = *work + "/set";
+    const std::string soundsFolder = root + "/sounds";
+    std::error_code ec;
+    std::filesystem::create_directories(soundsFolder, ec);
+    if (ec)
+        return fail(PlatformFileError{ec.message()});
+
+    std::vector<ManifestSound> sounds;
+    for (const auto& sound : library) {
+        if (wanted.count(sound.id()) == 0)
+            continue;
+        const auto file = store.fileURL(sound);
+        if (!file || !ArchiveReader::isRegularFile(*file))
+            return fail(SoundSetExportError::soundFileMissing(sound.name()));
+        if (const int err = copyWithoutFollowing(*file, soundsFolder + "/" + sound.fileName()))
+            return fail(platformError(err));
+        sounds.push_back(ManifestSound::make(sound.id(), sound.name(), "sounds/" + sound.fileName(),
+                                             sound.gain(), sound.pitch()));
+    }
+
+    const auto manifest = SoundSetManifest::make(SoundSetManifest::currentFormatVersion,
+                                                 soundSetDisplayName(set), settings, std::move(sounds));
+    const auto encoded = manifest.encode();
+    if (!encoded)
+        return fail(platformError(EINVAL));
+    // The plain json type keeps object keys sorted, at every level.
+    const std::string text =
+        nlohmann::json(*encoded).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    {
+        std::ofstream out(root + "/" + std::string(manifestName), std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out)
+            return fail(platformError(EIO));
+    }
+
+    if (const auto failure = ArchiveWriter::createZip(root, *work, destination)) {
+        if (failure->fromPlatform)
+            return fail(PlatformFileError{failure->description});
+        return fail(SoundSetExportError::zipFailed());
+    }
+    ArchiveReader::removeWorkDirectory(*work);
+    return std::nullopt;
+}
+
+}  // namespace tappino
