@@ -77,7 +77,8 @@ start_ibus() {
   wait_for 100 sh -c 'ibus engine xkb:us::eng; ibus engine'
 }
 
-# Fcitx5 with the Japanese layout and Anthy, nothing but its D-Bus front end.
+# Fcitx5 with the Japanese layout and Anthy, nothing but its D-Bus front end (not even its IBus
+# stand-in, which would take the address file of a real IBus daemon).
 start_fcitx5() {
   mkdir -p "$XDG_CONFIG_HOME/fcitx5"
   cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
@@ -97,7 +98,7 @@ Layout=
 [GroupOrder]
 0=Default
 PROFILE
-  fcitx5 --disable=wayland,waylandim,xcb,xim,classicui,kimpanel,notificationitem,notifications,clipboard \
+  fcitx5 --disable=wayland,waylandim,xcb,xim,classicui,kimpanel,notificationitem,notifications,clipboard,ibusfrontend \
     >"$TEST_TMP/fcitx5.log" 2>&1 &
   TEST_PIDS+=($!)
   # Asking the bus, not Fcitx5 itself, which would start a second one through bus activation.

@@ -59,7 +59,8 @@ bool IBusInputSource::connectToDaemon() {
         return false;
     static int serial = 0;
     m_connectionName = QStringLiteral("tappino-ibus-%1").arg(++serial);
-    QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
+    m_bus = QDBusConnection::connectToBus(address, m_connectionName);
+    QDBusConnection& bus = *m_bus;
     if (!bus.isConnected()) {
         disconnectFromDaemon();
         return false;
@@ -77,20 +78,23 @@ bool IBusInputSource::connectToDaemon() {
 void IBusInputSource::disconnectFromDaemon() {
     if (m_connectionName.isEmpty())
         return;
+    m_bus.reset();
     QDBusConnection::disconnectFromBus(m_connectionName);
     m_connectionName.clear();
     m_current.reset();
 }
 
 bool IBusInputSource::isConnected() const {
-    return !m_connectionName.isEmpty() && QDBusConnection(m_connectionName).isConnected();
+    return m_bus && m_bus->isConnected();
 }
 
 void IBusInputSource::readGlobalEngine() {
+    if (!m_bus)
+        return;
     auto get = QDBusMessage::createMethodCall(
         kInterface, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kInterface << QStringLiteral("GlobalEngine");
-    const QDBusMessage reply = QDBusConnection(m_connectionName).call(get, QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply = m_bus->call(get, QDBus::Block, kTimeoutMs);
     // Before the first engine is set the daemon answers with an error: no engine yet.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         m_current.reset();

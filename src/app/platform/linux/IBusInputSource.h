@@ -40,6 +40,8 @@ class IBusInputSource : public QObject {
     void readGlobalEngine();
 
     QString m_connectionName;
+    // Held while connected, so that a read per key press needs no lookup by name.
+    std::optional<QDBusConnection> m_bus;
     std::optional<InputSourceInfo> m_current;
 };
 
