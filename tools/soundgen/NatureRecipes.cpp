@@ -204,11 +204,15 @@ Samples skylark(Random& r) {
 }
 
 Samples leaves(Random& r) {
+    // Bamboo leaves brushing past one another in two gusts: dense dry ticks over a soft hiss.
     const double seconds = 0.65;
-    Samples grains = crackle(r, seconds, 900, 0.0006, [](double t) { return bump(t, 0, 0.15, 0.62); });
-    Samples out = bandPassed(std::move(grains), 4000, 0.6);
-    Samples bed = highPassed(whiteNoise(r, seconds), 2000);
-    shapeBy(bed, [](double t) { return 0.15 * bump(t, 0, 0.2, 0.6); });
+    const double second = r.range(0.24, 0.3);
+    auto gusts = [=](double t) { return bump(t, 0, 0.1, 0.34) + 0.7 * bump(t, second, second + 0.12, 0.62); };
+    Samples grains = crackle(r, seconds, 1100, 0.0005, gusts);
+    Samples out = bandPassed(grains, 3200 * r.jitter(0.05), 1.2);
+    mixAt(out, bandPassed(std::move(grains), 6500 * r.jitter(0.05), 1.5), 0, 0.7);
+    Samples bed = highPassed(whiteNoise(r, seconds), 2500);
+    shapeBy(bed, [=](double t) { return 0.08 * gusts(t); });
     mixAt(out, bed, 0);
     return out;
 }
