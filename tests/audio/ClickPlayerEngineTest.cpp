@@ -35,7 +35,7 @@ TEST_F(EngineTest, WithoutAnySoundTheBuildFailsUntilCustomSoundsArriveAndASecond
     EXPECT_EQ(m_output->opens, 0);
 
     writeSoundFile(path("custom.caf"), std::vector<float>(8, 0.5f), 44100, customFormat);
-    player->updateCustomSounds({{"custom:a", 1.0, path("custom.caf")}});
+    player->updateCustomSounds({customSound("custom:a", 1.0, path("custom.caf"))});
     m_scheduler.advance(500ms);
     player->play("custom:a", 1.0, 0.0);
     EXPECT_EQ(m_output->opens, 0) << "less than a second after the last attempt: dropped, no attempt";

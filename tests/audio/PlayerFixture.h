@@ -18,6 +18,12 @@
 
 namespace tappino {
 
+// A custom sound with the given id and gain, read from path.
+inline std::pair<CustomSound, std::string> customSound(const std::string& id, double gain,
+                                                       const std::string& path) {
+    return {CustomSound::make(id, "sound", "sound.caf", gain, 0.1, 0), path};
+}
+
 // A player over a small catalog of fixture takes, a recording output and virtual time.
 //   click: one take, 100 frames at 0.5
 //   thock: three takes at 0.1, 0.2 and 0.3, 8 frames each; take 2 has no file

@@ -17,17 +17,11 @@
 #include "app/audio/VoiceScheduler.h"
 #include "app/platform/Scheduler.h"
 #include "core/BuiltInSound.h"
+#include "core/CustomSound.h"
 #include "core/RandomSource.h"
 #include "core/TakePicker.h"
 
 namespace tappino {
-
-// One custom sound as the player needs it: its id, its gain and the file it is read from.
-struct CustomSoundFile {
-    std::string id;
-    double gain = 1.0;
-    std::string path;
-};
 
 // The one audio player of the program: every built-in take and custom sound decoded in memory,
 // played on eight voices in turn through the mixer and the default output. Main thread only.
@@ -62,9 +56,9 @@ class ClickPlayer final {
     // -24...24, 0 when not finite) on the next voice. Never fails visibly.
     void play(const std::string& sound, double volume, double pitch);
 
-    // The whole custom-sound library, in library order. Unchanged files are not read again and
-    // unchanged gains are not applied again.
-    void updateCustomSounds(const std::vector<CustomSoundFile>& sounds);
+    // The whole custom-sound library, in library order, each sound with the path of its file.
+    // Unchanged files are not read again and unchanged gains are not applied again.
+    void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds);
 
     // While sounds are paused the device is closed, so an idle program costs nothing; a preview opens
     // it again on demand. Closed this way the engine still counts as usable, not as stopped.

@@ -55,30 +55,32 @@ SampleBuffer ClickPlayer::buffer(const std::string& sound) {
     return nullptr;
 }
 
-void ClickPlayer::updateCustomSounds(const std::vector<CustomSoundFile>& sounds) {
+void ClickPlayer::updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) {
     std::set<std::string, std::less<>> seen;
     long failures = 0;
-    for (const CustomSoundFile& sound : sounds) {
-        seen.insert(sound.id);
+    for (const auto& [custom, path] : sounds) {
+        const std::string& id = custom.id();
+        const double gain = custom.gain();
+        seen.insert(id);
         SampleBuffer raw;
-        if (auto it = m_customRaw.find(sound.id); it != m_customRaw.end() && it->second.path == sound.path) {
+        if (auto it = m_customRaw.find(id); it != m_customRaw.end() && it->second.path == path) {
             raw = it->second.buffer;
         } else {
-            auto loaded = loadCustomBuffer(sound.path);
+            auto loaded = loadCustomBuffer(path);
             if (!loaded) {
                 ++failures;
-                dropCustom(sound.id);
+                dropCustom(id);
                 continue;
             }
             raw = *loaded;
-            m_customRaw.insert_or_assign(sound.id, RawCustom{sound.path, raw});
-            m_customAppliedGain.erase(sound.id);
+            m_customRaw.insert_or_assign(id, RawCustom{path, raw});
+            m_customAppliedGain.erase(id);
         }
-        if (auto it = m_customAppliedGain.find(sound.id);
-            it != m_customAppliedGain.end() && it->second == sound.gain && m_buffers.count(sound.id) != 0)
+        if (auto it = m_customAppliedGain.find(id);
+            it != m_customAppliedGain.end() && it->second == gain && m_buffers.count(id) != 0)
             continue;
-        m_buffers.insert_or_assign(sound.id, applyingGain(raw, sound.gain));
-        m_customAppliedGain.insert_or_assign(sound.id, sound.gain);
+        m_buffers.insert_or_assign(id, applyingGain(raw, gain));
+        m_customAppliedGain.insert_or_assign(id, gain);
     }
     std::vector<std::string> gone;
     for (const auto& [id, raw] : m_customRaw)
