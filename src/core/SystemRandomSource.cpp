@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
 #include <random>
 
@@ -25,19 +26,35 @@ std::optional<std::uint64_t> SystemRandomSource::candidate(std::uint64_t draw, s
 }
 
 std::uint64_t SystemRandomSource::draw64() {
-    std::uint64_t value = 0;
-    for (;;) {
-        const ssize_t got = getrandom(&value, sizeof value, 0);
-        if (got == static_cast<ssize_t>(sizeof value))
-            return value;
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
+    // One system call per key press would cost more than the whole decision, so values come from a
+    // small per-thread reserve that the kernel's generator refills. Each value is used once.
+    struct Reserve {
+        std::array<std::uint64_t, 32> values{};
+        std::size_t next = 32;
+    };
+    thread_local Reserve reserve;
+    if (reserve.next == reserve.values.size()) {
+        std::size_t got = 0;
+        auto* bytes = reinterpret_cast<unsigned char*>(reserve.values.data());
+        const std::size_t size = sizeof reserve.values;
+        while (got < size) {
+            const ssize_t n = getrandom(bytes + got, size - got, 0);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno != EINTR) {
+                break;
+            }
+        }
+        if (got < size) {
+            // Without getrandom(2) (very old kernels), the library's device source is the next best.
+            std::random_device device;
+            return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        }
+        reserve.next = 0;
     }
-    // Without getrandom(2) (very old kernels), the library's device source is the next best.
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    const std::uint64_t value = reserve.values[reserve.next];
+    reserve.values[reserve.next++] = 0;
+    return value;
 }
 
 int SystemRandomSource::nextIndex(int bound) {
