@@ -83,6 +83,7 @@ struct Bar {
     double clickCut;  // mallet noise
     double clickGain;
     double seconds;
+    double tube = 0;  // the resonator tube's answer at the fundamental, swelling in after the blow
 };
 
 Samples bar(double f0, Random& random, const Bar& b, double length) {
@@ -91,6 +92,8 @@ Samples bar(double f0, Random& random, const Bar& b, double length) {
     for (std::size_t i = 0; i < b.ratios.size(); ++i)
         modes.push_back({f0 * b.ratios[i], b.amps[i], b.t60 * b.decays[i]});
     addModes(out, 0, modes, b.mallet);
+    if (b.tube > 0)
+        addModes(out, 0, {{f0, b.tube, 1.3 * b.t60}}, 0.008);
     mixAt(out, burst(random, 0.01, b.clickCut, 0.002), 0, b.clickGain);
     return out;
 }
@@ -105,7 +108,8 @@ Samples marimba(double f0, Random& random, double length) {
                 std::clamp(0.0025 - 0.00004 * st, 0.0008, 0.0025),
                 900.0,
                 0.04,
-                std::clamp(0.6 - 0.007 * st, 0.28, 0.6)},
+                std::clamp(0.6 - 0.007 * st, 0.28, 0.6),
+                0.5},
                length);
 }
 
@@ -119,7 +123,8 @@ Samples xylophone(double f0, Random& random, double length) {
                 0.0004,
                 6000.0,
                 0.12,
-                std::clamp(0.8 - 0.01 * st, 0.32, 0.5)},
+                std::clamp(0.8 - 0.01 * st, 0.32, 0.5),
+                0.2},
                length);
 }
 
