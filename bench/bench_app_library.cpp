@@ -141,10 +141,11 @@ void BM_PreviewArchive200Sounds(benchmark::State& state) {
         benchmark::DoNotOptimize(preview->totalSeconds);
         ArchiveReader::removeWorkDirectory(preview->workDirectory);
     }
-    state.counters["sounds"] = kArchiveSounds;
+    state.counters["per_sound"] = benchmark::Counter(
+        kArchiveSounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
-BENCHMARK(BM_PreviewArchive200Sounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewArchive200Sounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Preview, conversion of every sound and the records: the whole import of one archive.
 void BM_ImportArchive200Sounds(benchmark::State& state) {
@@ -172,10 +173,11 @@ void BM_ImportArchive200Sounds(benchmark::State& state) {
         fs::remove_all(folder, ec);
         state.ResumeTiming();
     }
-    state.counters["sounds"] = kArchiveSounds;
+    state.counters["per_sound"] = benchmark::Counter(
+        kArchiveSounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
-BENCHMARK(BM_ImportArchive200Sounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportArchive200Sounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportMp3Files50(benchmark::State& state) {
     const auto& fx = fixtures();
@@ -191,12 +193,11 @@ void BM_ImportMp3Files50(benchmark::State& state) {
         fs::remove_all(folder, ec);
         state.ResumeTiming();
     }
-    state.counters["ms_per_file"] =
-        benchmark::Counter(static_cast<double>(kMp3Files) / 1000.0,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_file"] = benchmark::Counter(
+        kMp3Files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
-BENCHMARK(BM_ImportMp3Files50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMp3Files50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
