@@ -30,4 +30,5 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-"$program" "$@"
+# A private session bus too, for the desktop services the tests stand in for.
+dbus-run-session -- "$program" "$@"

@@ -27,4 +27,14 @@ class RunningApps {
     virtual void openAndActivate(const QString& bundlePath) = 0;
 };
 
+// With no secure-input holder on Linux the lookup is never needed for a real holder; this answers
+// that no application is known and never quits or opens anything.
+class NoRunningApps final : public RunningApps {
+  public:
+    std::optional<RunningApp> appForPid(std::int32_t) override { return std::nullopt; }
+    bool requestTerminate(std::int32_t) override { return false; }
+    bool isTerminated(std::int32_t) override { return false; }
+    void openAndActivate(const QString&) override {}
+};
+
 }  // namespace tappino
