@@ -74,6 +74,8 @@ class ClickPlayer final {
     bool isDeviceOpen() const { return m_output->isRunning(); }
     std::uint32_t nextNode() const { return m_nextNode; }
     const TakeMap& builtInTakes() const { return m_builtInTakes; }
+    // For measuring: the mixer's consumed sequence tells when the audio thread took a sound in.
+    const Mixer& mixer() const { return m_mixer; }
     bool hasCustomBuffer(const std::string& sound) const { return m_buffers.count(sound) != 0; }
 
     static std::pair<TakeMap, std::vector<std::string>> loadBuiltInTakes(

@@ -67,17 +67,19 @@ float VarispeedInterpolator::filtered(const float* samples, std::uint32_t frames
         first = 0;
     if (last > static_cast<std::int64_t>(frames) - 1)
         last = static_cast<std::int64_t>(frames) - 1;
-    const double scale = stepsPerUnit / static_cast<double>(rate);
-    const double limit = halfWidth * stepsPerUnit;
+    // Distance from the read position in table steps, moving down by one source frame per tap.
+    const float scale = static_cast<float>(stepsPerUnit) / rate;
+    const auto limit = static_cast<float>(halfWidth * stepsPerUnit);
+    auto x = static_cast<float>((position - static_cast<double>(first)) * static_cast<double>(scale));
     float sum = 0.0f;
-    for (std::int64_t k = first; k <= last; ++k) {
-        const double x = std::fabs(position - static_cast<double>(k)) * scale;
-        if (x >= limit)
+    for (std::int64_t k = first; k <= last; ++k, x -= scale) {
+        const float distance = std::fabs(x);
+        if (distance >= limit)
             continue;
-        const auto j = static_cast<std::size_t>(x);
-        const auto frac = static_cast<float>(x - static_cast<double>(j));
-        const float weight = m_table[j] + (m_table[j + 1] - m_table[j]) * frac;
-        sum += samples[k] * weight;
+        const int j = static_cast<int>(distance);  // a signed conversion is one instruction
+        const float frac = distance - static_cast<float>(j);
+        const float* entry = m_table.data() + j;
+        sum += samples[k] * (entry[0] + (entry[1] - entry[0]) * frac);
     }
     return sum / rate;
 }
