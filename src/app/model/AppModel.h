@@ -1,0 +1,215 @@
+#pragma once
+
+#include "app/library/CustomSoundStore.h"
+#include "app/library/SoundSetStore.h"
+#include "app/model/AppModelServices.h"
+#include "app/model/ExcludedApp.h"
+#include "app/model/UpdateChecker.h"
+#include "app/platform/FrontmostAppWatcher.h"
+#include "app/platform/PermissionMonitor.h"
+#include "app/platform/Scheduler.h"
+#include "app/platform/SecureInputHolder.h"
+#include "core/DeciderSettings.h"
+#include "core/InputSourceOverrides.h"
+#include "core/KeyKind.h"
+#include "core/PauseState.h"
+#include "core/SecureInputLeakDetector.h"
+#include "core/SoundDecider.h"
+#include "core/SoundSet.h"
+#include "core/UpdateInfo.h"
+#include "core/Uuid.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tappino {
+
+// The nine tabs of the settings window, in their order; never stored.
+enum class SettingsTab {
+    general,
+    english,
+    japanese,
+    specialKeys,
+    sounds,
+    pitchScale,
+    sets,
+    excludedApps,
+    inputSources
+};
+
+// The one application model: owns the decision engine, the stores and the services' state, holds every
+// value the menu and the screens show, and offers their operations. Main thread only. Every change of
+// a shown value is announced with `changed()`.
+class AppModel final : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr Scheduler::Duration menuBarLightDuration{300};
+    static constexpr Scheduler::Duration soundTestAccentDelay{300};
+    static constexpr Scheduler::Duration seriesPreviewStep{900};
+    static constexpr std::chrono::milliseconds updateStartDelay{10000};
+    static constexpr double leakThresholdSeconds = 5.0;
+
+    // Keys of the values the model keeps in the defaults.
+    static constexpr std::string_view settingsKey = "deciderSettings";
+    static constexpr std::string_view lastAppliedSetIDKey = "lastAppliedSetID";
+    static constexpr std::string_view checkForUpdatesKey = "checkForUpdates";
+    static constexpr std::string_view offPathKey = "launchAtLoginOffPath";
+    static constexpr std::string_view initializedPathKey = "launchAtLoginInitializedPath";
+
+    explicit AppModel(const AppModelServices& services, QObject* parent = nullptr);
+    ~AppModel() override;
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    // Shown values.
+    InputMode mode() const { return m_mode; }
+    const std::string& inputSourceName() const { return m_inputSourceName; }
+    const std::string& currentInputSourceID() const { return m_currentInputSourceID; }
+    const QList<ExcludedApp>& excludedApps() const { return m_excludedApps; }
+    const InputSourceOverrides& inputSourceOverrides() const { return m_inputSourceOverrides; }
+    bool permissionGranted() const { return m_permissionGranted; }
+    bool tapActive() const { return m_tapActive; }
+    const DeciderSettings& settings() const { return m_settings; }
+    bool checkForUpdates() const { return m_checkForUpdates; }
+    const std::optional<UpdateInfo>& availableUpdate() const { return m_availableUpdate; }
+    SettingsTab settingsTab() const { return m_settingsTab; }
+    bool isImporting() const { return m_isImporting; }
+    const std::vector<CustomSound>& customSounds() const { return m_customSounds; }
+    const std::optional<Uuid>& lastAppliedSetID() const { return m_lastAppliedSetID; }
+    const std::vector<SoundSet>& soundSets() const { return m_soundSets; }
+    const PauseState& pause() const { return m_pause; }
+    const std::optional<SecureInputHolder>& secureInputHolder() const { return m_secureInputHolder; }
+    bool secureInputLeaked() const { return m_secureInputLeaked; }
+    bool menuBarLit() const { return m_menuBarLit; }
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    const std::optional<QString>& loginItemError() const { return m_loginItemError; }
+    bool loginItemNeedsApproval() const { return m_loginItemNeedsApproval; }
+    bool onboardingRequested() const { return m_onboardingRequested; }
+    void setOnboardingRequested(bool requested) { m_onboardingRequested = requested; }
+    const std::optional<std::string>& previewingSeriesID() const { return m_previewingSeriesID; }
+    const std::optional<std::string>& previewingSound() const { return m_previewingSound; }
+    bool canRestoreBeforeAsmr() const { return m_canRestoreBeforeAsmr; }
+    bool isPausedNow() const;
+
+    // Owned parts the screens use directly.
+    const SoundDecider& decider() const { return m_decider; }
+    AppModelPlayer& player() { return m_player; }
+    CustomSoundStore& soundStore() { return m_soundStore; }
+    SoundSetStore& setStore() { return m_setStore; }
+    PermissionMonitor& permission() { return m_permission; }
+    const UpdateChecker& updateChecker() const { return m_updateChecker; }
+    Scheduler& scheduler() { return m_services.scheduler; }
+    bool hasPauseTimer() const { return m_pauseTimer != 0; }
+    std::function<void()> openSettingsHandler;
+
+    // Writes with their change handlers.
+    void setSettings(const DeciderSettings& settings);
+    void setCheckForUpdates(bool on);
+    void setLaunchAtLogin(bool on);
+    void setSettingsTab(SettingsTab tab);
+
+    // Key press road.
+    void handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time);
+    void refreshInputSource();
+    void setMode(InputMode mode);
+    static bool isFrontAppExcluded(const std::optional<QString>& bundleID, const QList<ExcludedApp>& list);
+    void lightMenuBarIcon();
+    void syncCustomSoundPitches();
+
+    // Settings.
+    void onSettingsChanged(const DeciderSettings& oldValue);
+    void applySettingsToDecider();
+    void saveSettings(const DeciderSettings& settings);
+    DeciderSettings loadSettings() const;
+    void applyAsmrRecommendation();
+    void restoreSettingsBeforeAsmr();
+
+    // Pause, sound test, series.
+    void startPause(double seconds, bool indefinitely);
+    // The menu's "until resumed": the timer dropped, then paused without end.
+    void pauseIndefinitely();
+    void resume();
+    void expirePauseIfNeeded();
+    void playSoundTest();
+    void applySeries(const std::string& seriesID);
+    void previewSeries(const std::string& seriesID);
+    void stopSeriesPreview();
+
+    // Permission, secure input, updates, login item.
+    void permissionChanged(bool granted);
+    void permissionTick();
+    void syncKeyTap();
+    void requestPermission();
+    void refreshSecureInput();
+    void onCheckForUpdatesChanged(bool oldValue);
+    void receiveAvailableUpdate(const std::optional<UpdateInfo>& info);
+    static std::string appVersion();
+    static std::int64_t appBuild();
+    void onLaunchAtLoginChanged(bool oldValue);
+    void refreshLoginItemStatus();
+    void initializeLaunchAtLogin();
+    // The secure-input notice's commands.
+    void activateSecureInputHolder();
+    void restartSecureInputHolder();
+
+  signals:
+    // Any shown value changed.
+    void changed();
+
+  private:
+    void setPause(const PauseState& pause);
+    void cancelPauseTimer();
+    void setMenuBarLit(bool lit);
+    void updatePlayerCustomSounds();
+    void runSeriesPreviewStep(std::vector<std::string> ids, std::size_t index, double volume);
+
+    AppModelServices m_services;
+    AppModelPlayer& m_player;
+
+    InputMode m_mode = InputMode::japanese;
+    std::string m_inputSourceName;
+    std::string m_currentInputSourceID;
+    QList<ExcludedApp> m_excludedApps;
+    InputSourceOverrides m_inputSourceOverrides;
+    bool m_permissionGranted = false;
+    bool m_tapActive = false;
+    DeciderSettings m_settings;
+    bool m_checkForUpdates = false;
+    std::optional<UpdateInfo> m_availableUpdate;
+    UpdateChecker m_updateChecker;
+    SettingsTab m_settingsTab = SettingsTab::general;
+    bool m_isImporting = false;
+    std::vector<CustomSound> m_customSounds;
+    std::optional<Uuid> m_lastAppliedSetID;
+    std::vector<SoundSet> m_soundSets;
+    PauseState m_pause = PauseState::running();
+    std::optional<SecureInputHolder> m_secureInputHolder;
+    bool m_secureInputLeaked = false;
+    SecureInputLeakDetector m_leakDetector = SecureInputLeakDetector::make(leakThresholdSeconds);
+    bool m_menuBarLit = false;
+    bool m_launchAtLogin = false;
+    std::optional<QString> m_loginItemError;
+    bool m_loginItemNeedsApproval = false;
+    bool m_onboardingRequested = false;
+    FrontmostAppWatcher m_frontmost;
+    PermissionMonitor m_permission;
+    SoundSetStore m_setStore;
+    CustomSoundStore m_soundStore;
+    SoundDecider m_decider;
+    Scheduler::Token m_pauseTimer = 0;
+    Scheduler::Token m_menuBarLitTimer = 0;
+    bool m_syncingLaunchAtLogin = false;
+    std::optional<std::string> m_previewingSeriesID;
+    std::optional<std::string> m_previewingSound;
+    Scheduler::Token m_seriesPreviewTask = 0;
+    bool m_canRestoreBeforeAsmr = false;
+};
+
+}  // namespace tappino

@@ -1,0 +1,71 @@
+#include "app/model/AppModel.h"
+
+#include "app/model/AsmrSettingsBackup.h"
+#include "app/platform/Defaults.h"
+
+namespace tappino {
+
+// Every write of the settings ends here with the value from before it.
+void AppModel::setSettings(const DeciderSettings& settings) {
+    const DeciderSettings old = m_settings;
+    m_settings = settings;
+    if (!(m_settings == old))
+        emit changed();
+    onSettingsChanged(old);
+}
+
+void AppModel::onSettingsChanged(const DeciderSettings& oldValue) {
+    if (m_settings == oldValue)
+        return;
+    const DeciderSettings normalized = m_settings.normalized();
+    if (!(normalized == m_settings)) {
+        // The normalised value is a change of its own, handed on and saved by that run.
+        setSettings(normalized);
+        return;
+    }
+    applySettingsToDecider();
+    saveSettings(m_settings);
+}
+
+void AppModel::applySettingsToDecider() {
+    const DeciderSettings normalized = m_settings.normalized();
+    if (!(m_decider.settings() == normalized))
+        m_decider.setSettings(normalized);
+}
+
+void AppModel::saveSettings(const DeciderSettings& settings) {
+    if (const auto text = AsmrSettingsBackup::encode(settings))
+        m_services.defaults.setData(settingsKey, *text);
+}
+
+DeciderSettings AppModel::loadSettings() const {
+    if (const auto data = m_services.defaults.data(settingsKey)) {
+        if (const auto decoded = AsmrSettingsBackup::decode(*data))
+            return decoded->normalized();
+    }
+    return DeciderSettings::defaults();
+}
+
+void AppModel::applyAsmrRecommendation() {
+    const DeciderSettings current = m_settings;
+    const auto backup = AsmrSettingsBackup::load(m_services.defaults);
+    const DeciderSettings preset = AsmrSettingsBackup::applyPreset(current, backup, m_services.defaults);
+    if (!m_canRestoreBeforeAsmr) {
+        m_canRestoreBeforeAsmr = true;
+        emit changed();
+    }
+    setSettings(preset);
+}
+
+void AppModel::restoreSettingsBeforeAsmr() {
+    const auto backup = AsmrSettingsBackup::restore(m_services.defaults);
+    if (m_canRestoreBeforeAsmr) {
+        m_canRestoreBeforeAsmr = false;
+        emit changed();
+    }
+    if (!backup)
+        return;
+    setSettings(backup->resolved(CustomSound::knownSoundIDs(m_soundStore.library.sounds)));
+}
+
+}  // namespace tappino

@@ -1,0 +1,58 @@
+#include "ui/TrayIcon.h"
+
+#include "app/model/AppModel.h"
+#include "app/platform/StatusIcons.h"
+#include "ui/MenuContent.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include <cstdio>
+
+namespace tappino {
+
+TrayIcon::TrayIcon(AppModel& model, QObject* parent)
+    : QObject(parent), m_model(model), m_menu(std::make_unique<MenuContent>(model)) {
+    m_tray.setContextMenu(m_menu->menu());
+    connect(m_menu.get(), &MenuContent::quitRequested, this, &TrayIcon::quitRequested);
+    connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu->menu()->popup(QCursor::pos());
+    });
+    connect(&m_model, &AppModel::changed, this, &TrayIcon::refresh);
+    refresh();
+}
+
+TrayIcon::~TrayIcon() = default;
+
+bool TrayIcon::show() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        std::fputs("Tappino: this desktop has no system tray; the program runs without its menu.\n", stderr);
+        return false;
+    }
+    m_tray.show();
+    return true;
+}
+
+StatusIconState TrayIcon::iconState() const {
+    StatusIconInputs inputs;
+    inputs.tapActive = m_model.tapActive();
+    inputs.paused = m_model.isPausedNow();
+    inputs.secureInputActive = m_model.secureInputHolder().has_value();
+    inputs.secureInputLeaked = m_model.secureInputLeaked();
+    inputs.mode = m_model.mode();
+    inputs.englishLit = m_model.menuBarLit();
+    return statusIconStateMake(inputs);
+}
+
+// Only a new state swaps the picture; the images themselves are drawn once.
+void TrayIcon::refresh() {
+    const StatusIconState state = iconState();
+    if (m_shownState == state)
+        return;
+    m_shownState = state;
+    m_tray.setIcon(StatusIcons::trayIcon(state, StatusIcons::panelForeground()));
+    m_tray.setToolTip(StatusIcons::accessibilityText(state));
+}
+
+}  // namespace tappino

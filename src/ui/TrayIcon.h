@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/StatusIconState.h"
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <memory>
+#include <optional>
+
+namespace tappino {
+
+class AppModel;
+class MenuContent;
+
+// The program's tray item: the status icon for the model's state, its text as the tooltip, and the
+// menu on either click.
+class TrayIcon final : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit TrayIcon(AppModel& model, QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // Shows the item; false (with a line on stderr) when the desktop offers no tray.
+    bool show();
+    MenuContent& menu() { return *m_menu; }
+    StatusIconState iconState() const;
+
+  signals:
+    void quitRequested();
+
+  private:
+    void refresh();
+
+    AppModel& m_model;
+    std::unique_ptr<MenuContent> m_menu;
+    QSystemTrayIcon m_tray;
+    std::optional<StatusIconState> m_shownState;
+};
+
+}  // namespace tappino

@@ -1,0 +1,230 @@
+#include "ModelFixture.h"
+
+#include "ui/MenuContent.h"
+#include "ui/TrayIcon.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tappino::test {
+namespace {
+
+class MenuTest : public ModelFixture {
+  protected:
+    MenuTest() {
+        make();
+        content = std::make_unique<MenuContent>(*model);
+        content->openURL = [this](const QUrl& url) { opened.push_back(url); };
+    }
+    // The texts of the visible items, separators as "-".
+    QStringList visibleTexts(const QMenu* menu) const {
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (action->isVisible())
+                texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return texts;
+    }
+    QAction* item(const QString& text) const {
+        for (QAction* action : content->menu()->actions())
+            if (action->isVisible() && action->text() == text)
+                return action;
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    }
+    std::unique_ptr<MenuContent> content;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(MenuTest, ShowsTheItemsInOrder) {
+    EXPECT_EQ(visibleTexts(content->menu()),
+              (QStringList{"Anthy", "-", "鳴らし方", "打ち始めだけ", "常に", "切替直後だけ強い音", "-",
+                           "一時停止", "音のテスト", "-", "終了"}));
+}
+
+TEST_F(MenuTest, InputSourceNameIsShownAsItIsOrAsUnknown) {
+    input.source = {"ibus:x", "Tom & Jerry"};
+    input.announce();
+    EXPECT_EQ(visibleTexts(content->menu()).at(0), "Tom && Jerry");
+    input.source = {"", ""};
+    input.announce();
+    EXPECT_EQ(visibleTexts(content->menu()).at(0), "入力ソース不明");
+}
+
+TEST_F(MenuTest, PlayModesBehaveAsARadioPair) {
+    QAction* burst = item("打ち始めだけ");
+    QAction* always = item("常に");
+    ASSERT_TRUE(burst && always);
+    EXPECT_TRUE(burst->isChecked());
+    const int writes = defaults.writeCount;
+    burst->trigger();  // the ticked item changes nothing
+    EXPECT_TRUE(burst->isChecked());
+    EXPECT_EQ(defaults.writeCount, writes);
+
+    always->trigger();
+    EXPECT_EQ(model->settings().playMode, PlayMode::always);
+    EXPECT_TRUE(always->isChecked());
+    EXPECT_FALSE(burst->isChecked());
+    EXPECT_EQ(storedSettings()->at("playMode"), "always");
+}
+
+TEST_F(MenuTest, AccentToggleWritesTheSettings) {
+    QAction* accent = item("切替直後だけ強い音");
+    ASSERT_TRUE(accent);
+    accent->trigger();
+    EXPECT_FALSE(model->settings().accentOnSwitch);
+    EXPECT_FALSE(accent->isChecked());
+    EXPECT_EQ(storedSettings()->at("accentOnSwitch"), false);
+}
+
+TEST_F(MenuTest, PauseItemTurnsIntoResumeWithTheEndTime) {
+    model->startPause(900, false);
+    const QString time = MenuContent::clockText(*model->pause().date());
+    EXPECT_TRUE(
+        visibleTexts(content->menu()).contains(QStringLiteral("再開する（%1 まで停止中）").arg(time)));
+    EXPECT_FALSE(visibleTexts(content->menu()).contains("一時停止"));
+
+    // Run out while nothing told the menu: it shows the pause submenu again when it opens.
+    scheduler.jumpWallClock(std::chrono::seconds(901));
+    emit content->menu()->aboutToShow();
+    EXPECT_TRUE(visibleTexts(content->menu()).contains("一時停止"));
+
+    model->pauseIndefinitely();
+    item("再開する")->trigger();
+    EXPECT_EQ(model->pause(), PauseState::running());
+}
+
+TEST_F(MenuTest, PauseSubmenuStartsThePauses) {
+    QMenu* pauseMenu = item("一時停止")->menu();
+    ASSERT_TRUE(pauseMenu);
+    EXPECT_EQ(visibleTexts(pauseMenu), (QStringList{"15 分", "1 時間", "再開するまで"}));
+    pauseMenu->actions().at(1)->trigger();
+    EXPECT_EQ(model->pause(), PauseState::until(scheduler.wallNow() + std::chrono::seconds(3600)));
+    pauseMenu->actions().at(2)->trigger();
+    EXPECT_EQ(model->pause(), PauseState::indefinitely());
+    EXPECT_FALSE(model->hasPauseTimer());
+}
+
+TEST_F(MenuTest, ClockTextIsTwentyFourHourWithLeadingZeros) {
+    std::tm local{};
+    local.tm_year = 126;
+    local.tm_mon = 0;
+    local.tm_mday = 5;
+    local.tm_isdst = -1;
+    for (const auto& [hour, minute, text] :
+         {std::tuple{9, 30, "09:30"}, std::tuple{14, 5, "14:05"}, std::tuple{0, 0, "00:00"}}) {
+        local.tm_hour = hour;
+        local.tm_min = minute;
+        std::tm copy = local;
+        EXPECT_EQ(MenuContent::clockText(std::chrono::system_clock::from_time_t(std::mktime(&copy))), text);
+    }
+}
+
+TEST_F(MenuTest, PermissionItemOnlyWhileMissingAndSoundTestPlays) {
+    permission.granted = false;
+    advance(2000);
+    EXPECT_TRUE(visibleTexts(content->menu()).contains("入力監視を許可する…"));
+    item("音のテスト")->trigger();
+    EXPECT_EQ(player.played.size(), 1u);
+    permission.granted = true;
+    advance(2000);
+    EXPECT_FALSE(visibleTexts(content->menu()).contains("入力監視を許可する…"));
+}
+
+TEST_F(MenuTest, UpdateItemOpensTheReleasePage) {
+    const auto url = Url::parse("https://example.com/releases/2.0");
+    model->receiveAvailableUpdate(UpdateInfo::make("2.0", 20, *url, std::nullopt));
+    EXPECT_EQ(visibleTexts(content->menu()).mid(0, 2), (QStringList{"新しい版があります（2.0）", "-"}));
+    item("新しい版があります（2.0）")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("https://example.com/releases/2.0"));
+}
+
+TEST_F(MenuTest, SecureInputNoticeShowsWhatFitsTheHolder) {
+    struct Case {
+        const char* name;
+        std::optional<QString> holder;
+        bool isRegular;
+        const char* bundleID;
+        QStringList expected;
+    };
+    const QString title = "キー入力が止められています（セキュア入力）";
+    const QString generic = "パスワード欄から離れるか、そのアプリを終了すると鳴るようになります";
+    const Case cases[] = {
+        {"unnamed", std::nullopt, true, "x", {title, generic, "詳しく…", "-"}},
+        {"terminal",
+         "Terminal",
+         true,
+         "org.gnome.Terminal",
+         {title, "オンにしたのは Terminal のようです",
+          "Terminal の「セキュアキーボード入力」をオフにすると鳴るようになります", "Terminal を前面に出す",
+          "詳しく…", "-"}},
+        {"cannot activate",
+         "Vault",
+         false,
+         "vault",
+         {title, "オンにしたのは Vault のようです", generic, "詳しく…", "-"}},
+        {"ordinary app",
+         "A&B",
+         true,
+         "ab",
+         {title, "オンにしたのは A&&B のようです", generic, "A&&B を前面に出す", "A&&B を再起動", "詳しく…",
+          "-"}},
+    };
+    std::int32_t pid = 100;
+    for (const Case& c : cases) {
+        runningApps.add(++pid, c.holder, c.isRegular, QString::fromLatin1(c.bundleID));
+        consoleUsers.securePID = pid;
+        advance(2000);
+        EXPECT_EQ(visibleTexts(content->menu()).mid(0, static_cast<int>(c.expected.size())), c.expected)
+            << c.name;
+    }
+    // Leaked: only the title changes; "詳しく…" opens the support page.
+    front.activate(FrontApp{QStringLiteral("other"), 7});
+    advance(6000);
+    EXPECT_EQ(visibleTexts(content->menu()).at(0), "キー入力が止められたままです（セキュア入力）");
+    item("詳しく…")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toString().endsWith("support#secure-input"));
+}
+
+TEST_F(MenuTest, SupportPageFollowsTheFirstPreferredLanguage) {
+    struct Case {
+        QStringList languages;
+        const char* path;
+    };
+    const Case cases[] = {
+        {{"ja_JP"}, "/support#secure-input"},
+        {{}, "/support#secure-input"},
+        {{"en_US", "ja_JP"}, "/en/support#secure-input"},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = MenuContent::supportURL(c.languages);
+        EXPECT_EQ(url.scheme(), "https");
+        EXPECT_EQ(url.path() + "#" + url.fragment(), QString::fromLatin1(c.path))
+            << c.languages.join(",").toStdString();
+    }
+}
+
+TEST_F(MenuTest, QuitItemAsksToQuit) {
+    bool asked = false;
+    QObject::connect(content.get(), &MenuContent::quitRequested, [&] { asked = true; });
+    item("終了")->trigger();
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(MenuTest, TrayIconStateFollowsTheModel) {
+    TrayIcon tray(*model);
+    input.source = {"xkb:us::eng", "English"};
+    input.announce();
+    EXPECT_EQ(tray.iconState(), StatusIconState::english);
+    model->pauseIndefinitely();
+    EXPECT_EQ(tray.iconState(), StatusIconState::paused);
+    permission.granted = false;
+    advance(2000);
+    EXPECT_EQ(tray.iconState(), StatusIconState::needsPermission);
+    EXPECT_FALSE(tray.show());  // no tray under the offscreen platform
+}
+
+}  // namespace
+}  // namespace tappino::test

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/model/AppModelPlayer.h"
+#include "app/model/AsmrSettingsBackup.h"
+#include "app/platform/ConsoleUsers.h"
+#include "app/platform/FrontAppSource.h"
+#include "app/platform/InputSource.h"
+#include "app/platform/KeySource.h"
+#include "app/platform/LoginItem.h"
+#include "app/platform/PermissionCheck.h"
+#include "app/platform/RunningApps.h"
+#include "app/platform/ScreenFlash.h"
+#include "app/platform/SecureInputMonitor.h"
+#include "app/platform/UpdateFetching.h"
+#include "support/FakeDefaults.h"
+#include "support/FakeScheduler.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tappino::test {
+
+inline std::string settingsText(const DeciderSettings& settings) {
+    return AsmrSettingsBackup::encode(settings).value();
+}
+
+struct PlayedSound {
+    std::string sound;
+    double volume;
+    double pitch;
+    std::chrono::steady_clock::time_point at;
+    friend bool operator==(const PlayedSound& a, const PlayedSound& b) {
+        return a.sound == b.sound && a.volume == b.volume && a.pitch == b.pitch;
+    }
+    friend void PrintTo(const PlayedSound& p, std::ostream* os) {
+        *os << p.sound << " at " << p.volume << ", pitch " << p.pitch;
+    }
+};
+
+class RecordingPlayer final : public AppModelPlayer {
+  public:
+    explicit RecordingPlayer(const Scheduler& clock) : m_clock(clock) {}
+    void play(const std::string& sound, double volume, double pitch) override {
+        played.push_back({sound, volume, pitch, m_clock.now()});
+    }
+    void updateCustomSounds(const std::vector<CustomSoundFile>& sounds) override { customSounds = sounds; }
+    void setPaused(bool value) override { paused.push_back(value); }
+
+    std::vector<PlayedSound> played;
+    std::vector<CustomSoundFile> customSounds;
+    std::vector<bool> paused;
+
+  private:
+    const Scheduler& m_clock;
+};
+
+class FakeKeySource final : public KeySource {
+  public:
+    bool start() override {
+        ++starts;
+        running = canStart;
+        return running;
+    }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    void press(std::uint16_t keyCode, double time, KeyModifiers modifiers = {}, bool repeat = false) {
+        deliver(keyCode, modifiers, repeat, time);
+    }
+    bool running = false;
+    bool canStart = true;
+    int starts = 0;
+};
+
+class FakeInputSource final : public InputSource {
+  public:
+    InputSourceInfo current() override {
+        ++reads;
+        return source;
+    }
+    void start() override { started = true; }
+    void announce() { notifyChange(); }
+    InputSourceInfo source{"ibus:anthy", "Anthy"};
+    int reads = 0;
+    bool started = false;
+};
+
+class FakeFrontApps final : public FrontAppSource {
+  public:
+    FrontApp current() override { return front; }
+    void watch(std::function<void(const FrontApp&)> onActivate) override {
+        m_onActivate = std::move(onActivate);
+    }
+    // Brings the app to the front and lets the watcher's queued update run.
+    void activate(FrontApp app) {
+        front = std::move(app);
+        if (m_onActivate)
+            m_onActivate(front);
+        QCoreApplication::processEvents();
+    }
+    FrontApp front;
+
+  private:
+    std::function<void(const FrontApp&)> m_onActivate;
+};
+
+class FakePermission final : public PermissionCheck {
+  public:
+    bool check() override { return granted; }
+    bool granted = true;
+};
+
+class FakeConsoleUsers final : public ConsoleUsers {
+  public:
+    std::vector<nlohmann::json> consoleUsers() override {
+        if (!securePID)
+            return {};
+        return {nlohmann::json{{"kCGSSessionUserIDKey", 501}, {"kCGSSessionSecureInputPID", *securePID}}};
+    }
+    std::optional<std::int32_t> securePID;
+};
+
+class FakeRunningApps final : public RunningApps {
+  public:
+    std::optional<RunningApp> appForPid(std::int32_t pid) override {
+        const auto it = apps.find(pid);
+        return it == apps.end() ? std::nullopt : std::optional<RunningApp>(it->second);
+    }
+    bool requestTerminate(std::int32_t) override { return true; }
+    bool isTerminated(std::int32_t) override { return true; }
+    void openAndActivate(const QString& path) override { opened.push_back(path); }
+    // A regular application with a name, an id and a path.
+    void add(std::int32_t pid, std::optional<QString> name, bool isRegular, QString bundleID) {
+        RunningApp app;
+        app.pid = pid;
+        app.localizedName = std::move(name);
+        app.isRegular = isRegular;
+        app.bundleID = std::move(bundleID);
+        app.bundlePath = QStringLiteral("/usr/bin/holder");
+        apps[pid] = app;
+    }
+    std::map<std::int32_t, RunningApp> apps;
+    std::vector<QString> opened;
+};
+
+class FakeFetcher final : public UpdateFetching {
+  public:
+    void fetch(const QUrl&, std::function<void(const UpdateFetchResult&)> done) override {
+        ++fetches;
+        done(UpdateFetchResult{std::nullopt, UpdateFetchError{UpdateFetchError::Code::network, "offline"}});
+    }
+    int fetches = 0;
+};
+
+class FakeLoginItem final : public LoginItem {
+  public:
+    LoginItemStatus status() const override { return current; }
+    std::optional<LoginItemError> registerItem() override {
+        ++registrations;
+        if (failure)
+            return LoginItemError{*failure};
+        current = registerGives;
+        return std::nullopt;
+    }
+    std::optional<LoginItemError> unregisterItem() override {
+        ++unregistrations;
+        if (failure)
+            return LoginItemError{*failure};
+        current = LoginItemStatus::notRegistered;
+        return std::nullopt;
+    }
+    LoginItemStatus current = LoginItemStatus::notRegistered;
+    LoginItemStatus registerGives = LoginItemStatus::enabled;
+    std::optional<QString> failure;
+    int registrations = 0;
+    int unregistrations = 0;
+};
+
+class RecordingFlash final : public ScreenFlash {
+  public:
+    void flash(bool reduceMotion) override { flashes.push_back(reduceMotion); }
+    std::vector<bool> flashes;
+};
+
+// One model over fakes. Tests set up the fakes and the stored values, then call make().
+class ModelFixture : public ::testing::Test {
+  protected:
+    ModelFixture() : player(scheduler) {}
+
+    AppModel& make() {
+        model.reset();
+        AppModelServices services{defaults,
+                                  scheduler,
+                                  keys,
+                                  input,
+                                  front,
+                                  permission,
+                                  *secureInput,
+                                  runningApps,
+                                  fetcher,
+                                  login,
+                                  flash,
+                                  player,
+                                  [this] { return reduceMotion; },
+                                  bundlePath,
+                                  folder.path().toStdString()};
+        model = std::make_unique<AppModel>(services);
+        return *model;
+    }
+
+    // The settings as stored, decoded.
+    std::optional<nlohmann::json> storedSettings() const {
+        const auto data = defaults.data("deciderSettings");
+        if (!data)
+            return std::nullopt;
+        return nlohmann::json::parse(*data);
+    }
+    // Advances virtual time in steps of milliseconds.
+    void advance(int ms) { scheduler.advance(std::chrono::milliseconds(ms)); }
+    double seconds() const {
+        return std::chrono::duration<double>(scheduler.now().time_since_epoch()).count();
+    }
+
+    FakeDefaults defaults;
+    FakeScheduler scheduler;
+    FakeKeySource keys;
+    FakeInputSource input;
+    FakeFrontApps front;
+    FakePermission permission;
+    FakeConsoleUsers consoleUsers;
+    FakeRunningApps runningApps;
+    std::unique_ptr<SecureInputMonitor> secureInput =
+        std::make_unique<SecureInputMonitor>(consoleUsers, runningApps, scheduler, 501, 1);
+    FakeFetcher fetcher;
+    FakeLoginItem login;
+    RecordingFlash flash;
+    RecordingPlayer player;
+    bool reduceMotion = false;
+    QString bundlePath = QStringLiteral("/opt/tappino/bin/tappino");
+    QTemporaryDir folder;
+    std::unique_ptr<AppModel> model;
+};
+
+}  // namespace tappino::test

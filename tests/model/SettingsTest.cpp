@@ -1,0 +1,159 @@
+#include "ModelFixture.h"
+
+#include "core/BuiltInSoundSets.h"
+
+#include <QSignalSpy>
+
+namespace tappino::test {
+namespace {
+
+using SettingsTest = ModelFixture;
+
+DeciderSettings withSound(std::string sound) {
+    DeciderSettings s;
+    s.englishSound = std::move(sound);
+    return s;
+}
+
+TEST_F(SettingsTest, FirstStartUsesDefaultsAndWritesNothing) {
+    make();
+    EXPECT_EQ(model->settings(), DeciderSettings::defaults());
+    EXPECT_FALSE(defaults.contains("deciderSettings"));
+    EXPECT_EQ(model->soundSets().size(), BuiltInSoundSets::all().size());
+    EXPECT_FALSE(model->lastAppliedSetID().has_value());
+    EXPECT_FALSE(model->canRestoreBeforeAsmr());
+    EXPECT_FALSE(model->checkForUpdates());
+    EXPECT_FALSE(model->updateChecker().isEnabled());
+}
+
+TEST_F(SettingsTest, StartUpResolvesAndSavesOnlyWhenResolutionChangedTheSettings) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string expectedSound;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"deleted custom sound", settingsText(withSound("custom:6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10")),
+         "click", true},
+        {"built-in sound", settingsText(withSound("accent")), "accent", false},
+        {"only some keys", R"({"englishSound":"accent","englishVolume":3})", "accent", false},
+        {"not an object", "[1,2]", "click", false},
+    };
+    for (const Case& c : cases) {
+        defaults.values.clear();
+        defaults.setData("deciderSettings", c.stored);
+        defaults.writeCount = 0;
+        make();
+        EXPECT_EQ(model->settings().englishSound, c.expectedSound) << c.name;
+        EXPECT_EQ(model->settings(), model->settings().normalized()) << c.name;
+        EXPECT_EQ(model->decider().settings(), model->settings()) << c.name;
+        EXPECT_EQ(defaults.data("deciderSettings") != c.stored, c.saved) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(storedSettings()->at("englishSound"), c.expectedSound) << c.name;
+        }
+    }
+}
+
+TEST_F(SettingsTest, ReadsStoredValuesAtStart) {
+    defaults.setString("lastAppliedSetID", "not-a-uuid");
+    defaults.setData("settingsBeforeAsmr", "garbage");
+    defaults.setBool("checkForUpdates", true);
+    make();
+    EXPECT_FALSE(model->lastAppliedSetID().has_value());
+    EXPECT_TRUE(model->canRestoreBeforeAsmr());
+    EXPECT_TRUE(model->updateChecker().isEnabled());
+    // The first check waits ten seconds.
+    advance(9900);
+    EXPECT_EQ(fetcher.fetches, 0);
+    advance(200);
+    EXPECT_EQ(fetcher.fetches, 1);
+}
+
+TEST_F(SettingsTest, EqualRecordIsNeitherSavedNorHandedOn) {
+    make();
+    defaults.writeCount = 0;
+    QSignalSpy spy(model.get(), &AppModel::changed);
+    model->setSettings(DeciderSettings::defaults());
+    EXPECT_EQ(defaults.writeCount, 0);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(SettingsTest, OutOfRangeValuesAreNormalisedEverywhere) {
+    make();
+    DeciderSettings s = model->settings();
+    s.englishVolume = 1.7;
+    model->setSettings(s);
+    EXPECT_EQ(model->settings().englishVolume, 1.0);
+    EXPECT_EQ(model->decider().settings().englishVolume, 1.0);
+    EXPECT_EQ(storedSettings()->at("englishVolume"), 1.0);
+}
+
+TEST_F(SettingsTest, ChangeResetsTheEngineWalksButKeepsItsBurstCount) {
+    input.source = {"xkb:us::eng", "English"};
+    make();
+    keys.press(0, seconds());
+    keys.press(1, seconds() + 0.1);
+    ASSERT_EQ(model->decider().englishCount(), 2);
+    DeciderSettings s = model->settings();
+    s.lightScreenEdge = true;
+    model->setSettings(s);
+    EXPECT_TRUE(model->decider().settings().lightScreenEdge);
+    EXPECT_EQ(model->decider().englishCount(), 2);
+    EXPECT_EQ(storedSettings()->at("lightScreenEdge"), true);
+}
+
+TEST_F(SettingsTest, EncodeFailureWritesNothing) {
+    make();
+    DeciderSettings s = model->settings();
+    s.englishVolume = 0.3;
+    model->setSettings(s);
+    const auto before = defaults.data("deciderSettings");
+    s.englishVolume = std::numeric_limits<double>::quiet_NaN();
+    model->saveSettings(s);
+    EXPECT_EQ(defaults.data("deciderSettings"), before);
+}
+
+TEST_F(SettingsTest, AsmrPresetKeepsTheFirstBackupAndRestoresIt) {
+    make();
+    DeciderSettings original = model->settings();
+    original.englishSound = "accent";
+    model->setSettings(original);
+
+    model->applyAsmrRecommendation();
+    EXPECT_TRUE(model->canRestoreBeforeAsmr());
+    EXPECT_EQ(model->settings(), original.asmrVariant().normalized());
+    model->applyAsmrRecommendation();
+
+    model->restoreSettingsBeforeAsmr();
+    EXPECT_EQ(model->settings(), original);
+    EXPECT_FALSE(defaults.contains("settingsBeforeAsmr"));
+    EXPECT_FALSE(model->canRestoreBeforeAsmr());
+    EXPECT_EQ(storedSettings()->at("englishSound"), "accent");
+}
+
+TEST_F(SettingsTest, RestoredBackupFallsBackForDeletedCustomSounds) {
+    defaults.setData("settingsBeforeAsmr",
+                     settingsText(withSound("custom:6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10")));
+    make();
+    model->restoreSettingsBeforeAsmr();
+    EXPECT_EQ(model->settings().englishSound, "click");
+}
+
+TEST_F(SettingsTest, UndecodableBackupIsKeptOnRestoreAndReplacedByThePreset) {
+    defaults.setData("settingsBeforeAsmr", "{broken");
+    make();
+    const DeciderSettings before = model->settings();
+    model->restoreSettingsBeforeAsmr();
+    EXPECT_EQ(model->settings(), before);
+    EXPECT_EQ(defaults.data("settingsBeforeAsmr"), "{broken");
+    EXPECT_FALSE(model->canRestoreBeforeAsmr());
+
+    model->applyAsmrRecommendation();
+    const auto backup = AsmrSettingsBackup::load(defaults);
+    ASSERT_TRUE(backup.has_value());
+    EXPECT_EQ(*backup, before);
+}
+
+}  // namespace
+}  // namespace tappino::test

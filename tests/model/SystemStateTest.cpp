@@ -1,0 +1,133 @@
+#include "ModelFixture.h"
+
+#include <QSignalSpy>
+
+namespace tappino::test {
+namespace {
+
+using SystemStateTest = ModelFixture;
+
+TEST_F(SystemStateTest, KeyTapFollowsThePermission) {
+    struct Case {
+        bool granted;
+        bool tapActive;
+    };
+    permission.granted = true;
+    make();
+    EXPECT_TRUE(model->tapActive());
+    EXPECT_TRUE(keys.running);
+
+    const Case steps[] = {{false, false}, {true, true}, {false, false}};
+    for (const Case& step : steps) {
+        permission.granted = step.granted;
+        advance(2000);
+        EXPECT_EQ(model->permissionGranted(), step.granted);
+        EXPECT_EQ(model->tapActive(), step.tapActive);
+        EXPECT_EQ(keys.running, step.tapActive);
+    }
+}
+
+TEST_F(SystemStateTest, MissingPermissionAtStartLeavesTheTapAbsent) {
+    permission.granted = false;
+    make();
+    EXPECT_FALSE(model->permissionGranted());
+    EXPECT_FALSE(model->tapActive());
+    EXPECT_EQ(keys.starts, 0);
+}
+
+TEST_F(SystemStateTest, TapThatCannotStartIsRetriedEveryTick) {
+    keys.canStart = false;
+    make();
+    EXPECT_FALSE(model->tapActive());
+    const int starts = keys.starts;
+    keys.canStart = true;
+    advance(2000);
+    EXPECT_EQ(keys.starts, starts + 1);
+    EXPECT_TRUE(model->tapActive());
+}
+
+TEST_F(SystemStateTest, RequestingPresentPermissionOnlyShowsTheHelp) {
+    make();
+    QSignalSpy help(&model->permission(), &PermissionMonitor::accessHelpRequested);
+    QSignalSpy changes(model.get(), &AppModel::changed);
+    model->requestPermission();
+    EXPECT_EQ(help.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(model->permissionGranted());
+}
+
+TEST_F(SystemStateTest, SecureInputHeldInTheBackgroundLeaksAfterFiveSeconds) {
+    front.front = FrontApp{QStringLiteral("org.example.Holder"), 42};
+    consoleUsers.securePID = 42;
+    make();
+    ASSERT_TRUE(model->secureInputHolder().has_value());
+    EXPECT_EQ(model->secureInputHolder()->pid, 42);
+    advance(60 * 1000);
+    EXPECT_FALSE(model->secureInputLeaked());
+
+    front.activate(FrontApp{QStringLiteral("org.gnome.gedit"), 7});
+    advance(4000);
+    EXPECT_FALSE(model->secureInputLeaked());
+    advance(2000);
+    EXPECT_TRUE(model->secureInputLeaked());
+
+    consoleUsers.securePID.reset();
+    advance(2000);
+    EXPECT_FALSE(model->secureInputHolder().has_value());
+    EXPECT_FALSE(model->secureInputLeaked());
+}
+
+TEST_F(SystemStateTest, UpdateOptionIsStoredAndStartsOrStopsTheChecks) {
+    make();
+    model->setCheckForUpdates(true);
+    EXPECT_EQ(defaults.boolValue("checkForUpdates"), true);
+    EXPECT_TRUE(model->updateChecker().isEnabled());
+    advance(0);
+    EXPECT_EQ(fetcher.fetches, 1);
+    model->setCheckForUpdates(false);
+    EXPECT_EQ(defaults.boolValue("checkForUpdates"), false);
+    EXPECT_FALSE(model->updateChecker().isEnabled());
+    EXPECT_FALSE(model->availableUpdate().has_value());
+}
+
+TEST_F(SystemStateTest, LoginItemIsRegisteredOncePerLocation) {
+    make();
+    EXPECT_EQ(login.registrations, 1);
+    EXPECT_TRUE(model->launchAtLogin());
+    EXPECT_EQ(defaults.string("launchAtLoginInitializedPath"), bundlePath.toStdString());
+
+    // Unregistered elsewhere: the same location registers nothing again.
+    login.current = LoginItemStatus::notRegistered;
+    make();
+    EXPECT_EQ(login.registrations, 1);
+    EXPECT_FALSE(model->launchAtLogin());
+
+    // Turned off by the user, then moved: the new location registers again.
+    model->setLaunchAtLogin(true);
+    model->setLaunchAtLogin(false);
+    EXPECT_EQ(defaults.string("launchAtLoginOffPath"), bundlePath.toStdString());
+    const int registrations = login.registrations;
+    make();
+    EXPECT_EQ(login.registrations, registrations);
+    bundlePath = QStringLiteral("/home/user/Apps/tappino");
+    make();
+    EXPECT_EQ(login.registrations, registrations + 1);
+    EXPECT_TRUE(model->launchAtLogin());
+}
+
+TEST_F(SystemStateTest, LoginItemErrorsShowAndClear) {
+    login.failure = QStringLiteral("Permission denied");
+    make();
+    EXPECT_EQ(model->loginItemError(), QStringLiteral("Permission denied"));
+    EXPECT_FALSE(model->launchAtLogin());
+
+    login.failure.reset();
+    login.registerGives = LoginItemStatus::requiresApproval;
+    model->setLaunchAtLogin(true);
+    EXPECT_FALSE(model->launchAtLogin());
+    EXPECT_TRUE(model->loginItemNeedsApproval());
+    EXPECT_FALSE(model->loginItemError().has_value());
+}
+
+}  // namespace
+}  // namespace tappino::test
