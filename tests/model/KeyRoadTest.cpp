@@ -176,3 +176,25 @@ TEST_F(KeyRoadTest, ScreenEdgeFlashTakesTheReduceMotionSetting) {
 
 }  // namespace
 }  // namespace tappino::test
+
+namespace tappino::test {
+namespace {
+
+TEST_F(KeyRoadTest, CustomSoundsReachThePlayerAndTheEnginesPitchTable) {
+    // One id twice, as only a hand-edited store can hold: the later pitch wins.
+    const std::string id = "custom:6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10";
+    const std::string file = "6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10.caf";
+    const auto sound = [&](int pitch) {
+        return nlohmann::json{{"id", id},    {"name", "Tick"},  {"fileName", file},
+                              {"gain", 1.0}, {"duration", 0.2}, {"pitch", pitch}};
+    };
+    defaults.setData("customSounds", nlohmann::json{{"sounds", {sound(3), sound(-5)}}}.dump());
+    make();
+    EXPECT_EQ(model->decider().soundPitches().at(id), -5);
+    ASSERT_EQ(player.customSounds.size(), 2u);
+    EXPECT_EQ(player.customSounds[0].second, folder.path().toStdString() + "/" + file);
+    EXPECT_EQ(model->customSounds().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tappino::test

@@ -50,11 +50,13 @@ class RecordingPlayer final : public AppModelPlayer {
     void play(const std::string& sound, double volume, double pitch) override {
         played.push_back({sound, volume, pitch, m_clock.now()});
     }
-    void updateCustomSounds(const std::vector<CustomSoundFile>& sounds) override { customSounds = sounds; }
+    void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) override {
+        customSounds = sounds;
+    }
     void setPaused(bool value) override { paused.push_back(value); }
 
     std::vector<PlayedSound> played;
-    std::vector<CustomSoundFile> customSounds;
+    std::vector<std::pair<CustomSound, std::string>> customSounds;
     std::vector<bool> paused;
 
   private:

@@ -102,10 +102,10 @@ AppModel::~AppModel() {
 }
 
 void AppModel::updatePlayerCustomSounds() {
-    std::vector<CustomSoundFile> files;
+    std::vector<std::pair<CustomSound, std::string>> files;
     for (const CustomSound& sound : m_soundStore.library.sounds) {
         if (auto path = m_soundStore.fileURL(sound))
-            files.push_back({sound.id(), sound.gain(), std::move(*path)});
+            files.emplace_back(sound, std::move(*path));
     }
     m_player.updateCustomSounds(files);
 }

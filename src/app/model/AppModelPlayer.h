@@ -12,7 +12,7 @@ class AppModelPlayer {
   public:
     virtual ~AppModelPlayer() = default;
     virtual void play(const std::string& sound, double volume, double pitch) = 0;
-    virtual void updateCustomSounds(const std::vector<CustomSoundFile>& sounds) = 0;
+    virtual void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) = 0;
     // Sounds are paused: the player may close its device until the next sound.
     virtual void setPaused(bool paused) = 0;
 };
@@ -24,7 +24,7 @@ class AppModelClickPlayer final : public AppModelPlayer {
     void play(const std::string& sound, double volume, double pitch) override {
         m_player.play(sound, volume, pitch);
     }
-    void updateCustomSounds(const std::vector<CustomSoundFile>& sounds) override {
+    void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) override {
         m_player.updateCustomSounds(sounds);
     }
     void setPaused(bool paused) override { m_player.setPaused(paused); }
