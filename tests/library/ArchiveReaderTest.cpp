@@ -23,29 +23,13 @@ using testing::ZipBuilder;
 using Result = std::variant<ArchiveContents, ArchiveReadError>;
 
 // Every read runs with its own temporary folder, so leftover work folders are visible.
-class ArchiveReaderTest : public ::testing::Test {
+class ArchiveReaderTest : public testing::PrivateTempFolderTest {
   protected:
     TempDir dir;
-    TempDir tmp;
-    std::string savedTmp;
-
-    void SetUp() override {
-        if (const char* t = std::getenv("TMPDIR"))
-            savedTmp = t;
-        ::setenv("TMPDIR", tmp.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (savedTmp.empty()) {
-            ::unsetenv("TMPDIR");
-        } else {
-            ::setenv("TMPDIR", savedTmp.c_str(), 1);
-        }
-    }
 
     Result read(const std::string& path) {
         return ArchiveReader::read(path, "manifest.json", "tappino-set-");
     }
-    bool noWorkFolderLeft() const { return fs::is_empty(tmp.path()); }
 
     static ArchiveReadError errorOf(const Result& r) {
         return std::holds_alternative<ArchiveReadError>(r)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -31,6 +32,27 @@ class TempDir {
 
   private:
     std::string m_path;
+};
+
+// Gives each test its own temporary folder (TMPDIR), so work folders left behind are visible.
+class PrivateTempFolderTest : public ::testing::Test {
+  protected:
+    TempDir tmp;
+    std::string savedTmp;
+
+    void SetUp() override {
+        if (const char* t = std::getenv("TMPDIR"))
+            savedTmp = t;
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedTmp.empty()) {
+            ::unsetenv("TMPDIR");
+        } else {
+            ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        }
+    }
+    bool noWorkFolderLeft() const { return std::filesystem::is_empty(tmp.path()); }
 };
 
 inline void writeText(const std::string& path, const std::string& text) {

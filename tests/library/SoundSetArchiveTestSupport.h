@@ -43,28 +43,12 @@ inline nlohmann::json manifestJson(const std::string& name, const DeciderSetting
 
 // Archive work folders are made in the temporary folder; each test gets its own, so anything
 // left behind is visible. The custom sounds live in a store over a private folder and defaults.
-class SoundSetArchiveFixture : public ::testing::Test {
+class SoundSetArchiveFixture : public PrivateTempFolderTest {
   protected:
     TempDir dir;
-    TempDir tmp;
-    std::string savedTmp;
     FakeDefaults defaults;
     CustomSoundStore store{defaults, dir / "Sounds"};
 
-    void SetUp() override {
-        if (const char* t = std::getenv("TMPDIR"))
-            savedTmp = t;
-        ::setenv("TMPDIR", tmp.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (savedTmp.empty()) {
-            ::unsetenv("TMPDIR");
-        } else {
-            ::setenv("TMPDIR", savedTmp.c_str(), 1);
-        }
-    }
-
-    bool noWorkFolderLeft() const { return std::filesystem::is_empty(tmp.path()); }
     std::size_t soundFileCount() const {
         std::error_code ec;
         if (!std::filesystem::exists(store.directory(), ec))

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace tappino {
@@ -170,17 +171,38 @@ bool SoundImporter::convertFile(const std::string& source, const std::string& de
     return true;
 }
 
+namespace {
+
+// Deletes converted files that never made it into the library (the caller went away first).
+struct PendingFiles {
+    std::vector<std::string> paths;
+    bool adopted = false;
+    ~PendingFiles() {
+        if (adopted)
+            return;
+        std::error_code ec;
+        for (const auto& p : paths)
+            fs::remove(p, ec);
+    }
+};
+
+}  // namespace
+
 void SoundImporter::importFiles(std::vector<std::string> inputs, CustomSoundStore& store, QObject* context,
                                 std::function<void(ImportResult)> done) {
     std::thread([inputs = std::move(inputs), folder = store.directory(), &store,
                  guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
         ConvertBatch batch = convert(inputs, folder);
+        auto pending = std::make_shared<PendingFiles>();
+        for (const auto& c : batch.converted)
+            pending->paths.push_back((fs::path(folder) / c.fileName).string());
         // The store and the callback belong to the main thread: finish there, or not at all.
         QMetaObject::invokeMethod(
             guard.data(),
-            [batch = std::move(batch), &store, guard, done = std::move(done)]() mutable {
+            [batch = std::move(batch), &store, guard, pending, done = std::move(done)]() mutable {
                 if (!guard)
                     return;
+                pending->adopted = true;
                 done(addToLibrary(batch.converted, std::move(batch.skipped), store));
             },
             Qt::QueuedConnection);
