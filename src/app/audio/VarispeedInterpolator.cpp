@@ -12,6 +12,12 @@ namespace {
 constexpr double cutoff = 0.84;
 constexpr double kaiserBeta = 5.65;
 
+// floor() without the library call it compiles to on plain x86-64.
+std::int64_t floorToInt(double v) {
+    const auto i = static_cast<std::int64_t>(v);
+    return static_cast<double>(i) > v ? i - 1 : i;
+}
+
 double besselI0(double x) {
     double sum = 1.0;
     double term = 1.0;
@@ -49,9 +55,8 @@ float VarispeedInterpolator::sample(const float* samples, std::uint32_t frames, 
 
 float VarispeedInterpolator::linear(const float* samples, std::uint32_t frames,
                                     double position) const noexcept {
-    const double base = std::floor(position);
-    const auto index = static_cast<std::int64_t>(base);
-    const auto frac = static_cast<float>(position - base);
+    const std::int64_t index = floorToInt(position);
+    const auto frac = static_cast<float>(position - static_cast<double>(index));
     const auto n = static_cast<std::int64_t>(frames);
     const float a = index >= 0 && index < n ? samples[index] : 0.0f;
     const float b = index + 1 >= 0 && index + 1 < n ? samples[index + 1] : 0.0f;
@@ -61,8 +66,8 @@ float VarispeedInterpolator::linear(const float* samples, std::uint32_t frames,
 float VarispeedInterpolator::filtered(const float* samples, std::uint32_t frames, double position,
                                       float rate) const noexcept {
     const double reach = halfWidth * static_cast<double>(rate);
-    auto first = static_cast<std::int64_t>(std::floor(position - reach)) + 1;
-    auto last = static_cast<std::int64_t>(std::floor(position + reach));
+    std::int64_t first = floorToInt(position - reach) + 1;
+    std::int64_t last = floorToInt(position + reach);
     if (first < 0)
         first = 0;
     if (last > static_cast<std::int64_t>(frames) - 1)
@@ -71,16 +76,26 @@ float VarispeedInterpolator::filtered(const float* samples, std::uint32_t frames
     const float scale = static_cast<float>(stepsPerUnit) / rate;
     const auto limit = static_cast<float>(halfWidth * stepsPerUnit);
     auto x = static_cast<float>((position - static_cast<double>(first)) * static_cast<double>(scale));
-    float sum = 0.0f;
-    for (std::int64_t k = first; k <= last; ++k, x -= scale) {
-        const float distance = std::fabs(x);
+    const auto tap = [&](std::int64_t k, float at) {
+        const float distance = std::fabs(at);
         if (distance >= limit)
-            continue;
+            return 0.0f;
         const int j = static_cast<int>(distance);  // a signed conversion is one instruction
         const float frac = distance - static_cast<float>(j);
         const float* entry = m_table.data() + j;
-        sum += samples[k] * (entry[0] + (entry[1] - entry[0]) * frac);
+        return samples[k] * (entry[0] + (entry[1] - entry[0]) * frac);
+    };
+    // Two running sums, so consecutive taps do not wait for each other's addition.
+    float even = 0.0f;
+    float odd = 0.0f;
+    std::int64_t k = first;
+    for (; k + 1 <= last; k += 2, x -= 2.0f * scale) {
+        even += tap(k, x);
+        odd += tap(k + 1, x - scale);
     }
+    if (k <= last)
+        even += tap(k, x);
+    const float sum = even + odd;
     return sum / rate;
 }
 
