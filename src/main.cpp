@@ -18,6 +18,7 @@
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
+#include "ui/MenuAccessHelp.h"
 #include "ui/ScreenEdgeFlash.h"
 #include "ui/TrayIcon.h"
 
@@ -41,15 +42,6 @@ namespace {
 
 constexpr qint64 maxForwardedBytes = 1 << 20;
 int signalPipe[2] = {-1, -1};
-
-// No process on Linux ever holds secure input, so no application is looked up for one.
-class NoRunningApps final : public RunningApps {
-  public:
-    std::optional<RunningApp> appForPid(std::int32_t) override { return std::nullopt; }
-    bool requestTerminate(std::int32_t) override { return false; }
-    bool isTerminated(std::int32_t) override { return true; }
-    void openAndActivate(const QString&) override {}
-};
 
 void onSignal(int) {
     const char byte = 1;
@@ -180,6 +172,8 @@ int main(int argc, char* argv[]) {
     };
     QObject::connect(&model, &AppModel::changed, &app, quitWhenIdle);
 
+    QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app,
+                     [] { MenuAccessHelp::show(QString::fromUtf8(build::appId)); });
     TrayIcon tray(model);
     QObject::connect(&tray, &TrayIcon::quitRequested, &app, requestQuit);
     tray.show();

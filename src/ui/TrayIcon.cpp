@@ -25,13 +25,13 @@ TrayIcon::TrayIcon(AppModel& model, QObject* parent)
 
 TrayIcon::~TrayIcon() = default;
 
+// Shown in any case: a tray that appears later (a panel starting after the program) takes the item.
 bool TrayIcon::show() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::fputs("Tappino: this desktop has no system tray; the program runs without its menu.\n", stderr);
-        return false;
-    }
     m_tray.show();
-    return true;
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return true;
+    std::fputs("Tappino: this desktop has no system tray; the program runs without its menu.\n", stderr);
+    return false;
 }
 
 StatusIconState TrayIcon::iconState() const {

@@ -22,7 +22,7 @@ class TrayIcon final : public QObject {
     explicit TrayIcon(AppModel& model, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Shows the item; false (with a line on stderr) when the desktop offers no tray.
+    // Shows the item; false (with a line on stderr) when the desktop offers no tray now.
     bool show();
     MenuContent& menu() { return *m_menu; }
     StatusIconState iconState() const;

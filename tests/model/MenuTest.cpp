@@ -228,3 +228,18 @@ TEST_F(MenuTest, TrayIconStateFollowsTheModel) {
 
 }  // namespace
 }  // namespace tappino::test
+
+#include "ui/MenuAccessHelp.h"
+
+namespace tappino::test {
+namespace {
+
+TEST(MenuAccessHelpTest, NamesBothWaysToReadTheKeyboards) {
+    const QString text = MenuAccessHelp::text(QStringLiteral("app.example.Tappino"));
+    for (const char* part : {"/etc/udev/rules.d/70-app.example.Tappino-keyboards.rules", R"(TAG+="uaccess")",
+                             "udevadm trigger", "usermod -aG input"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+}  // namespace
+}  // namespace tappino::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tappino {
+
+// Linux has no permission prompt for reading the keyboards: this window tells the user the two ways
+// to give that access. Modeless, one at a time; shown again, it comes to the front.
+class MenuAccessHelp {
+  public:
+    MenuAccessHelp() = delete;
+    static QString text(const QString& appId);
+    static void show(const QString& appId);
+};
+
+}  // namespace tappino
