@@ -15,6 +15,7 @@
 #include "app/platform/linux/EvdevPermission.h"
 #include "app/platform/linux/InputSourceWatcher.h"
 #include "app/platform/linux/KeyTap.h"
+#include "app/platform/linux/PortalReduceMotion.h"
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
@@ -146,18 +147,20 @@ int main(int argc, char* argv[]) {
     EphemeralUpdateFetcher updateFetcher;
     AutostartLoginItem loginItem(QString::fromUtf8(build::appId), AutostartLoginItem::currentProgramPath(),
                                  AutostartLoginItem::sessionPaths());
+    PortalReduceMotion reduceMotion;
     ScreenEdgeFlash screenFlash(scheduler, [] { return X11Compositor::isRunning(); });
     std::unique_ptr<ClickPlayer> clickPlayer = ClickPlayer::make(scheduler);
     AppModelClickPlayer player(*clickPlayer);
 
-    const AppModelServices services{defaults,      scheduler,
-                                    keyTap,        inputSource,
-                                    frontApps,     permission,
-                                    secureInput,   runningApps,
-                                    updateFetcher, loginItem,
-                                    screenFlash,   player,
-                                    nullptr,       AutostartLoginItem::currentProgramPath(),
-                                    std::nullopt};
+    AppModelServices services{defaults,      scheduler,
+                              keyTap,        inputSource,
+                              frontApps,     permission,
+                              secureInput,   runningApps,
+                              updateFetcher, loginItem,
+                              screenFlash,   player,
+                              nullptr,       AutostartLoginItem::currentProgramPath(),
+                              std::nullopt};
+    services.reduceMotion = [&reduceMotion] { return reduceMotion.reduceMotion(); };
     AppModel model(services);
 
     // Quitting waits for a running import to finish.
