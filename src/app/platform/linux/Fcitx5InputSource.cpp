@@ -72,8 +72,13 @@ std::optional<InputSourceInfo> Fcitx5InputSource::current() {
         return m_last;  // slow or failing this once: the last answer stands
     }
     const QString id = reply.arguments().value(0).toString();
-    if (!id.isEmpty() && (!m_last || m_last->id != id.toStdString()))
+    if (!id.isEmpty() && (!m_last || m_last->id != id.toStdString())) {
+        // The names are read once at connection; if that read failed (a busy daemon), try again now,
+        // briefly, rather than showing sources without names until the daemon's groups change.
+        if (m_names.isEmpty())
+            loadNames(callTimeoutMs);
         m_last = InputSourceInfo{id.toStdString(), nameOf(id)};
+    }
     return m_last;
 }
 
@@ -82,8 +87,12 @@ std::string Fcitx5InputSource::nameOf(const QString& uniqueName) {
 }
 
 void Fcitx5InputSource::refreshNames() {
+    loadNames(500);
+}
+
+void Fcitx5InputSource::loadNames(int timeoutMs) {
     const QDBusMessage reply =
-        m_bus.call(controllerCall(QStringLiteral("AvailableInputMethods")), QDBus::Block, 500);
+        m_bus.call(controllerCall(QStringLiteral("AvailableInputMethods")), QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
     const auto arg = qvariant_cast<QDBusArgument>(reply.arguments().constFirst());

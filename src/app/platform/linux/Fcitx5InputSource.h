@@ -39,6 +39,7 @@ class Fcitx5InputSource : public QObject {
 
   private:
     std::string nameOf(const QString& uniqueName);
+    void loadNames(int timeoutMs);
 
     QDBusConnection m_bus;
     bool m_connected = false;
