@@ -78,10 +78,10 @@ TEST(SoundSetManifest, SoundPitchIsOptionalAndClamped) {
         {R"(,"pitch":1e300)", 0},
     };
     for (const auto& c : cases) {
-        const auto json = parseJson(std::string(R"({"id":"a","name":"b","file":"sounds/a.wav","gain":0.5)") +
-                                    c.pitch + "}");
-        ASSERT_TRUE(json);
-        const auto sound = ManifestSound::decode(*json);
+        const auto parsed = parseJson(
+            std::string(R"({"id":"a","name":"b","file":"sounds/a.wav","gain":0.5)") + c.pitch + "}");
+        ASSERT_TRUE(parsed);
+        const auto sound = ManifestSound::decode(*parsed);
         ASSERT_TRUE(sound) << c.pitch;
         EXPECT_EQ(sound->pitch, c.expected) << c.pitch;
     }

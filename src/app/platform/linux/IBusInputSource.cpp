@@ -9,8 +9,8 @@
 namespace tappino {
 namespace {
 
-const QString kPath = QStringLiteral("/org/freedesktop/IBus");
-const QString kInterface = QStringLiteral("org.freedesktop.IBus");
+const QString kIBusPath = QStringLiteral("/org/freedesktop/IBus");
+const QString kIBusInterface = QStringLiteral("org.freedesktop.IBus");
 constexpr int kTimeoutMs = 500;
 
 // Reads the engine name and long name of a serialised engine description, a structure of a type
@@ -66,7 +66,7 @@ bool IBusInputSource::connectToDaemon() {
         return false;
     }
     // Listen before reading, so that no switch falls between the two.
-    bus.connect(QString(), kPath, kInterface, QStringLiteral("GlobalEngineChanged"), this,
+    bus.connect(QString(), kIBusPath, kIBusInterface, QStringLiteral("GlobalEngineChanged"), this,
                 SLOT(onGlobalEngineChanged(QString)));
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                 QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
@@ -92,8 +92,8 @@ void IBusInputSource::readGlobalEngine() {
     if (!m_bus)
         return;
     auto get = QDBusMessage::createMethodCall(
-        kInterface, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kInterface << QStringLiteral("GlobalEngine");
+        kIBusInterface, kIBusPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kIBusInterface << QStringLiteral("GlobalEngine");
     const QDBusMessage reply = m_bus->call(get, QDBus::Block, kTimeoutMs);
     // Before the first engine is set the daemon answers with an error: no engine yet.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
