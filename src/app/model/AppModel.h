@@ -6,6 +6,7 @@
 #include "app/model/ExcludedApp.h"
 #include "app/model/UpdateChecker.h"
 #include "app/platform/FrontmostAppWatcher.h"
+#include "app/platform/InputSource.h"
 #include "app/platform/PermissionMonitor.h"
 #include "app/platform/Scheduler.h"
 #include "app/platform/SecureInputHolder.h"
@@ -118,6 +119,8 @@ class AppModel final : public QObject {
     // Key press road.
     void handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time);
     void refreshInputSource();
+    // Takes an already read source, so the key path asks the input framework only once.
+    void applyInputSource(const InputSourceInfo& source);
     void setMode(InputMode mode);
     static bool isFrontAppExcluded(const std::optional<QString>& bundleID, const QList<ExcludedApp>& list);
     void lightMenuBarIcon();

@@ -33,7 +33,7 @@ void AppModel::handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool
     const InputSourceInfo source = m_services.inputSource.current();
     const InputMode mode = m_inputSourceOverrides.modeForSourceID(source.id);
     if (mode != m_mode || source.id != m_currentInputSourceID)
-        refreshInputSource();
+        applyInputSource(source);
 
     const bool shiftedLetter = modifiers.contains(KeyModifiers::shift) && KeyKind::isLetterKey(keyCode);
     std::optional<Playback> playback = m_decider.decide(kind, keyCode, shiftedLetter, mode, time);
@@ -50,7 +50,10 @@ void AppModel::handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool
 }
 
 void AppModel::refreshInputSource() {
-    const InputSourceInfo source = m_services.inputSource.current();
+    applyInputSource(m_services.inputSource.current());
+}
+
+void AppModel::applyInputSource(const InputSourceInfo& source) {
     bool announce = false;
     if (source.id != m_currentInputSourceID) {
         m_currentInputSourceID = source.id;
