@@ -22,7 +22,7 @@
 #include "app/BuildConfig.h"
 #include "app/audio/ClickPlayer.h"
 #include "app/audio/SdlAudioOutput.h"
-#include "app/platform/QtScheduler.h"
+#include "app/system/QtScheduler.h"
 #include "core/BuiltInSounds.h"
 #include "core/SystemRandomSource.h"
 

@@ -6,10 +6,9 @@
 #include "app/model/AppModelPlayer.h"
 #include "app/model/Migration.h"
 #include "app/platform/ConsoleUsers.h"
-#include "app/platform/QtScheduler.h"
 #include "app/platform/RunningApps.h"
-#include "app/platform/SecureInputMonitor.h"
 #include "app/platform/linux/AutostartLoginItem.h"
+#include "app/platform/linux/DesktopAppDirectory.h"
 #include "app/platform/linux/DesktopEntries.h"
 #include "app/platform/linux/EphemeralUpdateFetcher.h"
 #include "app/platform/linux/EvdevPermission.h"
@@ -19,6 +18,8 @@
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
+#include "app/system/QtScheduler.h"
+#include "app/system/SecureInputMonitor.h"
 #include "ui/MenuAccessHelp.h"
 #include "ui/ScreenEdgeFlash.h"
 #include "ui/TrayIcon.h"
@@ -128,7 +129,11 @@ int main(int argc, char* argv[]) {
     listenForOtherInstances(instanceServer, socketPath);
 
     QSettingsDefaults defaults(QSettingsDefaults::standardFilePath());
-    migrateLegacyDefaults(build::legacyDomain, defaults);
+    migrateLegacyDefaults(
+        [] {
+            return QSettingsDefaults::openExisting(QSettingsDefaults::domainFilePath(build::legacyDomain));
+        },
+        defaults);
 
     QtScheduler scheduler;
     KeyTap keyTap;
@@ -152,15 +157,23 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<ClickPlayer> clickPlayer = ClickPlayer::make(scheduler);
     AppModelClickPlayer player(*clickPlayer);
 
-    AppModelServices services{defaults,      scheduler,
-                              keyTap,        inputSource,
-                              frontApps,     permission,
-                              secureInput,   runningApps,
-                              updateFetcher, loginItem,
-                              screenFlash,   player,
-                              nullptr,       AutostartLoginItem::currentProgramPath(),
-                              std::nullopt};
-    services.reduceMotion = [&reduceMotion] { return reduceMotion.reduceMotion(); };
+    DesktopAppDirectory appDirectory;
+    AppModelServices services{.defaults = defaults,
+                              .scheduler = scheduler,
+                              .keyTap = keyTap,
+                              .inputSource = inputSource,
+                              .frontApps = frontApps,
+                              .appDirectory = appDirectory,
+                              .permissionCheck = permission,
+                              .secureInput = secureInput,
+                              .runningApps = runningApps,
+                              .updateFetcher = updateFetcher,
+                              .loginItem = loginItem,
+                              .screenFlash = screenFlash,
+                              .player = player,
+                              .reduceMotion = [&reduceMotion] { return reduceMotion.reduceMotion(); },
+                              .bundlePath = AutostartLoginItem::currentProgramPath(),
+                              .soundsFolder = std::nullopt};
     AppModel model(services);
 
     // Quitting waits for a running import to finish.
@@ -175,8 +188,9 @@ int main(int argc, char* argv[]) {
     };
     QObject::connect(&model, &AppModel::changed, &app, quitWhenIdle);
 
-    QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app,
-                     [] { MenuAccessHelp::show(QString::fromUtf8(build::appId)); });
+    QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
+        MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
+    });
     TrayIcon tray(model);
     QObject::connect(&tray, &TrayIcon::quitRequested, &app, requestQuit);
     tray.show();

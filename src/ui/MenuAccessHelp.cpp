@@ -1,15 +1,12 @@
 #include "ui/MenuAccessHelp.h"
 
-#include "app/platform/linux/EvdevPermission.h"
-
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 
 namespace tappino {
 
-QString MenuAccessHelp::text(const QString& appId) {
-    const EvdevPermission::AccessHelp help = EvdevPermission::accessHelp(appId);
+QString MenuAccessHelp::text(const KeyAccessHelp& help) {
     return QCoreApplication::translate(
                "MenuAccessHelp",
                "キーを押したことを知るには、キーボードの入力デバイスを読む許可が必要です。次のどちらかを行っ"
@@ -20,11 +17,11 @@ QString MenuAccessHelp::text(const QString& appId) {
         .arg(help.udevRulePath, help.udevRule, help.udevReload, help.groupCommand);
 }
 
-void MenuAccessHelp::show(const QString& appId) {
+void MenuAccessHelp::show(const KeyAccessHelp& help) {
     static QPointer<QMessageBox> box;
     if (!box) {
         box = new QMessageBox(QMessageBox::Information,
-                              QCoreApplication::translate("MenuAccessHelp", "入力監視の許可"), text(appId),
+                              QCoreApplication::translate("MenuAccessHelp", "入力監視の許可"), text(help),
                               QMessageBox::Ok);
         box->setTextFormat(Qt::PlainText);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse);

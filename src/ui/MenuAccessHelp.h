@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/KeyAccessHelp.h"
+
 #include <QString>
 
 class QWidget;
@@ -11,8 +13,8 @@ namespace tappino {
 class MenuAccessHelp {
   public:
     MenuAccessHelp() = delete;
-    static QString text(const QString& appId);
-    static void show(const QString& appId);
+    static QString text(const KeyAccessHelp& help);
+    static void show(const KeyAccessHelp& help);
 };
 
 }  // namespace tappino

@@ -1,6 +1,5 @@
 #include "ui/ScreenEdgeFlash.h"
 
-#include "app/platform/linux/X11Compositor.h"
 #include "ui/EdgePanel.h"
 
 #include <QGuiApplication>
@@ -10,7 +9,7 @@
 namespace tappino {
 
 ScreenEdgeFlash::ScreenEdgeFlash(Scheduler& scheduler, std::function<bool()> canFade)
-    : m_scheduler(scheduler), m_canFade(canFade ? std::move(canFade) : &X11Compositor::isRunning) {}
+    : m_scheduler(scheduler), m_canFade(std::move(canFade)) {}
 
 ScreenEdgeFlash::~ScreenEdgeFlash() = default;
 

@@ -22,7 +22,7 @@ class ScreenEdgeFlash final : public ScreenFlash {
     static constexpr Scheduler::Duration fadeDuration{600};
     static constexpr Scheduler::Duration reducedMotionHold{400};
 
-    explicit ScreenEdgeFlash(Scheduler& scheduler, std::function<bool()> canFade = nullptr);
+    explicit ScreenEdgeFlash(Scheduler& scheduler, std::function<bool()> canFade);
     ~ScreenEdgeFlash() override;
 
     void flash(bool reduceMotion) override;

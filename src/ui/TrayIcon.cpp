@@ -1,7 +1,7 @@
 #include "ui/TrayIcon.h"
 
+#include "app/icons/StatusIcons.h"
 #include "app/model/AppModel.h"
-#include "app/platform/StatusIcons.h"
 #include "ui/MenuContent.h"
 
 #include <QCursor>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/audio/ClickPlayer.h"
-#include "app/platform/QtScheduler.h"
+#include "app/system/QtScheduler.h"
 #include "audio/LogCapture.h"
 #include "audio/SdlPlayer.h"
 #include "audio/SoundFixtures.h"

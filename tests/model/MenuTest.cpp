@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "support/ModelFixture.h"
 
 #include "ui/MenuContent.h"
 #include "ui/TrayIcon.h"
@@ -224,21 +224,6 @@ TEST_F(MenuTest, TrayIconStateFollowsTheModel) {
     advance(2000);
     EXPECT_EQ(tray.iconState(), StatusIconState::needsPermission);
     EXPECT_FALSE(tray.show());  // no tray under the offscreen platform
-}
-
-}  // namespace
-}  // namespace tappino::test
-
-#include "ui/MenuAccessHelp.h"
-
-namespace tappino::test {
-namespace {
-
-TEST(MenuAccessHelpTest, NamesBothWaysToReadTheKeyboards) {
-    const QString text = MenuAccessHelp::text(QStringLiteral("app.example.Tappino"));
-    for (const char* part : {"/etc/udev/rules.d/70-app.example.Tappino-keyboards.rules", R"(TAG+="uaccess")",
-                             "udevadm trigger", "usermod -aG input"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/model/ExcludedApp.h"
 #include "app/model/StoredOverrides.h"
+#include "app/platform/linux/DesktopAppDirectory.h"
 #include "support/FakeDefaults.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ TEST(ExcludedAppTest, MakeFromADesktopFile) {
         return f.fileName();
     };
     qputenv("LC_ALL", "ja_JP.UTF-8");
+    DesktopAppDirectory directory;
     struct Case {
         QString file;
         QByteArray text;
@@ -82,9 +84,9 @@ TEST(ExcludedAppTest, MakeFromADesktopFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        EXPECT_EQ(ExcludedApp::makeFromAppURL(write(c.file, c.text)), c.expected);
+        EXPECT_EQ(ExcludedApp::makeFromAppURL(write(c.file, c.text), directory), c.expected);
     }
-    EXPECT_EQ(ExcludedApp::makeFromAppURL(apps + "/missing.desktop"), std::nullopt);
+    EXPECT_EQ(ExcludedApp::makeFromAppURL(apps + "/missing.desktop", directory), std::nullopt);
     qunsetenv("LC_ALL");
 }
 

@@ -1,5 +1,5 @@
-#include "app/platform/FrontmostAppWatcher.h"
 #include "app/platform/linux/FrontAppId.h"
+#include "app/system/FrontmostAppWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::string_view domain = "jp.example.older";
 
+std::unique_ptr<Defaults> openLegacy() {
+    return QSettingsDefaults::openExisting(QSettingsDefaults::domainFilePath(domain));
+}
+
 // Both stores are real files under a temporary config folder.
 class MigrationTest : public ::testing::Test {
   protected:
@@ -38,7 +42,7 @@ class MigrationTest : public ::testing::Test {
 
 TEST_F(MigrationTest, FirstStartCopiesEveryKeyWithItsKindAndSetsTheFlag) {
     fillLegacy();
-    EXPECT_EQ(migrateLegacyDefaults(domain, m_standard), 7);
+    EXPECT_EQ(migrateLegacyDefaults(openLegacy, m_standard), 7);
 
     QSettingsDefaults reread(m_config.filePath("standard.conf"));
     EXPECT_EQ(reread.data("deciderSettings"), R"({"volume":0.5})");
@@ -52,13 +56,13 @@ TEST_F(MigrationTest, FirstStartCopiesEveryKeyWithItsKindAndSetsTheFlag) {
 TEST_F(MigrationTest, ValuesOfThisVersionAreNeverOverwritten) {
     fillLegacy();
     m_standard.setData("deciderSettings", R"({"volume":1})");
-    EXPECT_EQ(migrateLegacyDefaults(domain, m_standard), 6);
+    EXPECT_EQ(migrateLegacyDefaults(openLegacy, m_standard), 6);
     EXPECT_EQ(m_standard.data("deciderSettings"), R"({"volume":1})");
     EXPECT_EQ(m_standard.data("soundSets"), R"([{"id":"A"}])");
 }
 
 TEST_F(MigrationTest, NoOlderStoreCopiesNothingButSetsTheFlag) {
-    EXPECT_EQ(migrateLegacyDefaults(domain, m_standard), 0);
+    EXPECT_EQ(migrateLegacyDefaults(openLegacy, m_standard), 0);
     EXPECT_EQ(m_standard.boolValue("migratedFromLegacyDomain"), true);
     EXPECT_FALSE(QFile::exists(legacyPath()));
 }

@@ -1,5 +1,5 @@
-#include "app/platform/PermissionMonitor.h"
 #include "app/platform/linux/EvdevPermission.h"
+#include "app/system/PermissionMonitor.h"
 #include "support/FakeScheduler.h"
 
 #include <QDir>
@@ -122,3 +122,19 @@ TEST(EvdevPermissionHelp, TheUdevRuleRunsBeforeTheSeatRules) {
 
 }  // namespace
 }  // namespace tappino
+
+#include "ui/MenuAccessHelp.h"
+
+namespace tappino::test {
+namespace {
+
+TEST(MenuAccessHelpTest, NamesBothWaysToReadTheKeyboards) {
+    const QString text =
+        MenuAccessHelp::text(EvdevPermission::accessHelp(QStringLiteral("app.example.Tappino")));
+    for (const char* part : {"/etc/udev/rules.d/70-app.example.Tappino-keyboards.rules", R"(TAG+="uaccess")",
+                             "udevadm trigger", "usermod -aG input"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+}  // namespace
+}  // namespace tappino::test

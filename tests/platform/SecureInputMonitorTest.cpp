@@ -1,4 +1,4 @@
-#include "app/platform/SecureInputMonitor.h"
+#include "app/system/SecureInputMonitor.h"
 #include "core/SecureInputLeakDetector.h"
 #include "support/FakeScheduler.h"
 

@@ -1,4 +1,4 @@
-#include "app/platform/StatusIcons.h"
+#include "app/icons/StatusIcons.h"
 
 #include <QDir>
 

@@ -31,4 +31,4 @@ for _ in $(seq 100); do
 done
 
 # A private session bus too, for the desktop services the tests stand in for.
-dbus-run-session -- "$program" "$@"
+QT_QPA_PLATFORM=xcb dbus-run-session -- "$program" "$@"

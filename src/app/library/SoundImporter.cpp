@@ -30,29 +30,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string tr(const char* text) {
+std::string importerText(const char* text) {
     return QCoreApplication::translate("SoundImporter", text).toStdString();
 }
 
 }  // namespace
 
 const std::string& SoundImporter::defaultSoundName() {
-    static const std::string text = tr("自分の音");
+    static const std::string text = importerText("自分の音");
     return text;
 }
 
 const std::string& SoundImporter::unsupportedReason() {
-    static const std::string text = tr("対応していない形式");
+    static const std::string text = importerText("対応していない形式");
     return text;
 }
 
 const std::string& SoundImporter::unreadableReason() {
-    static const std::string text = tr("読み込めませんでした");
+    static const std::string text = importerText("読み込めませんでした");
     return text;
 }
 
 std::string SoundImporter::noFilesReason() {
-    return tr("音のファイルがありませんでした");
+    return importerText("音のファイルがありませんでした");
 }
 
 bool SoundImporter::isAcceptedExtension(const std::string& path) {
@@ -174,10 +174,10 @@ bool SoundImporter::convertFile(const std::string& source, const std::string& de
 namespace {
 
 // Deletes converted files that never made it into the library (the caller went away first).
-struct PendingFiles {
+struct PendingImportFiles {
     std::vector<std::string> paths;
     bool adopted = false;
-    ~PendingFiles() {
+    ~PendingImportFiles() {
         if (adopted)
             return;
         std::error_code ec;
@@ -193,7 +193,7 @@ void SoundImporter::importFiles(std::vector<std::string> inputs, CustomSoundStor
     std::thread([inputs = std::move(inputs), folder = store.directory(), &store,
                  guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
         ConvertBatch batch = convert(inputs, folder);
-        auto pending = std::make_shared<PendingFiles>();
+        auto pending = std::make_shared<PendingImportFiles>();
         for (const auto& c : batch.converted)
             pending->paths.push_back((fs::path(folder) / c.fileName).string());
         // The store and the callback belong to the main thread: finish there, or not at all.

@@ -8,6 +8,7 @@
 
 namespace tappino {
 
+class AppDirectory;
 class AppModelPlayer;
 class Defaults;
 class FrontAppSource;
@@ -29,6 +30,7 @@ struct AppModelServices {
     KeySource& keyTap;
     InputSource& inputSource;
     FrontAppSource& frontApps;
+    AppDirectory& appDirectory;
     PermissionCheck& permissionCheck;
     SecureInputMonitor& secureInput;
     RunningApps& runningApps;

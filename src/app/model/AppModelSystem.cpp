@@ -6,7 +6,7 @@
 #include "app/platform/LoginItem.h"
 #include "app/platform/PermissionCheck.h"
 #include "app/platform/RunningApps.h"
-#include "app/platform/SecureInputMonitor.h"
+#include "app/system/SecureInputMonitor.h"
 
 #include <QPointer>
 #include <QThread>

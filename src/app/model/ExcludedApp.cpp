@@ -1,27 +1,19 @@
 #include "app/model/ExcludedApp.h"
 
-#include "app/platform/linux/DesktopEntries.h"
 #include "core/Json.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
 
 namespace tappino {
 
-std::optional<ExcludedApp> ExcludedApp::makeFromAppURL(const QString& desktopFilePath) {
-    const std::optional<QString> id = DesktopEntries::idForPath(desktopFilePath);
-    if (!id || id->isEmpty())
+std::optional<ExcludedApp> ExcludedApp::makeFromAppURL(const QString& desktopFilePath, AppDirectory& apps) {
+    const std::optional<InstalledApp> app = apps.appForFile(desktopFilePath);
+    if (!app || app->id.isEmpty())
         return std::nullopt;
-    const std::optional<DesktopEntry> entry = DesktopEntry::load(desktopFilePath);
-    if (!entry)
-        return std::nullopt;
-    // An empty name found in the file is taken as it is; only a missing one falls back to the file name.
-    const std::optional<QString> name =
-        entry->localized(QStringLiteral("Name"), DesktopEntries::messagesLocale());
-    return ExcludedApp{*id, name.value_or(QFileInfo(desktopFilePath).completeBaseName())};
+    return ExcludedApp{app->id, app->name};
 }
 
 QList<ExcludedApp> ExcludedApp::adding(const QString& bundleID, const QString& name,

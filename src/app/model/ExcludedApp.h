@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/AppDirectory.h"
 #include "app/platform/Defaults.h"
 
 #include <QList>
@@ -18,8 +19,8 @@ struct ExcludedApp {
 
     static constexpr std::string_view defaultsKey = "excludedApps";
 
-    // An entry for the application described by a .desktop file; none without an id.
-    static std::optional<ExcludedApp> makeFromAppURL(const QString& desktopFilePath);
+    // An entry for the application a .desktop file describes; none without an id.
+    static std::optional<ExcludedApp> makeFromAppURL(const QString& desktopFilePath, AppDirectory& apps);
     // The list with the new entry in place, or the list unchanged for a known id or the program's own.
     static QList<ExcludedApp> adding(const QString& bundleID, const QString& name,
                                      const QList<ExcludedApp>& list,

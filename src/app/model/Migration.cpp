@@ -1,7 +1,5 @@
 #include "app/model/Migration.h"
 
-#include "app/platform/linux/QSettingsDefaults.h"
-
 namespace tappino {
 
 int migrateLegacyDefaults(const std::function<std::unique_ptr<Defaults>()>& openLegacy, Defaults& defaults) {
@@ -20,14 +18,6 @@ int migrateLegacyDefaults(const std::function<std::unique_ptr<Defaults>()>& open
     }
     defaults.setBool(migratedFromLegacyDomainKey, true);
     return count;
-}
-
-int migrateLegacyDefaults(std::string_view legacyDomain, Defaults& defaults) {
-    return migrateLegacyDefaults(
-        [legacyDomain]() -> std::unique_ptr<Defaults> {
-            return QSettingsDefaults::openExisting(QSettingsDefaults::domainFilePath(legacyDomain));
-        },
-        defaults);
 }
 
 }  // namespace tappino

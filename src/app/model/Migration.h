@@ -22,7 +22,4 @@ inline constexpr std::string_view migratedFromLegacyDomainKey = "migratedFromLeg
 // and may give nothing (no older store), which counts as empty. Returns the number of values copied.
 int migrateLegacyDefaults(const std::function<std::unique_ptr<Defaults>()>& openLegacy, Defaults& defaults);
 
-// The same with the older store found by its domain name (its file under the config folder).
-int migrateLegacyDefaults(std::string_view legacyDomain, Defaults& defaults);
-
 }  // namespace tappino

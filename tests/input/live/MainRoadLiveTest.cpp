@@ -1,9 +1,9 @@
 // Run by run-mainroad.sh: under Xvfb with a real IBus daemon and SDL writing its output to a file,
 // keys typed through XTest travel the whole road to the sound and the written audio is checked.
 #include "app/audio/ClickPlayer.h"
-#include "app/platform/QtScheduler.h"
 #include "app/platform/linux/InputSourceWatcher.h"
 #include "app/platform/linux/KeyTap.h"
+#include "app/system/QtScheduler.h"
 #include "core/InputSourceOverrides.h"
 #include "core/Notice.h"
 #include "core/SoundDecider.h"

@@ -1,5 +1,5 @@
-#include "app/platform/QtScheduler.h"
 #include "app/platform/linux/X11Compositor.h"
+#include "app/system/QtScheduler.h"
 #include "platform/x11/X11Client.h"
 #include "ui/EdgePanel.h"
 #include "ui/ScreenEdgeFlash.h"
@@ -38,7 +38,7 @@ TEST(X11FlashTest, FrameOnTheScreenEdgesLetsClicksThroughAndTakesNoFocus) {
     EXPECT_FALSE(X11Compositor::isRunning());  // openbox alone does not composite
 
     QtScheduler scheduler;
-    ScreenEdgeFlash flash(scheduler);
+    ScreenEdgeFlash flash(scheduler, &X11Compositor::isRunning);
     flash.flash(false);
     QTest::qWait(250);
 

@@ -1,5 +1,5 @@
-#include "app/platform/FrontmostAppWatcher.h"
 #include "app/platform/linux/X11FrontApp.h"
+#include "app/system/FrontmostAppWatcher.h"
 #include "platform/x11/X11Client.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/KeyAccessHelp.h"
+
 #include "app/platform/PermissionCheck.h"
 
 #include <QString>
@@ -23,13 +25,7 @@ class EvdevPermission final : public PermissionCheck {
 
     // How a user gets read access to the keyboards: a udev rule giving the person at the seat
     // access at once, or the "input" group after the next login.
-    struct AccessHelp {
-        QString udevRulePath;
-        QString udevRule;
-        QString udevReload;
-        QString groupCommand;
-    };
-    static AccessHelp accessHelp(const QString& appId);
+    static KeyAccessHelp accessHelp(const QString& appId);
 
   private:
     bool anyReadable() const;

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
 #include "app/model/AsmrSettingsBackup.h"
+#include "app/platform/AppDirectory.h"
 #include "app/platform/ConsoleUsers.h"
 #include "app/platform/FrontAppSource.h"
 #include "app/platform/InputSource.h"
@@ -11,8 +12,8 @@
 #include "app/platform/PermissionCheck.h"
 #include "app/platform/RunningApps.h"
 #include "app/platform/ScreenFlash.h"
-#include "app/platform/SecureInputMonitor.h"
 #include "app/platform/UpdateFetching.h"
+#include "app/system/SecureInputMonitor.h"
 #include "support/FakeDefaults.h"
 #include "support/FakeScheduler.h"
 
@@ -184,6 +185,16 @@ class FakeLoginItem final : public LoginItem {
     int unregistrations = 0;
 };
 
+// Installed apps by desktop-file path.
+class FakeAppDirectory final : public AppDirectory {
+  public:
+    std::optional<InstalledApp> appForFile(const QString& desktopFilePath) override {
+        const auto it = apps.find(desktopFilePath);
+        return it == apps.end() ? std::nullopt : std::optional<InstalledApp>(it->second);
+    }
+    std::map<QString, InstalledApp> apps;
+};
+
 class RecordingFlash final : public ScreenFlash {
   public:
     void flash(bool reduceMotion) override { flashes.push_back(reduceMotion); }
@@ -197,21 +208,22 @@ class ModelFixture : public ::testing::Test {
 
     AppModel& make() {
         model.reset();
-        AppModelServices services{defaults,
-                                  scheduler,
-                                  keys,
-                                  input,
-                                  front,
-                                  permission,
-                                  *secureInput,
-                                  runningApps,
-                                  fetcher,
-                                  login,
-                                  flash,
-                                  player,
-                                  [this] { return reduceMotion; },
-                                  bundlePath,
-                                  folder.path().toStdString()};
+        AppModelServices services{.defaults = defaults,
+                                  .scheduler = scheduler,
+                                  .keyTap = keys,
+                                  .inputSource = input,
+                                  .frontApps = front,
+                                  .appDirectory = apps,
+                                  .permissionCheck = permission,
+                                  .secureInput = *secureInput,
+                                  .runningApps = runningApps,
+                                  .updateFetcher = fetcher,
+                                  .loginItem = login,
+                                  .screenFlash = flash,
+                                  .player = player,
+                                  .reduceMotion = [this] { return reduceMotion; },
+                                  .bundlePath = bundlePath,
+                                  .soundsFolder = folder.path().toStdString()};
         model = std::make_unique<AppModel>(services);
         return *model;
     }
@@ -234,6 +246,7 @@ class ModelFixture : public ::testing::Test {
     FakeKeySource keys;
     FakeInputSource input;
     FakeFrontApps front;
+    FakeAppDirectory apps;
     FakePermission permission;
     FakeConsoleUsers consoleUsers;
     FakeRunningApps runningApps;

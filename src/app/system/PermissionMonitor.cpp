@@ -1,4 +1,4 @@
-#include "app/platform/PermissionMonitor.h"
+#include "app/system/PermissionMonitor.h"
 
 namespace tappino {
 

@@ -1,6 +1,6 @@
-#include "app/platform/StatusIcons.h"
+#include "app/icons/StatusIcons.h"
 
-#include "app/platform/StatusIconDrawing.h"
+#include "app/icons/StatusIconDrawing.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/platform/SecureInputMonitor.h"
+#include "app/system/SecureInputMonitor.h"
 
 #include "core/SecureInput.h"
 

@@ -1,4 +1,4 @@
-#include "app/platform/QtScheduler.h"
+#include "app/system/QtScheduler.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "app/platform/FrontmostAppWatcher.h"
+#include "app/system/FrontmostAppWatcher.h"
 
 #include <QMetaObject>
 #include <QPointer>

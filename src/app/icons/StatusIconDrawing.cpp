@@ -1,4 +1,4 @@
-#include "app/platform/StatusIconDrawing.h"
+#include "app/icons/StatusIconDrawing.h"
 
 #include <QPainter>
 #include <QTransform>
