@@ -20,6 +20,7 @@ TrayIcon::TrayIcon(AppModel& model, QObject* parent)
             m_menu->menu()->popup(QCursor::pos());
     });
     connect(&m_model, &AppModel::changed, this, &TrayIcon::refresh);
+    connect(&m_model, &AppModel::menuBarLightChanged, this, &TrayIcon::refresh);
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "support/ModelFixture.h"
 
+#include <QSignalSpy>
+
 namespace tappino::test {
 namespace {
 
@@ -143,11 +145,12 @@ TEST_F(KeyRoadTest, MenuBarLightStaysOnUntilAfterTheLastLitKey) {
     defaults.setData("deciderSettings", settingsText(s));
     make();
     int lightChanges = 0;
-    QObject::connect(model.get(), &AppModel::changed, [&, lit = false]() mutable {
+    QObject::connect(model.get(), &AppModel::menuBarLightChanged, [&, lit = false]() mutable {
         if (model->menuBarLit() != lit)
             ++lightChanges;
         lit = model->menuBarLit();
     });
+    QSignalSpy anyChange(model.get(), &AppModel::changed);
     typeLetters(10);  // ends 0.1 s after the tenth key
     EXPECT_TRUE(player.played.empty());
     EXPECT_TRUE(model->menuBarLit());
@@ -155,7 +158,8 @@ TEST_F(KeyRoadTest, MenuBarLightStaysOnUntilAfterTheLastLitKey) {
     EXPECT_TRUE(model->menuBarLit());
     advance(20);
     EXPECT_FALSE(model->menuBarLit());
-    EXPECT_EQ(lightChanges, 2);  // lit once, put out once
+    EXPECT_EQ(lightChanges, 2);       // lit once, put out once
+    EXPECT_EQ(anyChange.count(), 0);  // open screens do not refresh for the light
     EXPECT_TRUE(flash.flashes.empty());
 }
 

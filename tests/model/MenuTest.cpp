@@ -133,7 +133,7 @@ TEST_F(MenuTest, PermissionItemOnlyWhileMissingAndSoundTestPlays) {
 
 TEST_F(MenuTest, UpdateItemOpensTheReleasePage) {
     const auto url = Url::parse("https://example.com/releases/2.0");
-    model->receiveAvailableUpdate(UpdateInfo::make("2.0", 20, *url, std::nullopt));
+    AppModelTestAccess::receiveAvailableUpdate(*model, UpdateInfo::make("2.0", 20, *url, std::nullopt));
     EXPECT_EQ(visibleTexts(content->menu()).mid(0, 2), (QStringList{"新しい版があります（2.0）", "-"}));
     item("新しい版があります（2.0）")->trigger();
     ASSERT_EQ(opened.size(), 1u);

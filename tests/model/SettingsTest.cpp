@@ -110,7 +110,7 @@ TEST_F(SettingsTest, EncodeFailureWritesNothing) {
     model->setSettings(s);
     const auto before = defaults.data("deciderSettings");
     s.englishVolume = std::numeric_limits<double>::quiet_NaN();
-    model->saveSettings(s);
+    AppModelTestAccess::saveSettings(*model, s);
     EXPECT_EQ(defaults.data("deciderSettings"), before);
 }
 

@@ -26,6 +26,21 @@
 #include <string>
 #include <vector>
 
+namespace tappino {
+
+// The model's own steps, for tests that drive one of them directly.
+class AppModelTestAccess {
+  public:
+    static void saveSettings(AppModel& model, const DeciderSettings& settings) {
+        model.saveSettings(settings);
+    }
+    static void receiveAvailableUpdate(AppModel& model, const std::optional<UpdateInfo>& info) {
+        model.receiveAvailableUpdate(info);
+    }
+};
+
+}  // namespace tappino
+
 namespace tappino::test {
 
 inline std::string settingsText(const DeciderSettings& settings) {

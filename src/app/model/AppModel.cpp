@@ -114,6 +114,42 @@ void AppModel::setSettingsTab(SettingsTab tab) {
     if (tab == m_settingsTab)
         return;
     m_settingsTab = tab;
+    announce(Change::status);
+}
+
+void AppModel::announce(Change change) {
+    switch (change) {
+        case Change::settings:
+            emit settingsChanged();
+            break;
+        case Change::inputSource:
+            emit inputSourceChanged();
+            break;
+        case Change::pause:
+            emit pauseChanged();
+            break;
+        case Change::seriesPreview:
+            emit seriesPreviewChanged();
+            break;
+        case Change::status:
+            emit statusChanged();
+            break;
+        case Change::customSounds:
+            emit customSoundsChanged();
+            break;
+        case Change::sets:
+            emit setsChanged();
+            break;
+        case Change::excludedApps:
+            emit excludedAppsChanged();
+            break;
+        case Change::overrides:
+            emit overridesChanged();
+            break;
+        case Change::menuBarLight:
+            emit menuBarLightChanged();
+            return;
+    }
     emit changed();
 }
 

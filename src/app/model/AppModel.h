@@ -46,7 +46,7 @@ enum class SettingsTab {
 
 // The one application model: owns the decision engine, the stores and the services' state, holds every
 // value the menu and the screens show, and offers their operations. Main thread only. Every change of
-// a shown value is announced with `changed()`.
+// a shown value is announced with `changed()` and the signal of its group.
 class AppModel final : public QObject {
     Q_OBJECT
 
@@ -116,21 +116,11 @@ class AppModel final : public QObject {
     void setLaunchAtLogin(bool on);
     void setSettingsTab(SettingsTab tab);
 
-    // Key press road.
-    void handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time);
+    // Key press road: the input source as the screens show it.
     void refreshInputSource();
-    // Takes an already read source, so the key path asks the input framework only once.
-    void applyInputSource(const InputSourceInfo& source);
-    void setMode(InputMode mode);
     static bool isFrontAppExcluded(const std::optional<QString>& bundleID, const QList<ExcludedApp>& list);
-    void lightMenuBarIcon();
-    void syncCustomSoundPitches();
 
     // Settings.
-    void onSettingsChanged(const DeciderSettings& oldValue);
-    void applySettingsToDecider();
-    void saveSettings(const DeciderSettings& settings);
-    DeciderSettings loadSettings() const;
     void applyAsmrRecommendation();
     void restoreSettingsBeforeAsmr();
 
@@ -146,27 +136,68 @@ class AppModel final : public QObject {
     void stopSeriesPreview();
 
     // Permission, secure input, updates, login item.
-    void permissionChanged(bool granted);
-    void permissionTick();
-    void syncKeyTap();
     void requestPermission();
     void refreshSecureInput();
-    void onCheckForUpdatesChanged(bool oldValue);
-    void receiveAvailableUpdate(const std::optional<UpdateInfo>& info);
     static std::string appVersion();
     static std::int64_t appBuild();
-    void onLaunchAtLoginChanged(bool oldValue);
     void refreshLoginItemStatus();
-    void initializeLaunchAtLogin();
     // The secure-input notice's commands.
     void activateSecureInputHolder();
     void restartSecureInputHolder();
 
   signals:
-    // Any shown value changed.
+    // Any shown value changed, the menu-bar light excepted; the signals below name the group, so that a
+    // screen refreshes only what it shows.
     void changed();
+    void settingsChanged();
+    void inputSourceChanged();
+    void pauseChanged();
+    void seriesPreviewChanged();
+    // Permission, key tap, secure input, updates, login item, imports, the settings tab.
+    void statusChanged();
+    void customSoundsChanged();
+    void setsChanged();
+    void excludedAppsChanged();
+    void overridesChanged();
+    // Lit for a moment at a key press; alone, so open screens do not refresh on every key.
+    void menuBarLightChanged();
 
   private:
+    // The steps of the key road and the change handlers: the model's own, never a screen's. Tests reach
+    // them through AppModelTestAccess.
+    friend class AppModelTestAccess;
+
+    enum class Change {
+        settings,
+        inputSource,
+        pause,
+        seriesPreview,
+        status,
+        customSounds,
+        sets,
+        excludedApps,
+        overrides,
+        menuBarLight
+    };
+    void announce(Change change);
+
+    void handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time);
+    // Takes an already read source, so the key path asks the input framework only once.
+    void applyInputSource(const InputSourceInfo& source);
+    void setMode(InputMode mode);
+    void lightMenuBarIcon();
+    void syncCustomSoundPitches();
+    void onSettingsChanged(const DeciderSettings& oldValue);
+    void applySettingsToDecider();
+    void saveSettings(const DeciderSettings& settings);
+    DeciderSettings loadSettings() const;
+    void permissionChanged(bool granted);
+    void permissionTick();
+    void syncKeyTap();
+    void onCheckForUpdatesChanged(bool oldValue);
+    void receiveAvailableUpdate(const std::optional<UpdateInfo>& info);
+    void onLaunchAtLoginChanged(bool oldValue);
+    void initializeLaunchAtLogin();
     void setPause(const PauseState& pause);
     void cancelPauseTimer();
     void setMenuBarLit(bool lit);

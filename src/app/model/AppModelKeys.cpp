@@ -54,18 +54,18 @@ void AppModel::refreshInputSource() {
 }
 
 void AppModel::applyInputSource(const InputSourceInfo& source) {
-    bool announce = false;
+    bool shown = false;
     if (source.id != m_currentInputSourceID) {
         m_currentInputSourceID = source.id;
-        announce = true;
+        shown = true;
     }
     setMode(m_inputSourceOverrides.modeForSourceID(source.id));
     if (source.name != m_inputSourceName) {
         m_inputSourceName = source.name;
-        announce = true;
+        shown = true;
     }
-    if (announce)
-        emit changed();
+    if (shown)
+        announce(Change::inputSource);
 }
 
 void AppModel::setMode(InputMode mode) {
@@ -73,7 +73,7 @@ void AppModel::setMode(InputMode mode) {
         return;
     m_mode = mode;
     m_decider.updateMode(mode, secondsOf(m_services.scheduler.now()));
-    emit changed();
+    announce(Change::inputSource);
 }
 
 bool AppModel::isFrontAppExcluded(const std::optional<QString>& bundleID, const QList<ExcludedApp>& list) {
@@ -104,7 +104,7 @@ void AppModel::setMenuBarLit(bool lit) {
     if (lit == m_menuBarLit)
         return;
     m_menuBarLit = lit;
-    emit changed();
+    announce(Change::menuBarLight);
 }
 
 void AppModel::syncCustomSoundPitches() {

@@ -17,7 +17,7 @@ void AppModel::setPause(const PauseState& pause) {
     const bool running = m_pause.stateCase() == PauseState::Case::running;
     if (running != wasRunning)
         m_player.setPaused(!running);
-    emit changed();
+    announce(Change::pause);
 }
 
 void AppModel::cancelPauseTimer() {
@@ -96,7 +96,7 @@ void AppModel::previewSeries(const std::string& seriesID) {
     const double volume = m_settings.englishVolume;
     m_previewingSeriesID = seriesID;
     m_previewingSound.reset();
-    emit changed();
+    announce(Change::seriesPreview);
     runSeriesPreviewStep(series->soundIDs(), 0, volume);
 }
 
@@ -105,7 +105,7 @@ void AppModel::previewSeries(const std::string& seriesID) {
 void AppModel::runSeriesPreviewStep(std::vector<std::string> ids, std::size_t index, double volume) {
     if (index < ids.size()) {
         m_previewingSound = ids[index];
-        emit changed();
+        announce(Change::seriesPreview);
         m_player.play(ids[index], volume, 0);
     }
     const QPointer<AppModel> self(this);
@@ -121,7 +121,7 @@ void AppModel::runSeriesPreviewStep(std::vector<std::string> ids, std::size_t in
             }
             self->m_previewingSeriesID.reset();
             self->m_previewingSound.reset();
-            emit self->changed();
+            self->announce(Change::seriesPreview);
         });
 }
 
@@ -131,7 +131,7 @@ void AppModel::stopSeriesPreview() {
     m_seriesPreviewTask = 0;
     m_previewingSeriesID.reset();
     m_previewingSound.reset();
-    emit changed();
+    announce(Change::seriesPreview);
 }
 
 }  // namespace tappino

@@ -10,7 +10,7 @@ void AppModel::setSettings(const DeciderSettings& settings) {
     const DeciderSettings old = m_settings;
     m_settings = settings;
     if (!(m_settings == old))
-        emit changed();
+        announce(Change::settings);
     onSettingsChanged(old);
 }
 
@@ -52,7 +52,7 @@ void AppModel::applyAsmrRecommendation() {
     const DeciderSettings preset = AsmrSettingsBackup::applyPreset(current, backup, m_services.defaults);
     if (!m_canRestoreBeforeAsmr) {
         m_canRestoreBeforeAsmr = true;
-        emit changed();
+        announce(Change::settings);
     }
     setSettings(preset);
 }
@@ -61,7 +61,7 @@ void AppModel::restoreSettingsBeforeAsmr() {
     const auto backup = AsmrSettingsBackup::restore(m_services.defaults);
     if (m_canRestoreBeforeAsmr) {
         m_canRestoreBeforeAsmr = false;
-        emit changed();
+        announce(Change::settings);
     }
     if (!backup)
         return;

@@ -17,7 +17,7 @@ void AppModel::permissionChanged(bool granted) {
     Q_ASSERT(QThread::currentThread() == thread());
     if (granted != m_permissionGranted) {
         m_permissionGranted = granted;
-        emit changed();
+        announce(Change::status);
     }
     syncKeyTap();
 }
@@ -44,7 +44,7 @@ void AppModel::syncKeyTap() {
     const bool active = granted && tap.isRunning();
     if (active != m_tapActive) {
         m_tapActive = active;
-        emit changed();
+        announce(Change::status);
     }
 }
 
@@ -57,20 +57,20 @@ void AppModel::requestPermission() {
 
 void AppModel::refreshSecureInput() {
     const auto holder = m_services.secureInput.currentHolder(m_secureInputHolder);
-    bool announce = false;
+    bool shown = false;
     if (holder != m_secureInputHolder) {
         m_secureInputHolder = holder;
-        announce = true;
+        shown = true;
     }
     const std::optional<std::int32_t> holderPID =
         holder ? std::optional<std::int32_t>(holder->pid) : std::nullopt;
     m_leakDetector.update(m_services.scheduler.wallNow(), holderPID, m_frontmost.pid());
     if (m_leakDetector.isLeaked() != m_secureInputLeaked) {
         m_secureInputLeaked = m_leakDetector.isLeaked();
-        announce = true;
+        shown = true;
     }
-    if (announce)
-        emit changed();
+    if (shown)
+        announce(Change::status);
 }
 
 void AppModel::activateSecureInputHolder() {
@@ -92,7 +92,7 @@ void AppModel::setCheckForUpdates(bool on) {
     const bool old = m_checkForUpdates;
     m_checkForUpdates = on;
     if (on != old)
-        emit changed();
+        announce(Change::status);
     onCheckForUpdatesChanged(old);
 }
 
@@ -105,7 +105,7 @@ void AppModel::onCheckForUpdatesChanged(bool oldValue) {
 
 void AppModel::receiveAvailableUpdate(const std::optional<UpdateInfo>& info) {
     m_availableUpdate = info;
-    emit changed();
+    announce(Change::status);
 }
 
 std::string AppModel::appVersion() {
@@ -121,7 +121,7 @@ void AppModel::setLaunchAtLogin(bool on) {
     const bool old = m_launchAtLogin;
     m_launchAtLogin = on;
     if (on != old)
-        emit changed();
+        announce(Change::status);
     onLaunchAtLoginChanged(old);
 }
 
@@ -134,7 +134,7 @@ void AppModel::onLaunchAtLoginChanged(bool oldValue) {
         m_services.defaults.setString(offPathKey, m_services.bundlePath.toStdString());
     const auto error = tappino::setLaunchAtLogin(m_services.loginItem, m_launchAtLogin);
     m_loginItemError = error ? std::optional<QString>(error->description) : std::nullopt;
-    emit changed();
+    announce(Change::status);
     refreshLoginItemStatus();
 }
 
@@ -146,7 +146,7 @@ void AppModel::refreshLoginItemStatus() {
     const bool needsApproval = status == LoginItemStatus::requiresApproval;
     if (needsApproval != m_loginItemNeedsApproval) {
         m_loginItemNeedsApproval = needsApproval;
-        emit changed();
+        announce(Change::status);
     }
     const bool offMatches = m_services.defaults.string(offPathKey) == m_services.bundlePath.toStdString();
     if (!m_loginItemError)
@@ -155,7 +155,7 @@ void AppModel::refreshLoginItemStatus() {
     if (!needsApproval && offMatches == m_launchAtLogin)
         return;
     m_loginItemError.reset();
-    emit changed();
+    announce(Change::status);
 }
 
 // The first start at a location registers the login item, unless the user turned it off there.
@@ -168,7 +168,7 @@ void AppModel::initializeLaunchAtLogin() {
         status != LoginItemStatus::requiresApproval) {
         if (const auto error = tappino::setLaunchAtLogin(m_services.loginItem, true)) {
             m_loginItemError = error->description;
-            emit changed();
+            announce(Change::status);
         }
     }
     m_services.defaults.setString(initializedPathKey, path);
