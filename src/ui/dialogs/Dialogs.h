@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tappino {
+
+// A modal alert: a message, an informative text and buttons in the order given. The first button is
+// the default answer (Return); Escape answers with the button marked as cancel, if any.
+struct AlertRequest {
+    enum class Style { informational, warning, critical };
+    struct Button {
+        QString text;
+        bool isCancel = false;
+        bool isDestructive = false;
+    };
+    Style style = Style::warning;
+    QString message;
+    QString informativeText;
+    std::vector<Button> buttons;
+    QWidget* parent = nullptr;
+};
+
+// An alert with a one-line text field, focused with its text selected.
+struct TextPromptRequest {
+    QString message;
+    QString informativeText;
+    QString initialText;
+    QString acceptText;
+    QString cancelText;
+    int fieldWidth = 240;
+    QWidget* parent = nullptr;
+};
+
+// An open panel. Extensions without the dot, compared case-insensitively; empty means every file.
+struct OpenPanelRequest {
+    QString message;
+    QString acceptText;
+    QStringList extensions;
+    bool allowsFiles = true;
+    bool allowsFolders = false;
+    bool allowsMultiple = false;
+    QString directory;
+    QWidget* parent = nullptr;
+};
+
+// A save panel suggesting a file name in a folder.
+struct SavePanelRequest {
+    QString message;
+    QString suggestedName;
+    QString extension;
+    QString directory;
+    QWidget* parent = nullptr;
+};
+
+// Every alert and file panel of the program goes through this, so that each flow can be tested with a
+// scripted stand-in. Main thread; each call blocks until answered. Texts are shown as plain text:
+// names stay literal (no markup, no "&" shortcut).
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+    // The index of the chosen button.
+    virtual int alert(const AlertRequest& request) = 0;
+    // The field's text when accepted; none when cancelled.
+    virtual std::optional<QString> promptText(const TextPromptRequest& request) = 0;
+    // The chosen absolute paths; empty when cancelled.
+    virtual QStringList openPanel(const OpenPanelRequest& request) = 0;
+    // The chosen absolute path; none when cancelled.
+    virtual std::optional<QString> savePanel(const SavePanelRequest& request) = 0;
+    // Brings the program to the front before a flow's first alert.
+    virtual void activateApp() {}
+};
+
+}  // namespace tappino
