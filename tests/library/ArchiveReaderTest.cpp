@@ -1,4 +1,5 @@
 #include "app/library/ArchiveReader.h"
+#include "app/library/ArchiveWriter.h"
 
 #include "LibraryTestSupport.h"
 #include "ZipBuilder.h"

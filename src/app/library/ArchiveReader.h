@@ -74,19 +74,4 @@ class ArchiveReader {
     static constexpr const char* packTool = "/usr/bin/zip";
 };
 
-// Makes the zip file of an export.
-class ArchiveWriter {
-  public:
-    struct Failure {
-        // False: the zip tool failed (the caller reports its own error). True: moving the result
-        // into place failed, described by the system's text.
-        bool fromPlatform = false;
-        std::string description;
-    };
-    // Packs the folder's contents (at the archive's root) into "out.zip" in the work folder, then
-    // puts it at the destination in one atomic step; on failure the destination is unchanged.
-    static std::optional<Failure> createZip(const std::string& folderToPack, const std::string& workFolder,
-                                            const std::string& destination);
-};
-
 }  // namespace tappino

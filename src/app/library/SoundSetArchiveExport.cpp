@@ -2,6 +2,7 @@
 
 #include "app/labels/DisplayLabels.h"
 #include "app/library/ArchiveReader.h"
+#include "app/library/ArchiveWriter.h"
 #include "app/library/CustomSoundStore.h"
 #include "core/CustomSound.h"
 #include "core/KeyKind.h"
