@@ -27,8 +27,8 @@ namespace {
 using namespace tappino;
 namespace fs = std::filesystem;
 
-constexpr int kArchiveSounds = 200;
-constexpr int kMp3Files = 50;
+constexpr int archiveSounds = 200;
+constexpr int mp3Files = 50;
 
 class MemoryDefaults final : public Defaults {
   public:
@@ -79,7 +79,7 @@ struct Fixtures {
         fs::create_directories(set + "/sounds");
         nlohmann::json sounds = nlohmann::json::array();
         nlohmann::json variants = nlohmann::json::array();
-        for (int i = 0; i < kArchiveSounds; ++i) {
+        for (int i = 0; i < archiveSounds; ++i) {
             const std::string name = "s" + std::to_string(i) + ".wav";
             std::vector<float> samples(4410);  // 0.1 s
             for (std::size_t f = 0; f < samples.size(); ++f)
@@ -115,7 +115,7 @@ struct Fixtures {
             "ffmpeg -nostdin -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -ac 2 -b:a 128k '" +
             first + "'");
         mp3s.push_back(first);
-        for (int i = 1; i < kMp3Files; ++i) {
+        for (int i = 1; i < mp3Files; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "/mp3/t%02d.mp3", i);
             fs::copy_file(first, root + name);
@@ -142,7 +142,7 @@ void BM_PreviewArchive200Sounds(benchmark::State& state) {
         ArchiveReader::removeWorkDirectory(preview->workDirectory);
     }
     state.counters["per_sound"] = benchmark::Counter(
-        kArchiveSounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        archiveSounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
 BENCHMARK(BM_PreviewArchive200Sounds)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -174,7 +174,7 @@ void BM_ImportArchive200Sounds(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["per_sound"] = benchmark::Counter(
-        kArchiveSounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        archiveSounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
 BENCHMARK(BM_ImportArchive200Sounds)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -194,7 +194,7 @@ void BM_ImportMp3Files50(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["per_file"] = benchmark::Counter(
-        kMp3Files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        mp3Files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
 BENCHMARK(BM_ImportMp3Files50)->Unit(benchmark::kMillisecond)->UseRealTime();

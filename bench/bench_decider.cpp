@@ -16,7 +16,7 @@ namespace {
 
 // A typing pattern: letters, a Shift letter, Space, Return, keys with their own sound, and now and then
 // a rest, so that bursts start over and the margin-bell line ends.
-constexpr std::array<std::uint16_t, 16> kKeys{0, 1, 2, 3, 49, 12, 13, 14, 15, 17, 16, 32, 34, 31, 35, 36};
+constexpr std::array<std::uint16_t, 16> keys{0, 1, 2, 3, 49, 12, 13, 14, 15, 17, 16, 32, 34, 31, 35, 36};
 
 DeciderSettings heavySettings() {
     DeciderSettings s;
@@ -38,7 +38,7 @@ void pressKeys(benchmark::State& state, SoundDecider decider) {
     double time = 0;
     std::size_t i = 0;
     for (auto _ : state) {
-        const std::uint16_t code = kKeys[i % kKeys.size()];
+        const std::uint16_t code = keys[i % keys.size()];
         const KeyModifiers mods = (i % 11 == 0) ? KeyModifiers{KeyModifiers::shift} : KeyModifiers{};
         time += (i % 23 == 22) ? 2.5 : 0.12;
         ++i;

@@ -7,8 +7,8 @@ namespace tappino {
 namespace {
 
 // Plain keyboard layouts: the system's own, IBus layouts (and the fallback id) and Fcitx5 layouts.
-constexpr std::array<std::string_view, 3> kLayoutPrefixes{"com.apple.keylayout.", "xkb:", "keyboard-"};
-constexpr std::string_view kRomanSuffix = ".Roman";
+constexpr std::array<std::string_view, 3> layoutPrefixes{"com.apple.keylayout.", "xkb:", "keyboard-"};
+constexpr std::string_view romanSuffix = ".Roman";
 
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -39,11 +39,11 @@ InputMode InputSourceOverrides::modeForSourceID(std::string_view sourceID) const
         return InputMode::japanese;
     if (english.find(sourceID) != english.end())
         return InputMode::english;
-    for (auto prefix : kLayoutPrefixes) {
+    for (auto prefix : layoutPrefixes) {
         if (startsWith(sourceID, prefix))
             return InputMode::english;
     }
-    if (endsWith(sourceID, kRomanSuffix))
+    if (endsWith(sourceID, romanSuffix))
         return InputMode::english;
     return InputMode::japanese;
 }

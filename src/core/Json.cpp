@@ -26,7 +26,7 @@ bool nestsWithinLimit(std::string_view text) {
                 break;
             case '[':
             case '{':
-                if (++depth > kMaxJsonDepth)
+                if (++depth > maxJsonDepth)
                     return false;
                 break;
             case ']':

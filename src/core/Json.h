@@ -10,10 +10,10 @@ namespace tappino {
 
 // The deepest nesting of arrays and objects accepted from outside. Deeper values parse, but copying,
 // comparing or writing them recurses once per level and overflows the stack.
-inline constexpr int kMaxJsonDepth = 512;
+inline constexpr int maxJsonDepth = 512;
 
 // The one way outside JSON text enters the program: no value for text that is not JSON, holds
-// invalid UTF-8, or nests deeper than kMaxJsonDepth. Never throws.
+// invalid UTF-8, or nests deeper than maxJsonDepth. Never throws.
 std::optional<nlohmann::json> parseJson(std::string_view text);
 
 // Compact text; never throws, invalid UTF-8 in stored strings is written as U+FFFD. A non-finite

@@ -17,14 +17,14 @@ std::vector<std::string> notesOf(std::string_view text) {
 }
 
 // The lowest three rows of the piano-range instruments; the harp and pizzicato share them.
-constexpr std::string_view kUpperRowLow = "F4 G4 Gs4 As4 C5 D5 Ds5 F5 Gs5 C6 D6 Ds6";
-constexpr std::string_view kHomeRowLow = "D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4";
-constexpr std::string_view kLowerRowLow = "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3";
+constexpr std::string_view upperRowLow = "F4 G4 Gs4 As4 C5 D5 Ds5 F5 Gs5 C6 D6 Ds6";
+constexpr std::string_view homeRowLow = "D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4";
+constexpr std::string_view lowerRowLow = "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3";
 
-constexpr std::string_view kPianoNotes =
+constexpr std::string_view pianoNotes =
     "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4 As4 "
     "C5 D5 Ds5 F5 G5 Gs5 As5 C6 D6 Ds6 F6 G6 Gs6";
-constexpr std::string_view kPianoNumberRow = "Ds5 F5 G5 Gs5 As5 C6 D6 Ds6 F6 G6 Gs6 Gs6 Gs6";
+constexpr std::string_view pianoNumberRow = "Ds5 F5 G5 Gs5 As5 C6 D6 Ds6 F6 G6 Gs6 Gs6 Gs6";
 
 // The names of one instrument, in field order.
 struct Names {
@@ -54,15 +54,15 @@ const KeyedInstrument& KeyedInstruments::harp() {
         {"hp", "harp", "ハープ", SoundCategory::harpSeries, "ハープ", "ハープの和音（Enter）"},
         "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4 As4 "
         "C5 D5 Ds5 F5 Gs5 C6 D6 Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7",
-        {"Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7 Gs7 Gs7", kUpperRowLow, kHomeRowLow, kLowerRowLow}, "As4",
-        "As3", "G3");
+        {"Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7 Gs7 Gs7", upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3",
+        "G3");
     return instrument;
 }
 
 const KeyedInstrument& KeyedInstruments::marimba() {
     static const KeyedInstrument instrument = makeInstrument(
         {"mb", "marimba", "マリンバ", SoundCategory::marimbaSeries, "マリンバ", "マリンバの和音（Enter）"},
-        kPianoNotes, {kPianoNumberRow, kUpperRowLow, kHomeRowLow, kLowerRowLow}, "As4", "As3", "G3");
+        pianoNotes, {pianoNumberRow, upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3", "G3");
     return instrument;
 }
 
@@ -92,8 +92,8 @@ const KeyedInstrument& KeyedInstruments::pizzicato() {
         {"pz", "pizzicato", "ピチカート", SoundCategory::pizzicatoSeries, "ピチカート",
          "ピチカートの和音（Enter）"},
         "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4 As4 C5 D5 Ds5 F5 G5 Gs5 C6 D6 Ds6",
-        {"Ds4 F4 G4 Gs4 As4 C5 D5 Ds5 F5 G5 Gs5 Gs5 Gs5", kUpperRowLow, kHomeRowLow, kLowerRowLow}, "As4",
-        "As3", "G3");
+        {"Ds4 F4 G4 Gs4 As4 C5 D5 Ds5 F5 G5 Gs5 Gs5 Gs5", upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3",
+        "G3");
     return instrument;
 }
 
@@ -124,7 +124,7 @@ const KeyedInstrument& PianoNocturne::instrument() {
     static const KeyedInstrument piano = makeInstrument(
         {"pn", "pianoNocturne", "ピアノ（ノクターン）", SoundCategory::pianoSeries, "ピアノ",
          "和音（Enter）"},
-        kPianoNotes, {kPianoNumberRow, kUpperRowLow, kHomeRowLow, kLowerRowLow}, "As4", "As3", "G3");
+        pianoNotes, {pianoNumberRow, upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3", "G3");
     return piano;
 }
 

@@ -10,9 +10,9 @@ namespace tappino {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kKindRawValues{
+constexpr std::array<std::string_view, 7> kindRawValues{
     "major", "minor", "pentatonic", "yonanukiMinor", "miyakobushi", "ryukyu", "chromatic"};
-constexpr std::array<std::string_view, 4> kMotionRawValues{"ascending", "upDown", "random", "keyPosition"};
+constexpr std::array<std::string_view, 4> motionRawValues{"ascending", "upDown", "random", "keyPosition"};
 
 }  // namespace
 
@@ -24,11 +24,11 @@ const std::vector<ScaleKind>& scaleKindAllCases() {
 }
 
 std::string_view scaleKindRawValue(ScaleKind kind) {
-    return kKindRawValues[static_cast<std::size_t>(kind)];
+    return kindRawValues[static_cast<std::size_t>(kind)];
 }
 
 std::optional<ScaleKind> scaleKindFromRawValue(std::string_view raw) {
-    return enumFromRawValue<ScaleKind>(kKindRawValues, raw);
+    return enumFromRawValue<ScaleKind>(kindRawValues, raw);
 }
 
 const std::vector<int>& scaleKindIntervals(ScaleKind kind) {
@@ -51,11 +51,11 @@ const std::vector<ScaleMotion>& scaleMotionAllCases() {
 }
 
 std::string_view scaleMotionRawValue(ScaleMotion motion) {
-    return kMotionRawValues[static_cast<std::size_t>(motion)];
+    return motionRawValues[static_cast<std::size_t>(motion)];
 }
 
 std::optional<ScaleMotion> scaleMotionFromRawValue(std::string_view raw) {
-    return enumFromRawValue<ScaleMotion>(kMotionRawValues, raw);
+    return enumFromRawValue<ScaleMotion>(motionRawValues, raw);
 }
 
 ScaleSettings ScaleSettings::make(bool enabled, ScaleKind kind, int tonic, int octaves, ScaleMotion motion) {

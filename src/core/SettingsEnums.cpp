@@ -8,9 +8,9 @@ namespace tappino {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kPlayModeRaw{"burstOnly", "always"};
-constexpr std::array<std::string_view, 3> kNoticeOutputRaw{"sound", "light", "soundAndLight"};
-constexpr std::array<std::string_view, 3> kKeyScopeRaw{"englishOnly", "japaneseOnly", "both"};
+constexpr std::array<std::string_view, 2> playModeRaw{"burstOnly", "always"};
+constexpr std::array<std::string_view, 3> noticeOutputRaw{"sound", "light", "soundAndLight"};
+constexpr std::array<std::string_view, 3> keyScopeRaw{"englishOnly", "japaneseOnly", "both"};
 
 }  // namespace
 
@@ -20,11 +20,11 @@ const std::vector<PlayMode>& playModeAllCases() {
 }
 
 std::string_view playModeRawValue(PlayMode mode) {
-    return kPlayModeRaw[static_cast<std::size_t>(mode)];
+    return playModeRaw[static_cast<std::size_t>(mode)];
 }
 
 std::optional<PlayMode> playModeFromRawValue(std::string_view raw) {
-    return enumFromRawValue<PlayMode>(kPlayModeRaw, raw);
+    return enumFromRawValue<PlayMode>(playModeRaw, raw);
 }
 
 const std::vector<NoticeOutput>& noticeOutputAllCases() {
@@ -34,11 +34,11 @@ const std::vector<NoticeOutput>& noticeOutputAllCases() {
 }
 
 std::string_view noticeOutputRawValue(NoticeOutput output) {
-    return kNoticeOutputRaw[static_cast<std::size_t>(output)];
+    return noticeOutputRaw[static_cast<std::size_t>(output)];
 }
 
 std::optional<NoticeOutput> noticeOutputFromRawValue(std::string_view raw) {
-    return enumFromRawValue<NoticeOutput>(kNoticeOutputRaw, raw);
+    return enumFromRawValue<NoticeOutput>(noticeOutputRaw, raw);
 }
 
 const std::vector<KeyScope>& keyScopeAllCases() {
@@ -47,11 +47,11 @@ const std::vector<KeyScope>& keyScopeAllCases() {
 }
 
 std::string_view keyScopeRawValue(KeyScope scope) {
-    return kKeyScopeRaw[static_cast<std::size_t>(scope)];
+    return keyScopeRaw[static_cast<std::size_t>(scope)];
 }
 
 std::optional<KeyScope> keyScopeFromRawValue(std::string_view raw) {
-    return enumFromRawValue<KeyScope>(kKeyScopeRaw, raw);
+    return enumFromRawValue<KeyScope>(keyScopeRaw, raw);
 }
 
 }  // namespace tappino

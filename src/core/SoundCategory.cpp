@@ -8,7 +8,7 @@ namespace tappino {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kRawValues{
+constexpr std::array<std::string_view, 12> rawValues{
     "typing",      "instrument", "action",        "nature",          "steamLocomotive",    "typewriterSeries",
     "pianoSeries", "harpSeries", "marimbaSeries", "xylophoneSeries", "glockenspielSeries", "pizzicatoSeries",
 };
@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 12> kRawValues{
 const std::vector<SoundCategory>& soundCategoryAllCases() {
     static const std::vector<SoundCategory> all = [] {
         std::vector<SoundCategory> cases;
-        for (std::size_t i = 0; i < kRawValues.size(); ++i)
+        for (std::size_t i = 0; i < rawValues.size(); ++i)
             cases.push_back(static_cast<SoundCategory>(i));
         return cases;
     }();
@@ -26,11 +26,11 @@ const std::vector<SoundCategory>& soundCategoryAllCases() {
 }
 
 std::string_view soundCategoryRawValue(SoundCategory category) {
-    return kRawValues[static_cast<std::size_t>(category)];
+    return rawValues[static_cast<std::size_t>(category)];
 }
 
 std::optional<SoundCategory> soundCategoryFromRawValue(std::string_view raw) {
-    return enumFromRawValue<SoundCategory>(kRawValues, raw);
+    return enumFromRawValue<SoundCategory>(rawValues, raw);
 }
 
 }  // namespace tappino

@@ -9,7 +9,7 @@ namespace tappino {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kScopeRaw{"specialKeysOnly", "allKeys"};
+constexpr std::array<std::string_view, 2> scopeRaw{"specialKeysOnly", "allKeys"};
 
 void appendOnce(std::vector<std::string>& ids, const std::string& id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
@@ -24,11 +24,11 @@ const std::vector<SeriesScope>& seriesScopeAllCases() {
 }
 
 std::string_view seriesScopeRawValue(SeriesScope scope) {
-    return kScopeRaw[static_cast<std::size_t>(scope)];
+    return scopeRaw[static_cast<std::size_t>(scope)];
 }
 
 std::optional<SeriesScope> seriesScopeFromRawValue(std::string_view raw) {
-    return enumFromRawValue<SeriesScope>(kScopeRaw, raw);
+    return enumFromRawValue<SeriesScope>(scopeRaw, raw);
 }
 
 DeciderSettings SoundSeries::apply(const DeciderSettings& settings) const {

@@ -11,7 +11,7 @@ namespace tappino {
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t maxNameBytes = 255;
 
 std::string_view withoutTrailingSlash(std::string_view path) {
     if (!path.empty() && path.back() == '/')
@@ -72,7 +72,7 @@ ArchivePathKind SoundSetArchiveRules::classify(std::string_view path, bool isDir
         const auto slash = path.find('/', start);
         const auto part =
             path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part.empty() || part == "." || part == ".." || part.size() > kMaxNameBytes)
+        if (part.empty() || part == "." || part == ".." || part.size() > maxNameBytes)
             return ArchivePathKind::disallowed;
         if (count == parts.size())
             return ArchivePathKind::disallowed;

@@ -4,7 +4,7 @@ namespace tappino {
 
 namespace {
 
-constexpr std::size_t kTextLength = 36;
+constexpr std::size_t textLength = 36;
 
 bool isHyphenPosition(std::size_t i) {
     return i == 8 || i == 13 || i == 18 || i == 23;
@@ -23,11 +23,11 @@ int hexValue(char c) {
 }  // namespace
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
-    if (text.size() != kTextLength)
+    if (text.size() != textLength)
         return std::nullopt;
     Bytes bytes{};
     std::size_t nibble = 0;
-    for (std::size_t i = 0; i < kTextLength; ++i) {
+    for (std::size_t i = 0; i < textLength; ++i) {
         if (isHyphenPosition(i)) {
             if (text[i] != '-')
                 return std::nullopt;
@@ -62,7 +62,7 @@ std::string Uuid::lowerText() const {
 
 std::string Uuid::text(const char* digits) const {
     std::string out;
-    out.reserve(kTextLength);
+    out.reserve(textLength);
     for (std::size_t i = 0; i < m_bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             out += '-';

@@ -9,13 +9,13 @@
 namespace tappino {
 namespace {
 
-constexpr const char* kUuid = "0ab1c2d3-e4f5-4a6b-8c7d-9e0f1a2b3c4d";
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* uuidText = "0ab1c2d3-e4f5-4a6b-8c7d-9e0f1a2b3c4d";
+const double naN = std::numeric_limits<double>::quiet_NaN();
 
 nlohmann::json validJson() {
-    return {{"id", std::string("custom:") + kUuid},
+    return {{"id", std::string("custom:") + uuidText},
             {"name", "Kick"},
-            {"fileName", std::string(kUuid) + ".caf"},
+            {"fileName", std::string(uuidText) + ".caf"},
             {"gain", 1.5},
             {"duration", 0.25},
             {"pitch", -3}};
@@ -30,7 +30,7 @@ TEST(CustomSound, MakeClampsGainAndPitch) {
     };
     const Case cases[] = {
         {5.0, 13, 2.0, 12},   {0.1, -20, 0.25, -12},
-        {kNaN, 0, 1.0, 0},    {std::numeric_limits<double>::infinity(), 12, 2.0, 12},
+        {naN, 0, 1.0, 0},     {std::numeric_limits<double>::infinity(), 12, 2.0, 12},
         {0.8, -12, 0.8, -12},
     };
     for (const auto& c : cases) {
@@ -43,7 +43,7 @@ TEST(CustomSound, MakeClampsGainAndPitch) {
 TEST(CustomSound, IdsAreThePrefixAndTheLowerCaseUuid) {
     const auto uuid = Uuid::parse("0AB1C2D3-E4F5-4A6B-8C7D-9E0F1A2B3C4D");
     ASSERT_TRUE(uuid);
-    EXPECT_EQ(CustomSound::makeID(*uuid), std::string("custom:") + kUuid);
+    EXPECT_EQ(CustomSound::makeID(*uuid), std::string("custom:") + uuidText);
     EXPECT_TRUE(CustomSound::isCustomID("custom:"));
     EXPECT_TRUE(CustomSound::isCustomID("custom:anything"));
     EXPECT_FALSE(CustomSound::isCustomID("Custom:x"));
@@ -74,7 +74,7 @@ TEST(CustomSound, EncodesAllSixKeysInOrderAndDecodesBack) {
 }
 
 TEST(CustomSound, EncodingFailsForADurationJsonCannotHold) {
-    const auto sound = CustomSound::make("custom:x", "n", "x.caf", 1.0, kNaN, 0);
+    const auto sound = CustomSound::make("custom:x", "n", "x.caf", 1.0, naN, 0);
     EXPECT_FALSE(sound.encode());
 }
 
@@ -88,13 +88,13 @@ TEST(CustomSound, DecodingChecksIdFileNameAndDurationAsAWhole) {
     const std::string upperId = "custom:0AB1C2D3-E4F5-4A6B-8C7D-9E0F1A2B3C4D";
     const Case cases[] = {
         {"upper-case id", "id", upperId, "invalid custom sound"},
-        {"no prefix", "id", kUuid, "invalid custom sound"},
+        {"no prefix", "id", uuidText, "invalid custom sound"},
         {"prefix only", "id", "custom:", "invalid custom sound"},
-        {"braced uuid", "id", std::string("custom:{") + kUuid + "}", "invalid custom sound"},
-        {"wav file", "fileName", std::string(kUuid) + ".wav", "invalid custom sound"},
+        {"braced uuid", "id", std::string("custom:{") + uuidText + "}", "invalid custom sound"},
+        {"wav file", "fileName", std::string(uuidText) + ".wav", "invalid custom sound"},
         {"other uuid", "fileName", "1ab1c2d3-e4f5-4a6b-8c7d-9e0f1a2b3c4d.caf", "invalid custom sound"},
         {"upper-case file", "fileName", "0AB1C2D3-E4F5-4A6B-8C7D-9E0F1A2B3C4D.caf", "invalid custom sound"},
-        {"path in file", "fileName", std::string("../") + kUuid + ".caf", "invalid custom sound"},
+        {"path in file", "fileName", std::string("../") + uuidText + ".caf", "invalid custom sound"},
         {"negative duration", "duration", -1, "invalid custom sound"},
         {"infinite duration", "duration", std::numeric_limits<double>::infinity(), "invalid custom sound"},
         {"null id", "id", nullptr, "\"id\" is missing or not a string"},

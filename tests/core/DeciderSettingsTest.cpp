@@ -8,8 +8,8 @@
 namespace tappino {
 namespace {
 
-constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(DeciderSettings, DefaultsAndMemberwiseMake) {
     const auto& d = DeciderSettings::defaults();
@@ -65,8 +65,8 @@ TEST(DeciderSettings, NormalizedEnforcesEveryRange) {
         double japanese;
     };
     const DoubleCase doubles[] = {
-        {kNotANumber, 2.0, 0.6, 0.4}, {0.5, 1.0, 0.5, 0.5},   {12, 10.0, 1.0, 1.0},   {3.25, 3.25, 1.0, 1.0},
-        {-0.2, 1.0, 0.0, 0.0},        {kInf, 10.0, 1.0, 1.0}, {-kInf, 1.0, 0.0, 0.0},
+        {notANumber, 2.0, 0.6, 0.4}, {0.5, 1.0, 0.5, 0.5},  {12, 10.0, 1.0, 1.0},  {3.25, 3.25, 1.0, 1.0},
+        {-0.2, 1.0, 0.0, 0.0},       {inf, 10.0, 1.0, 1.0}, {-inf, 1.0, 0.0, 0.0},
     };
     for (const auto& c : doubles) {
         DeciderSettings s;
@@ -83,7 +83,7 @@ TEST(DeciderSettings, NormalizedEnforcesEveryRange) {
     s.burstKeyCount = 0;
     s.englishPitch = 40;
     s.japanesePitch = -40;
-    s.specialKeys[SpecialKey::tab] = SpecialKeySound{"pop", kNotANumber, KeyScope::japaneseOnly, 30};
+    s.specialKeys[SpecialKey::tab] = SpecialKeySound{"pop", notANumber, KeyScope::japaneseOnly, 30};
     s.specialKeys[SpecialKey::space] = SpecialKeySound{"tick", 1.5, KeyScope::both, -30};
     s.englishScale = ScaleSettings{true, ScaleKind::ryukyu, 14, 0, ScaleMotion::upDown};
     s.japaneseScale = ScaleSettings{false, ScaleKind::minor, -3, 5, ScaleMotion::random};
@@ -228,13 +228,13 @@ TEST(DeciderSettings, EqualityOverEveryField) {
 
 TEST(DeciderSettings, EqualityOfNumbersAndTexts) {
     DeciderSettings a;
-    a.englishVolume = kNotANumber;
+    a.englishVolume = notANumber;
     const DeciderSettings b = a;
     EXPECT_FALSE(a.isEqual(b));
     EXPECT_FALSE(a.isEqual(a));
 
     DeciderSettings special;
-    special.specialKeys[SpecialKey::tab] = SpecialKeySound{"pop", kNotANumber, KeyScope::both, 0};
+    special.specialKeys[SpecialKey::tab] = SpecialKeySound{"pop", notANumber, KeyScope::both, 0};
     EXPECT_FALSE(special.isEqual(special));
 
     // Precomposed and decomposed "é" are the same text; a different letter is not.

@@ -13,15 +13,15 @@ std::string nested(int depth, char open, char close, const std::string& inner = 
 }
 
 TEST(Json, NestingDepthIsLimited) {
-    EXPECT_TRUE(parseJson(nested(kMaxJsonDepth, '[', ']')));
-    EXPECT_FALSE(parseJson(nested(kMaxJsonDepth + 1, '[', ']')));
+    EXPECT_TRUE(parseJson(nested(maxJsonDepth, '[', ']')));
+    EXPECT_FALSE(parseJson(nested(maxJsonDepth + 1, '[', ']')));
     // Far deeper than the stack could take when copied or written.
     EXPECT_FALSE(parseJson(nested(400000, '[', ']')));
 
     std::string objects;
-    for (int i = 0; i < kMaxJsonDepth; ++i)
+    for (int i = 0; i < maxJsonDepth; ++i)
         objects += "{\"a\":";
-    objects += "1" + std::string(kMaxJsonDepth, '}');
+    objects += "1" + std::string(maxJsonDepth, '}');
     EXPECT_TRUE(parseJson(objects));
     EXPECT_FALSE(parseJson("[" + objects + "]"));
 

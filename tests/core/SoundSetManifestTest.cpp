@@ -9,7 +9,7 @@
 namespace tappino {
 namespace {
 
-const char* kSound = R"({"id":"custom:1","name":"Kick","file":"sounds/a.wav","gain":1.5,"pitch":3})";
+const char* soundText = R"({"id":"custom:1","name":"Kick","file":"sounds/a.wav","gain":1.5,"pitch":3})";
 
 std::string manifestText(const std::string& sounds, const std::string& extra = "") {
     return R"({"formatVersion":1,"name":"Set","settings":{"englishSound":"pop"},"sounds":)" + sounds + extra +
@@ -23,7 +23,7 @@ TEST(SoundSetManifest, DecodesStrictlyExceptInsideTheSettings) {
         bool decodes;
     };
     const Case cases[] = {
-        {"complete", manifestText(std::string("[") + kSound + "]"), true},
+        {"complete", manifestText(std::string("[") + soundText + "]"), true},
         {"no sounds listed", manifestText("[]"), true},
         {"format version 2", R"({"formatVersion":2,"name":"","settings":{},"sounds":[]})", true},
         {"odd settings keys",
@@ -44,7 +44,7 @@ TEST(SoundSetManifest, DecodesStrictlyExceptInsideTheSettings) {
          false},
         {"sound id a number", manifestText(R"([{"id":1,"name":"b","file":"sounds/a.wav","gain":1}])"), false},
         {"sound without file", manifestText(R"([{"id":"a","name":"b","gain":1}])"), false},
-        {"one bad sound among good", manifestText(std::string("[") + kSound + R"(,{"id":"a"}])"), false},
+        {"one bad sound among good", manifestText(std::string("[") + soundText + R"(,{"id":"a"}])"), false},
         {"sound not an object", manifestText("[1]"), false},
         {"top level a list", "[]", false},
         {"not JSON", "formatVersion=1", false},

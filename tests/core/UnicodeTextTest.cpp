@@ -5,16 +5,16 @@
 namespace tappino {
 namespace {
 
-const std::string kComposedE = "\xC3\xA9";         // é
-const std::string kDecomposedE = "e\xCC\x81";      // e + combining acute
-const std::string kComposedUpper = "\xC3\x89";     // É
-const std::string kDecomposedUpper = "E\xCC\x81";  // E + combining acute
+const std::string composedE = "\xC3\xA9";         // é
+const std::string decomposedE = "e\xCC\x81";      // e + combining acute
+const std::string composedUpper = "\xC3\x89";     // É
+const std::string decomposedUpper = "E\xCC\x81";  // E + combining acute
 
 TEST(UnicodeText, CanonicalForms) {
-    EXPECT_EQ(UnicodeText::nfc("caf" + kDecomposedE), "caf" + kComposedE);
+    EXPECT_EQ(UnicodeText::nfc("caf" + decomposedE), "caf" + composedE);
     EXPECT_EQ(UnicodeText::nfc("plain"), "plain");
     // Invalid UTF-8 is left as it is rather than altered.
-    EXPECT_EQ(UnicodeText::nfc("a\xFF" + kDecomposedE), "a\xFF" + kDecomposedE);
+    EXPECT_EQ(UnicodeText::nfc("a\xFF" + decomposedE), "a\xFF" + decomposedE);
 
     struct Case {
         std::string a;
@@ -22,12 +22,12 @@ TEST(UnicodeText, CanonicalForms) {
         bool equal;
     };
     const Case cases[] = {
-        {kComposedE, kDecomposedE, true},
+        {composedE, decomposedE, true},
         {"", "", true},
         {"click", "click", true},
         {"click", "Click", false},
-        {kComposedE, "e", false},
-        {kComposedE, kComposedUpper, false},
+        {composedE, "e", false},
+        {composedE, composedUpper, false},
         // Hangul syllable and its jamo.
         {"\xEA\xB0\x80", "\xE1\x84\x80\xE1\x85\xA1", true},
         // Compatibility forms are not canonical: the full-width A stays apart from A.
@@ -49,8 +49,8 @@ TEST(UnicodeText, Utf8Validity) {
 
 TEST(UnicodeText, LowerCasing) {
     EXPECT_EQ(UnicodeText::lowercased("AbC-1"), "abc-1");
-    EXPECT_EQ(UnicodeText::lowercased(kComposedUpper), kComposedE);
-    EXPECT_EQ(UnicodeText::lowercased(kDecomposedUpper), kDecomposedE);
+    EXPECT_EQ(UnicodeText::lowercased(composedUpper), composedE);
+    EXPECT_EQ(UnicodeText::lowercased(decomposedUpper), decomposedE);
     EXPECT_EQ(UnicodeText::lowercased("\xE9\x9F\xB3"), "\xE9\x9F\xB3");
 }
 
@@ -87,7 +87,7 @@ TEST(UnicodeText, CharactersAreGraphemeClusters) {
     const Case cases[] = {
         {"abc", 3, "ab"},
         {"", 0, ""},
-        {kDecomposedE + kDecomposedE + "x", 3, kDecomposedE + kDecomposedE},
+        {decomposedE + decomposedE + "x", 3, decomposedE + decomposedE},
         {"\r\nab", 3, "\r\na"},
         {family + "a" + family, 3, family + "a"},
         {"\xE9\x9F\xB3\xE6\xA5\xBD", 2, "\xE9\x9F\xB3\xE6\xA5\xBD"},

@@ -23,8 +23,8 @@ CustomSound sound(const std::string& uuidText, const std::string& fileName) {
     return CustomSound::make(CustomSound::makeID(*Uuid::parse(uuidText)), "s", fileName, 1.0, 0.5, 0);
 }
 
-constexpr const char* kUuidA = "0a1b2c3d-0000-4000-8000-00000000000a";
-constexpr const char* kUuidB = "0a1b2c3d-0000-4000-8000-00000000000b";
+constexpr const char* uuidA = "0a1b2c3d-0000-4000-8000-00000000000a";
+constexpr const char* uuidB = "0a1b2c3d-0000-4000-8000-00000000000b";
 
 TEST(CustomSoundStore, StartsEmptyFromNothingOrJunkAndTheNextSaveReplacesIt) {
     for (const QVariant& stored :
@@ -35,7 +35,7 @@ TEST(CustomSoundStore, StartsEmptyFromNothingOrJunkAndTheNextSaveReplacesIt) {
         CustomSoundStore store(defaults, "/nowhere");
         EXPECT_TRUE(store.library.sounds.empty());
         EXPECT_EQ(defaults.writeCount, 0);
-        store.library.upsert(sound(kUuidA, std::string(kUuidA) + ".caf"));
+        store.library.upsert(sound(uuidA, std::string(uuidA) + ".caf"));
         store.save();
         CustomSoundStore reread(defaults, "/nowhere");
         EXPECT_EQ(reread.library, store.library);
@@ -46,7 +46,7 @@ TEST(CustomSoundStore, FileLocationsNeverLeaveTheFolder) {
     FakeDefaults defaults;
     CustomSoundStore store(defaults, "/data/Tappino/Sounds/");
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {std::string(kUuidA) + ".caf", "/data/Tappino/Sounds/" + std::string(kUuidA) + ".caf"},
+        {std::string(uuidA) + ".caf", "/data/Tappino/Sounds/" + std::string(uuidA) + ".caf"},
         {"", std::nullopt},
         {".", std::nullopt},
         {"..", std::nullopt},
@@ -56,7 +56,7 @@ TEST(CustomSoundStore, FileLocationsNeverLeaveTheFolder) {
         {"/etc/passwd", std::nullopt},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(store.fileURL(sound(kUuidA, name)), expected) << name;
+        EXPECT_EQ(store.fileURL(sound(uuidA, name)), expected) << name;
     }
 }
 
@@ -64,20 +64,20 @@ TEST(CustomSoundStore, RemoveDeletesTheRecordAndItsFileOnly) {
     TempDir dir;
     FakeDefaults defaults;
     CustomSoundStore store(defaults, dir.path());
-    const std::string fileA = std::string(kUuidA) + ".caf";
+    const std::string fileA = std::string(uuidA) + ".caf";
     writeText(dir / fileA, "a");
     writeText(dir / "outside.caf", "keep");
-    store.library.upsert(sound(kUuidA, fileA));
-    store.library.upsert(sound(kUuidB, "../" + fs::path(dir.path()).filename().string() + "/outside.caf"));
+    store.library.upsert(sound(uuidA, fileA));
+    store.library.upsert(sound(uuidB, "../" + fs::path(dir.path()).filename().string() + "/outside.caf"));
     store.save();
     const int writes = defaults.writeCount;
 
     store.remove("custom:ffffffff-0000-4000-8000-000000000000");
     EXPECT_EQ(defaults.writeCount, writes);
 
-    store.remove(CustomSound::makeID(*Uuid::parse(kUuidA)));
+    store.remove(CustomSound::makeID(*Uuid::parse(uuidA)));
     EXPECT_FALSE(fs::exists(dir / fileA));
-    store.remove(CustomSound::makeID(*Uuid::parse(kUuidB)));
+    store.remove(CustomSound::makeID(*Uuid::parse(uuidB)));
     EXPECT_TRUE(fs::exists(dir / "outside.caf"));  // its name failed the guard: no file is touched
     EXPECT_TRUE(store.library.sounds.empty());
     EXPECT_EQ(defaults.writeCount, writes + 2);
@@ -89,10 +89,10 @@ TEST(CustomSoundStore, ASharedFileStaysWhileAnotherRecordUsesIt) {
     FakeDefaults defaults;
     CustomSoundStore store(defaults, dir.path());
     writeText(dir / "shared.caf", "x");
-    store.library.sounds = {sound(kUuidA, "shared.caf"), sound(kUuidB, "shared.caf")};
-    store.remove(CustomSound::makeID(*Uuid::parse(kUuidA)));
+    store.library.sounds = {sound(uuidA, "shared.caf"), sound(uuidB, "shared.caf")};
+    store.remove(CustomSound::makeID(*Uuid::parse(uuidA)));
     EXPECT_TRUE(fs::exists(dir / "shared.caf"));
-    store.remove(CustomSound::makeID(*Uuid::parse(kUuidB)));
+    store.remove(CustomSound::makeID(*Uuid::parse(uuidB)));
     EXPECT_FALSE(fs::exists(dir / "shared.caf"));
 }
 

@@ -22,8 +22,8 @@ namespace {
 
 // Containers an import may use; anything else FFmpeg might recognise by content (playlists,
 // concatenation scripts, images) is refused.
-constexpr const char* kFormatWhitelist = "wav,aiff,caf,mp3,mov,mp4,m4a,3gp,3g2,mj2";
-constexpr int kIoBufferSize = 64 * 1024;
+constexpr const char* formatWhitelist = "wav,aiff,caf,mp3,mov,mp4,m4a,3gp,3g2,mj2";
+constexpr int ioBufferSize = 64 * 1024;
 
 int readFd(void* opaque, std::uint8_t* buf, int size) {
     const int fd = *static_cast<int*>(opaque);
@@ -129,10 +129,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path) {
     if (flags < 0 || ::fcntl(state->fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return nullptr;
 
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(ioBufferSize));
     if (!buffer)
         return nullptr;
-    AVIOContext* io = avio_alloc_context(buffer, kIoBufferSize, 0, &state->fd, readFd, nullptr, seekFd);
+    AVIOContext* io = avio_alloc_context(buffer, ioBufferSize, 0, &state->fd, readFd, nullptr, seekFd);
     if (!io) {
         av_free(buffer);
         return nullptr;
@@ -147,7 +147,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path) {
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = refuseOpen;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kFormatWhitelist, 0);
+    av_dict_set(&options, "format_whitelist", formatWhitelist, 0);
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const int opened = avformat_open_input(&format, nullptr, nullptr, &options);
     av_dict_free(&options);

@@ -20,8 +20,8 @@ namespace tappino {
 namespace {
 
 // Info-ZIP reads default options from these; a user's setting must not change what we run.
-constexpr std::array<std::string_view, 7> kDroppedVariables{"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT",
-                                                            "ZIP",   "ZIPOPT",   "LC_ALL"};
+constexpr std::array<std::string_view, 7> droppedVariables{"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT",
+                                                           "ZIP",   "ZIPOPT",   "LC_ALL"};
 
 std::vector<std::string> toolEnvironment() {
     std::vector<std::string> env;
@@ -29,7 +29,7 @@ std::vector<std::string> toolEnvironment() {
         const std::string_view entry(*e);
         const auto name = entry.substr(0, entry.find('='));
         bool dropped = false;
-        for (auto d : kDroppedVariables)
+        for (auto d : droppedVariables)
             dropped = dropped || name == d;
         if (!dropped)
             env.emplace_back(entry);
