@@ -79,7 +79,7 @@ TEST(SoundFiles, SamplesAreFiniteBelowMinusOneDbWithoutDcOrEdgeClicks) {
         }
         const double top = peak(s);
         EXPECT_LE(top, ceiling);
-        EXPECT_GT(top, 0.1);
+        EXPECT_GT(top, 0.01) << "nearly silent";
         EXPECT_LT(std::abs(sum / static_cast<double>(s.size())), 0.002 * top) << "DC offset";
         // Faded ends: the sound rises from silence instead of jumping; the last sample is exactly 0 and
         // the last half millisecond is nearly silent.

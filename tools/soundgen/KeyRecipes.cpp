@@ -64,7 +64,7 @@ Samples clacky(Random& r) {
 
 Samples laptop(Random& r) {
     Samples out = silence(0.07);
-    const Body body{{{1300, 0.6, 0.015}, {2600, 1.0, 0.012}, {4100, 0.6, 0.01}}, 8000, 0.003, 0.4};
+    const Body body{{{1300, 0.6, 0.022}, {2600, 1.0, 0.018}, {4100, 0.6, 0.014}}, 8000, 0.003, 0.3};
     strike(out, r, 0, 1.0, body, 0.04);
     strike(out, r, r.range(0.04, 0.05), 0.2, body, 0.04);
     return out;
@@ -132,19 +132,19 @@ Samples spaceHollow(Random& r) {
 
 std::vector<Recipe> keyRecipes() {
     return {
-        {"click", Shape::key, -3, click},
-        {"blueSwitch", Shape::key, -3, blueSwitch},
-        {"redSwitch", Shape::key, -3, redSwitch},
-        {"thock", Shape::key, -3, thock},
-        {"creamy", Shape::key, -4, creamy},
-        {"clacky", Shape::key, -3, clacky},
-        {"laptop", Shape::key, -6, laptop},
-        {"woodKey", Shape::key, -3, woodKey},
-        {"accent", Shape::action, -2, accent},
-        {"enterThunk", Shape::action, -2, enterThunk},
-        {"enterClack", Shape::action, -2, enterClack},
-        {"spaceThock", Shape::action, -2, spaceThock},
-        {"spaceHollow", Shape::action, -3, spaceHollow},
+        {"click", Shape::key, typingLufs, click},
+        {"blueSwitch", Shape::key, typingLufs, blueSwitch},
+        {"redSwitch", Shape::key, typingLufs, redSwitch},
+        {"thock", Shape::key, typingLufs, thock},
+        {"creamy", Shape::key, typingLufs, creamy},
+        {"clacky", Shape::key, typingLufs, clacky},
+        {"laptop", Shape::key, typingLufs - 0.5, laptop},
+        {"woodKey", Shape::key, typingLufs, woodKey},
+        {"accent", Shape::action, typingLufs + 3.5, accent},
+        {"enterThunk", Shape::action, typingLufs + 3, enterThunk},
+        {"enterClack", Shape::action, typingLufs + 2, enterClack},
+        {"spaceThock", Shape::action, typingLufs + 3, spaceThock},
+        {"spaceHollow", Shape::action, typingLufs + 2.5, spaceHollow},
     };
 }
 

@@ -67,9 +67,10 @@ Samples foamPop(Random& r) {
 
 Samples fingerSnap(Random& r) {
     Samples out = silence(0.15);
-    const Body snap{{{1800, 1.0, 0.02}, {2600, 0.8, 0.018}, {3400, 0.5, 0.012}}, 9000, 0.008, 0.7};
+    // The crack of the finger on the palm, then the hollow of the hand answering it.
+    const Body snap{{{1800, 1.0, 0.035}, {2600, 0.8, 0.028}, {3400, 0.5, 0.018}}, 9000, 0.006, 0.5};
     strike(out, r, 0.002, 1.0, snap, 0.05);
-    addModes(out, 0.002, {{250, 0.3, 0.03}}, 0.0005);
+    addModes(out, 0.002, {{250, 0.3, 0.05}, {820 * r.jitter(0.05), 0.25, 0.04}}, 0.0005);
     return out;
 }
 
@@ -290,17 +291,28 @@ Samples arrowWhiz(Random& r) {
 
 std::vector<Recipe> natureRecipes() {
     return {
-        {"waterDrop", Shape::other, -3, waterDrop},   {"metalDrip", Shape::other, -3, metalDrip},
-        {"stoneSkip", Shape::other, -3, stoneSkip},   {"foamPop", Shape::other, -5, foamPop},
-        {"fingerSnap", Shape::other, -3, fingerSnap}, {"nailClip", Shape::other, -3, nailClip},
-        {"glassFlick", Shape::other, -3, glassFlick}, {"coinGlass", Shape::other, -3, coinGlass},
-        {"suzuBell", Shape::other, -3, suzuBell},     {"balloonPop", Shape::other, -2, balloonPop},
-        {"batSwing", Shape::other, -3, batSwing},     {"firework", Shape::other, -2, firework},
-        {"thunder", Shape::long_, -2, thunder},       {"steamWhistle", Shape::other, -3, steamWhistle},
-        {"skylark", Shape::other, -4, skylark},       {"leaves", Shape::other, -4, leaves},
-        {"cloth", Shape::other, -4, cloth},           {"matcha", Shape::other, -3, matcha},
-        {"orangePeel", Shape::other, -4, orangePeel}, {"takuanBite", Shape::other, -3, takuanBite},
-        {"snowStep", Shape::other, -3, snowStep},     {"arrowWhiz", Shape::other, -3, arrowWhiz},
+        {"waterDrop", Shape::other, -26, waterDrop},
+        {"metalDrip", Shape::other, -25, metalDrip},
+        {"stoneSkip", Shape::other, -25, stoneSkip},
+        {"foamPop", Shape::other, -28, foamPop},
+        {"fingerSnap", Shape::other, -28.5, fingerSnap},
+        {"nailClip", Shape::other, -28, nailClip},
+        {"glassFlick", Shape::other, -26, glassFlick},
+        {"coinGlass", Shape::other, -25, coinGlass},
+        {"suzuBell", Shape::other, -25, suzuBell},
+        {"balloonPop", Shape::other, -24.5, balloonPop},
+        {"batSwing", Shape::other, -25, batSwing},
+        {"firework", Shape::other, -22.5, firework},
+        {"thunder", Shape::long_, -22.5, thunder},
+        {"steamWhistle", Shape::other, -24, steamWhistle},
+        {"skylark", Shape::other, -26, skylark},
+        {"leaves", Shape::other, -27, leaves},
+        {"cloth", Shape::other, -27, cloth},
+        {"matcha", Shape::other, -26, matcha},
+        {"orangePeel", Shape::other, -27, orangePeel},
+        {"takuanBite", Shape::other, -26, takuanBite},
+        {"snowStep", Shape::other, -26, snowStep},
+        {"arrowWhiz", Shape::other, -25, arrowWhiz},
     };
 }
 

@@ -89,12 +89,12 @@ Samples slCompressor(Random& r) {
 
 std::vector<Recipe> steamRecipes() {
     return {
-        {"slWhistle", Shape::long_, -3, slWhistle},
-        {"slDraft", Shape::long_, -3, slDraft},
-        {"slDrain", Shape::long_, -4, slDrain},
-        {"slRod", Shape::long_, -3, slRod},
-        {"slSafetyValve", Shape::long_, -4, slSafetyValve},
-        {"slCompressor", Shape::long_, -3, slCompressor},
+        {"slWhistle", Shape::long_, typingLufs + 5, slWhistle},
+        {"slDraft", Shape::long_, typingLufs + 3, slDraft},
+        {"slDrain", Shape::long_, typingLufs + 2, slDrain},
+        {"slRod", Shape::long_, typingLufs + 3, slRod},
+        {"slSafetyValve", Shape::long_, typingLufs + 3, slSafetyValve},
+        {"slCompressor", Shape::long_, typingLufs + 3, slCompressor},
     };
 }
 

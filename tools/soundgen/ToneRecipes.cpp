@@ -113,15 +113,15 @@ Samples xylophone(Random& r) {
 
 std::vector<Recipe> toneRecipes() {
     return {
-        {"pop", Shape::key, -3, pop},
-        {"bubble", Shape::key, -3, bubble},
-        {"decide", Shape::action, -3, decide},
-        {"cancel", Shape::action, -3, cancel},
-        {"switchTone", Shape::action, -3, switchTone},
-        {"eraser", Shape::action, -4, eraser},
-        {"bell", Shape::other, -3, bell},
-        {"piano", Shape::other, -3, piano},
-        {"xylophone", Shape::other, -3, xylophone},
+        {"pop", Shape::key, typingLufs, pop},
+        {"bubble", Shape::key, typingLufs, bubble},
+        {"decide", Shape::action, typingLufs + 4, decide},
+        {"cancel", Shape::action, typingLufs + 3, cancel},
+        {"switchTone", Shape::action, typingLufs, switchTone},
+        {"eraser", Shape::action, typingLufs + 2, eraser},
+        {"bell", Shape::other, -27, bell},
+        {"piano", Shape::other, -26, piano},
+        {"xylophone", Shape::other, -26, xylophone},
     };
 }
 

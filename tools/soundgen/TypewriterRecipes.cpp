@@ -84,9 +84,12 @@ Samples twFeed(Random& r) {
 
 std::vector<Recipe> typewriterRecipes() {
     return {
-        {"typewriter", Shape::key, -3, typebarStrike}, {"twStrike", Shape::key, -3, typebarStrike},
-        {"twBell", Shape::other, -3, twBell},          {"twReturn", Shape::other, -3, twReturn},
-        {"twSpace", Shape::key, -3, twSpace},          {"twFeed", Shape::other, -3, twFeed},
+        {"typewriter", Shape::key, typingLufs, typebarStrike},
+        {"twStrike", Shape::key, typingLufs, typebarStrike},
+        {"twBell", Shape::other, typingLufs + 4, twBell},
+        {"twReturn", Shape::other, typingLufs + 3, twReturn},
+        {"twSpace", Shape::key, typingLufs + 1, twSpace},
+        {"twFeed", Shape::other, typingLufs + 1, twFeed},
     };
 }
 
