@@ -60,7 +60,8 @@ Samples foamPop(Random& r) {
     Samples out = highPassed(std::move(grains), 2000);
     for (int i = 0; i < 4; ++i) {
         const double f = r.range(2000.0, 4000.0);
-        mixAt(out, dropNote(f, f * 1.3, 0.015), r.range(0.0, 0.3), 0.3);
+        // The first bubble bursts as the sound starts.
+        mixAt(out, dropNote(f, f * 1.3, 0.015), i == 0 ? 0.001 : r.range(0.0, 0.3), 0.3);
     }
     return out;
 }
@@ -98,7 +99,7 @@ Samples glassFlick(Random& r) {
 Samples coinGlass(Random& r) {
     Samples out = silence(0.9);
     const double f = 1450.0 * r.jitter(0.02);
-    double at = 0.005, gap = r.range(0.15, 0.18), gain = 1.0;
+    double at = 0.001, gap = r.range(0.15, 0.18), gain = 1.0;
     for (int hit = 0; hit < 6; ++hit) {
         std::vector<Mode> modes = glassModes(f, 0.7);
         modes.push_back({4800 * r.jitter(0.01), 0.5, 0.25});
@@ -153,9 +154,9 @@ Samples batSwing(Random& r) {
 
 Samples firework(Random& r) {
     Samples out = silence(1.1);
-    mixAt(out, lowPassed(burst(r, 0.8, 600, 0.4), 500), 0.005, 2.5);
-    mixAt(out, burst(r, 0.1, 6000, 0.03), 0.005, 0.6);
-    addModes(out, 0.005, {{60 * r.jitter(0.1), 0.5, 0.4}}, 0.002);
+    mixAt(out, lowPassed(burst(r, 0.8, 600, 0.4), 500), 0.001, 2.5);
+    mixAt(out, burst(r, 0.1, 6000, 0.03), 0.001, 0.6);
+    addModes(out, 0.001, {{60 * r.jitter(0.1), 0.5, 0.4}}, 0.002);
     mixAt(out, lowPassed(burst(r, 0.6, 500, 0.35), 400), r.range(0.3, 0.4), 0.3);
     Samples sparks = crackle(r, 0.8, 70, 0.001, [](double t) { return bump(t, 0, 0.2, 0.78); });
     mixAt(out, highPassed(std::move(sparks), 1500), 0.3, 0.2);
@@ -177,7 +178,7 @@ Samples thunder(Random& r) {
     }
     Samples out = silence(seconds);
     mixAt(out, rumble, 0, 8.0);
-    mixAt(out, crack, 0.02, 0.5);
+    mixAt(out, crack, 0.001, 0.5);
     return out;
 }
 
@@ -242,10 +243,10 @@ Samples matcha(Random& r) {
 Samples orangePeel(Random& r) {
     const double seconds = 0.38;
     const double end = r.range(0.3, 0.36);
-    Samples grains = crackle(r, seconds, 1500, 0.00025, [=](double t) { return bump(t, 0, 0.05, end); });
+    Samples grains = crackle(r, seconds, 1500, 0.00025, [=](double t) { return bump(t, 0, 0.005, end); });
     Samples out = highPassed(std::move(grains), 1200);
     Samples tear = bandPassed(whiteNoise(r, seconds), 3000, 1.0);
-    shapeBy(tear, [=](double t) { return 0.3 * bump(t, 0, 0.05, end); });
+    shapeBy(tear, [=](double t) { return 0.3 * bump(t, 0, 0.005, end); });
     mixAt(out, tear, 0);
     return out;
 }
@@ -264,17 +265,17 @@ Samples takuanBite(Random& r) {
 
 Samples snowStep(Random& r) {
     const double seconds = 0.36;
-    Samples grains = crackle(r, seconds, 1800, 0.0008, [](double t) { return bump(t, 0, 0.04, 0.28); });
+    Samples grains = crackle(r, seconds, 1800, 0.0008, [](double t) { return bump(t, 0, 0.006, 0.28); });
     Samples out = lowPassed(grains, 4500);
     mixAt(out, bandPassed(std::move(grains), 1200 * r.jitter(0.1), 2.0), 0, 1.5);
-    addModes(out, 0.005, {{90, 0.4, 0.08}}, 0.003);
+    addModes(out, 0.001, {{90, 0.4, 0.08}}, 0.003);
     return out;
 }
 
 Samples arrowWhiz(Random& r) {
     Samples out = silence(0.45);
     Samples puff = lowPassed(whiteNoise(r, 0.08), 1200);
-    shapeBy(puff, [](double t) { return bump(t, 0, 0.01, 0.07); });
+    shapeBy(puff, [](double t) { return bump(t, 0, 0.003, 0.07); });
     mixAt(out, puff, 0, 1.0);
     const double hitAt = r.range(0.27, 0.31);
     Samples whiz = sweptBandPass(
