@@ -16,16 +16,9 @@ const std::vector<GeneratedTake>& generatedTakes() {
         std::vector<GeneratedTake> out;
         for (const BuiltInSound& sound : BuiltInSounds::all()) {
             const auto names = sound.fileNames();
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                GeneratedTake take{&sound, static_cast<int>(i) + 1, names[i],
-                                   parseWav(readBytes(soundsDir() + "/" + names[i]))};
-                if (take.wav) {
-                    take.lufs = soundgen::momentaryMaxLufs(take.wav->samples, rate);
-                    take.smallSpeakerLufs =
-                        soundgen::momentaryMaxLufsOnSmallSpeakers(take.wav->samples, rate);
-                }
-                out.push_back(std::move(take));
-            }
+            for (std::size_t i = 0; i < names.size(); ++i)
+                out.push_back({&sound, static_cast<int>(i) + 1, names[i],
+                               parseWav(readBytes(soundsDir() + "/" + names[i]))});
         }
         return out;
     }();
@@ -40,11 +33,24 @@ std::vector<const GeneratedTake*> takesOf(const std::string& id) {
     return out;
 }
 
+const TakeLoudness& loudnessOf(const GeneratedTake& take) {
+    static const std::vector<TakeLoudness> all = [] {
+        std::vector<TakeLoudness> out;
+        for (const auto& t : generatedTakes()) {
+            const auto samples = t.wav ? t.wav->samples : std::vector<float>{};
+            out.push_back({soundgen::momentaryMaxLufs(samples, rate),
+                           soundgen::momentaryMaxLufsOnSmallSpeakers(samples, rate)});
+        }
+        return out;
+    }();
+    return all[static_cast<std::size_t>(&take - generatedTakes().data())];
+}
+
 double soundLufs(const std::string& id) {
     const auto takes = takesOf(id);
     double sum = 0;
     for (const auto* t : takes)
-        sum += t->lufs;
+        sum += loudnessOf(*t).lufs;
     return takes.empty() ? -std::numeric_limits<double>::infinity() : sum / static_cast<double>(takes.size());
 }
 

@@ -13,10 +13,16 @@ struct GeneratedTake {
     const BuiltInSound* sound;
     int take;  // from 1
     std::string fileName;
-    std::optional<WavFile> wav;   // absent when missing or unreadable
-    double lufs = 0;              // momentary maximum, as the generator levels it
-    double smallSpeakerLufs = 0;  // the same through a laptop's speakers (300 Hz high-pass)
+    std::optional<WavFile> wav;  // absent when missing or unreadable
 };
+
+// A take's loudness (momentary maximum, as the generator levels it) in full and through a laptop's
+// speakers (300 Hz high-pass), measured on first use.
+struct TakeLoudness {
+    double lufs;
+    double smallSpeakerLufs;
+};
+const TakeLoudness& loudnessOf(const GeneratedTake& take);
 
 std::string soundsDir();
 const std::vector<GeneratedTake>& generatedTakes();

@@ -73,8 +73,8 @@ TEST(Levels, TakesOfOneSoundLieWithinOneLu) {
         SCOPED_TRACE(sound.id());
         double low = INFINITY, high = -INFINITY;
         for (const auto* t : takesOf(sound.id())) {
-            low = std::min(low, t->lufs);
-            high = std::max(high, t->lufs);
+            low = std::min(low, loudnessOf(*t).lufs);
+            high = std::max(high, loudnessOf(*t).lufs);
         }
         EXPECT_LE(high - low, 1.0);
     }
@@ -156,10 +156,10 @@ TEST(Levels, InstrumentNotesSitLevelAndCarryOnLaptopSpeakers) {
             SCOPED_TRACE(id);
             const auto takes = takesOf(id);
             ASSERT_EQ(takes.size(), 1u);
-            low = std::min(low, takes[0]->lufs);
-            high = std::max(high, takes[0]->lufs);
+            low = std::min(low, loudnessOf(*takes[0]).lufs);
+            high = std::max(high, loudnessOf(*takes[0]).lufs);
             // Small speakers keep the upper partials that carry a bass note.
-            EXPECT_LE(takes[0]->lufs - takes[0]->smallSpeakerLufs, 12.0);
+            EXPECT_LE(loudnessOf(*takes[0]).lufs - loudnessOf(*takes[0]).smallSpeakerLufs, 12.0);
         }
         EXPECT_LE(high - low, 3.0);
     }
