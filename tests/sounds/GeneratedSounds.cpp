@@ -1,5 +1,8 @@
 #include "GeneratedSounds.h"
 
+#include <limits>
+
+#include "Loudness.h"
 #include "core/BuiltInSounds.h"
 
 namespace tappino::soundtest {
@@ -28,6 +31,27 @@ std::vector<const GeneratedTake*> takesOf(const std::string& id) {
         if (t.sound->id() == id)
             out.push_back(&t);
     return out;
+}
+
+const TakeLoudness& loudnessOf(const GeneratedTake& take) {
+    static const std::vector<TakeLoudness> all = [] {
+        std::vector<TakeLoudness> out;
+        for (const auto& t : generatedTakes()) {
+            const auto samples = t.wav ? t.wav->samples : std::vector<float>{};
+            out.push_back({soundgen::momentaryMaxLufs(samples, rate),
+                           soundgen::momentaryMaxLufsOnSmallSpeakers(samples, rate)});
+        }
+        return out;
+    }();
+    return all[static_cast<std::size_t>(&take - generatedTakes().data())];
+}
+
+double soundLufs(const std::string& id) {
+    const auto takes = takesOf(id);
+    double sum = 0;
+    for (const auto* t : takes)
+        sum += loudnessOf(*t).lufs;
+    return takes.empty() ? -std::numeric_limits<double>::infinity() : sum / static_cast<double>(takes.size());
 }
 
 }  // namespace tappino::soundtest

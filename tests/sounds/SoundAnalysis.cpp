@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <numbers>
 
 namespace tappino::soundtest {
@@ -183,6 +184,18 @@ double Spectrum::strongest() const {
     return best;
 }
 
+std::vector<double> Spectrum::peaksAbove(double floor) const {
+    std::vector<double> found;
+    for (auto i = static_cast<std::size_t>(20.0 / m_binHz) + 1; i < m_grid.size(); ++i) {
+        if (m_grid[i] < floor)
+            continue;
+        const double hz = static_cast<double>(i) * m_binHz;
+        if (m_grid[i] >= bandMax(hz, 35.0))
+            found.push_back(peakNear(hz, 35.0).second);
+    }
+    return found;
+}
+
 double rms(const std::vector<float>& samples) {
     double sum = 0;
     for (float s : samples)
@@ -215,6 +228,64 @@ double activeSeconds(const std::vector<float>& samples) {
         if (std::abs(static_cast<double>(samples[i])) >= floor)
             last = i;
     return static_cast<double>(last) / rate;
+}
+
+namespace {
+
+double dbRe(double level, double reference) {
+    return level > 0 ? 20.0 * std::log10(level / reference) : -std::numeric_limits<double>::infinity();
+}
+
+// The peak of each block of `frames` samples.
+std::vector<double> blockPeaks(const std::vector<float>& samples, std::size_t frames) {
+    std::vector<double> out((samples.size() + frames - 1) / frames, 0.0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i / frames] = std::max(out[i / frames], std::abs(static_cast<double>(samples[i])));
+    return out;
+}
+
+}  // namespace
+
+double secondsToReach(const std::vector<float>& samples, double db) {
+    const double level = peak(samples) * std::pow(10.0, db / 20.0);
+    std::size_t i = 0;
+    while (i < samples.size() && std::abs(static_cast<double>(samples[i])) < level)
+        ++i;
+    return static_cast<double>(i) / rate;
+}
+
+double laterBlowDb(const std::vector<float>& samples, double afterSeconds) {
+    const auto blocks = blockPeaks(samples, static_cast<std::size_t>(0.001 * rate));
+    double loudest = 0;
+    for (auto k = static_cast<std::size_t>(afterSeconds / 0.001); k < blocks.size(); ++k) {
+        const double before = std::max({blocks[k - 1], blocks[k - 2], blocks[k - 3]});
+        if (blocks[k] >= std::pow(10.0, 3.0 / 20.0) * before)
+            loudest = std::max(loudest, blocks[k]);
+    }
+    return dbRe(loudest, peak(samples));
+}
+
+double endStepDb(const std::vector<float>& samples, double lastSeconds) {
+    const std::size_t frames = static_cast<std::size_t>(0.0005 * rate);
+    const auto blocks = blockPeaks(samples, frames);
+    // What sounds from each block on, to the end.
+    std::vector<double> after(blocks.size() + 1, 0.0);
+    for (std::size_t k = blocks.size(); k-- > 0;)
+        after[k] = std::max(after[k + 1], blocks[k]);
+    const auto last = static_cast<std::size_t>(lastSeconds / 0.0005);
+    double loudest = 0;
+    for (std::size_t k = blocks.size() > last ? blocks.size() - last : 0; k < blocks.size(); ++k) {
+        const double rest = k + 3 <= blocks.size() ? after[k + 3] : 0.0;
+        if (rest < 0.1 * blocks[k])
+            loudest = std::max(loudest, blocks[k]);
+    }
+    return dbRe(loudest, peak(samples));
+}
+
+std::vector<double> strongPartials(const std::vector<float>& samples, double startSeconds, double seconds,
+                                   double db) {
+    const Spectrum spectrum(samples, startSeconds, seconds);
+    return spectrum.peaksAbove(spectrum.strongest() * std::pow(10.0, db / 20.0));
 }
 
 }  // namespace tappino::soundtest

@@ -38,6 +38,8 @@ class Spectrum {
     double bandMax(double hz, double cents) const;
     // The largest magnitude anywhere from 20 Hz up.
     double strongest() const;
+    // Frequencies from 20 Hz up where the magnitude is at least `floor` and the largest within ±2 %.
+    std::vector<double> peaksAbove(double floor) const;
 
   private:
     std::vector<double> m_windowed;
@@ -51,5 +53,16 @@ double peak(const std::vector<float>& samples);
 double spectralCentroid(const std::vector<float>& samples);
 // Seconds until the take has last been above -40 dB of its peak.
 double activeSeconds(const std::vector<float>& samples);
+// Seconds until the take first reaches `db` (negative) relative to its peak.
+double secondsToReach(const std::vector<float>& samples, double db);
+// The loudest later blow (dB re the peak) after the first `afterSeconds`: a 1 ms block whose peak
+// rises 3 dB or more over the three blocks before it. -inf when there is none.
+double laterBlowDb(const std::vector<float>& samples, double afterSeconds);
+// The loudest step in the last `lastSeconds` (dB re the peak): a 0.5 ms block whose level is gone
+// (20 dB down) within 1 ms and never comes back, faster than any fade or ring. -inf when none.
+double endStepDb(const std::vector<float>& samples, double lastSeconds);
+// The frequencies of the spectral peaks within `db` of the strongest, lowest first.
+std::vector<double> strongPartials(const std::vector<float>& samples, double startSeconds, double seconds,
+                                   double db);
 
 }  // namespace tappino::soundtest

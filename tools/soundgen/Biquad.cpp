@@ -46,6 +46,10 @@ Biquad Biquad::peak(double freq, double q, double gainDb) {
     return {1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a};
 }
 
+Biquad Biquad::withCoefficients(double b0, double b1, double b2, double a0, double a1, double a2) {
+    return {b0, b1, b2, a0, a1, a2};
+}
+
 double Biquad::process(double x) {
     const double y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
     m_x2 = m_x1;

@@ -12,6 +12,8 @@ class Biquad {
     static Biquad highPass(double freq, double q = 0.7071);
     static Biquad bandPass(double freq, double q);  // 0 dB at the centre
     static Biquad peak(double freq, double q, double gainDb);
+    // Any section, from its transfer function (b0 + b1/z + b2/z²) / (a0 + a1/z + a2/z²).
+    static Biquad withCoefficients(double b0, double b1, double b2, double a0, double a1, double a2);
 
     double process(double x);
     void processAll(std::vector<double>& samples);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Biquad.h"
+#include "Loudness.h"
 
 namespace tappino::soundgen {
 
@@ -59,7 +60,9 @@ std::vector<float> finish(Samples samples, const Finish& how) {
     samples.front() = 0.0;
     samples.back() = 0.0;
 
-    const double gain = std::pow(10.0, std::min(how.peakDb, -1.0) / 20.0) / peakOf(samples);
+    const double loudness = momentaryMaxLufs(std::span<const double>(samples), sampleRate);
+    const double ceiling = std::pow(10.0, peakCeilingDb / 20.0) / peakOf(samples);
+    const double gain = std::min(std::pow(10.0, (how.lufs - loudness) / 20.0), ceiling);
     std::vector<float> out(n);
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<float>(samples[i] * gain);

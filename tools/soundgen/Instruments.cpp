@@ -57,16 +57,40 @@ Samples piano(double f0, Random& random, double length) {
     return out;
 }
 
+// How far below C4 a note lies, 0 (C4 and up) to 1 (C2): the bass strings and bars carry more of
+// their sound in the upper partials, which is what small speakers still play.
+double bassness(double freq) {
+    return std::clamp((24.0 - semitonesAboveC2(freq)) / 24.0, 0.0, 1.0);
+}
+
+// The wound bass strings sound their harmonics far longer and stronger than a soft pluck of a plain
+// string would give: added as modes on the harmonic series, so the tuning stays exact.
+void addBassHarmonics(Samples& out, double f0, double t60, double strength) {
+    const double low = bassness(f0);
+    if (low <= 0)
+        return;
+    std::vector<Mode> harmonics;
+    for (int k = 2; k <= 12 && k * f0 < 3000.0; ++k)
+        harmonics.push_back(
+            {k * f0, strength * low / std::sqrt(static_cast<double>(k)), t60 / (1.0 + 0.15 * k)});
+    addModes(out, 0, harmonics, 0.0008);
+}
+
 // Plucked strings: the harp rings long and bright, the pizzicato dies fast through a wooden body.
 Samples harp(double f0, Random& random, double length) {
-    const double seconds = lengthOr(length, std::clamp(0.75 - 0.008 * semitonesAboveC2(f0), 0.35, 0.75));
-    return pluck(random, {f0, seconds, along(f0, 4.0, -0.45, 0.9, 4.0),
-                          std::clamp(0.45 - 0.006 * semitonesAboveC2(f0), 0.1, 0.45), 0.28, 0.3});
+    const double st = semitonesAboveC2(f0);
+    const double seconds = lengthOr(length, std::clamp(0.75 - 0.008 * st, 0.35, 0.75));
+    const double t60 = along(f0, 4.0, -0.45, 0.9, 4.0);
+    Samples out = pluck(random, {f0, seconds, t60, std::clamp(0.45 - 0.006 * st, 0.1, 0.45), 0.28, 0.3});
+    addBassHarmonics(out, f0, std::min(t60, 1.2), 0.5);
+    return out;
 }
 
 Samples pizzicato(double f0, Random& random, double length) {
     const double seconds = lengthOr(length, std::clamp(0.5 - 0.004 * semitonesAboveC2(f0), 0.3, 0.5));
-    Samples out = pluck(random, {f0, seconds, along(f0, 1.1, -0.35, 0.35, 1.1), 0.45, 0.18, 0.35});
+    const double t60 = along(f0, 1.1, -0.35, 0.35, 1.1);
+    Samples out = pluck(random, {f0, seconds, t60, 0.45, 0.18, 0.35});
+    addBassHarmonics(out, f0, t60, 0.3);
     for (Biquad f : {Biquad::peak(280.0, 2.0, 6.0), Biquad::peak(470.0, 2.0, 4.0), Biquad::lowPass(4500.0)})
         f.processAll(out);
     return out;
@@ -100,16 +124,18 @@ Samples bar(double f0, Random& random, const Bar& b, double length) {
 
 Samples marimba(double f0, Random& random, double length) {
     const double st = semitonesAboveC2(f0);
+    // The bars' fundamentals lie low up to G4 (the tubes sing them): the upper modes grow from there.
+    const double low = std::clamp((31.0 - st) / 24.0, 0.0, 1.0);
     return bar(f0, random,
                {{1.0, 4.0, 9.9, 15.8},
-                {1.0, 0.22, 0.06, 0.02},
-                {1.0, 0.3, 0.12, 0.06},
+                {1.0, 0.22 + 0.8 * low, 0.06 + 0.4 * low, 0.02 + 0.15 * low},
+                {1.0, 0.3 + 0.3 * low, 0.12 + 0.2 * low, 0.06 + 0.1 * low},
                 along(f0, 1.8, -0.4, 0.35, 1.8),
                 std::clamp(0.0025 - 0.00004 * st, 0.0008, 0.0025),
                 900.0,
                 0.04,
                 std::clamp(0.6 - 0.007 * st, 0.28, 0.6),
-                0.5},
+                0.5 - 0.3 * low},
                length);
 }
 

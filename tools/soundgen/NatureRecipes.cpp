@@ -60,16 +60,18 @@ Samples foamPop(Random& r) {
     Samples out = highPassed(std::move(grains), 2000);
     for (int i = 0; i < 4; ++i) {
         const double f = r.range(2000.0, 4000.0);
-        mixAt(out, dropNote(f, f * 1.3, 0.015), r.range(0.0, 0.3), 0.3);
+        // The first bubble bursts as the sound starts.
+        mixAt(out, dropNote(f, f * 1.3, 0.015), i == 0 ? 0.001 : r.range(0.0, 0.3), 0.3);
     }
     return out;
 }
 
 Samples fingerSnap(Random& r) {
     Samples out = silence(0.15);
-    const Body snap{{{1800, 1.0, 0.02}, {2600, 0.8, 0.018}, {3400, 0.5, 0.012}}, 9000, 0.008, 0.7};
+    // The crack of the finger on the palm, then the hollow of the hand answering it.
+    const Body snap{{{1800, 1.0, 0.035}, {2600, 0.8, 0.028}, {3400, 0.5, 0.018}}, 9000, 0.006, 0.5};
     strike(out, r, 0.002, 1.0, snap, 0.05);
-    addModes(out, 0.002, {{250, 0.3, 0.03}}, 0.0005);
+    addModes(out, 0.002, {{250, 0.3, 0.05}, {820 * r.jitter(0.05), 0.25, 0.04}}, 0.0005);
     return out;
 }
 
@@ -97,7 +99,7 @@ Samples glassFlick(Random& r) {
 Samples coinGlass(Random& r) {
     Samples out = silence(0.9);
     const double f = 1450.0 * r.jitter(0.02);
-    double at = 0.005, gap = r.range(0.15, 0.18), gain = 1.0;
+    double at = 0.001, gap = r.range(0.15, 0.18), gain = 1.0;
     for (int hit = 0; hit < 6; ++hit) {
         std::vector<Mode> modes = glassModes(f, 0.7);
         modes.push_back({4800 * r.jitter(0.01), 0.5, 0.25});
@@ -152,9 +154,9 @@ Samples batSwing(Random& r) {
 
 Samples firework(Random& r) {
     Samples out = silence(1.1);
-    mixAt(out, lowPassed(burst(r, 0.8, 600, 0.4), 500), 0.005, 2.5);
-    mixAt(out, burst(r, 0.1, 6000, 0.03), 0.005, 0.6);
-    addModes(out, 0.005, {{60 * r.jitter(0.1), 0.5, 0.4}}, 0.002);
+    mixAt(out, lowPassed(burst(r, 0.8, 600, 0.4), 500), 0.001, 2.5);
+    mixAt(out, burst(r, 0.1, 6000, 0.03), 0.001, 0.6);
+    addModes(out, 0.001, {{60 * r.jitter(0.1), 0.5, 0.4}}, 0.002);
     mixAt(out, lowPassed(burst(r, 0.6, 500, 0.35), 400), r.range(0.3, 0.4), 0.3);
     Samples sparks = crackle(r, 0.8, 70, 0.001, [](double t) { return bump(t, 0, 0.2, 0.78); });
     mixAt(out, highPassed(std::move(sparks), 1500), 0.3, 0.2);
@@ -176,7 +178,7 @@ Samples thunder(Random& r) {
     }
     Samples out = silence(seconds);
     mixAt(out, rumble, 0, 8.0);
-    mixAt(out, crack, 0.02, 0.5);
+    mixAt(out, crack, 0.001, 0.5);
     return out;
 }
 
@@ -241,10 +243,10 @@ Samples matcha(Random& r) {
 Samples orangePeel(Random& r) {
     const double seconds = 0.38;
     const double end = r.range(0.3, 0.36);
-    Samples grains = crackle(r, seconds, 1500, 0.00025, [=](double t) { return bump(t, 0, 0.05, end); });
+    Samples grains = crackle(r, seconds, 1500, 0.00025, [=](double t) { return bump(t, 0, 0.005, end); });
     Samples out = highPassed(std::move(grains), 1200);
     Samples tear = bandPassed(whiteNoise(r, seconds), 3000, 1.0);
-    shapeBy(tear, [=](double t) { return 0.3 * bump(t, 0, 0.05, end); });
+    shapeBy(tear, [=](double t) { return 0.3 * bump(t, 0, 0.005, end); });
     mixAt(out, tear, 0);
     return out;
 }
@@ -263,17 +265,17 @@ Samples takuanBite(Random& r) {
 
 Samples snowStep(Random& r) {
     const double seconds = 0.36;
-    Samples grains = crackle(r, seconds, 1800, 0.0008, [](double t) { return bump(t, 0, 0.04, 0.28); });
+    Samples grains = crackle(r, seconds, 1800, 0.0008, [](double t) { return bump(t, 0, 0.006, 0.28); });
     Samples out = lowPassed(grains, 4500);
     mixAt(out, bandPassed(std::move(grains), 1200 * r.jitter(0.1), 2.0), 0, 1.5);
-    addModes(out, 0.005, {{90, 0.4, 0.08}}, 0.003);
+    addModes(out, 0.001, {{90, 0.4, 0.08}}, 0.003);
     return out;
 }
 
 Samples arrowWhiz(Random& r) {
     Samples out = silence(0.45);
     Samples puff = lowPassed(whiteNoise(r, 0.08), 1200);
-    shapeBy(puff, [](double t) { return bump(t, 0, 0.01, 0.07); });
+    shapeBy(puff, [](double t) { return bump(t, 0, 0.003, 0.07); });
     mixAt(out, puff, 0, 1.0);
     const double hitAt = r.range(0.27, 0.31);
     Samples whiz = sweptBandPass(
@@ -290,17 +292,28 @@ Samples arrowWhiz(Random& r) {
 
 std::vector<Recipe> natureRecipes() {
     return {
-        {"waterDrop", Shape::other, -3, waterDrop},   {"metalDrip", Shape::other, -3, metalDrip},
-        {"stoneSkip", Shape::other, -3, stoneSkip},   {"foamPop", Shape::other, -5, foamPop},
-        {"fingerSnap", Shape::other, -3, fingerSnap}, {"nailClip", Shape::other, -3, nailClip},
-        {"glassFlick", Shape::other, -3, glassFlick}, {"coinGlass", Shape::other, -3, coinGlass},
-        {"suzuBell", Shape::other, -3, suzuBell},     {"balloonPop", Shape::other, -2, balloonPop},
-        {"batSwing", Shape::other, -3, batSwing},     {"firework", Shape::other, -2, firework},
-        {"thunder", Shape::long_, -2, thunder},       {"steamWhistle", Shape::other, -3, steamWhistle},
-        {"skylark", Shape::other, -4, skylark},       {"leaves", Shape::other, -4, leaves},
-        {"cloth", Shape::other, -4, cloth},           {"matcha", Shape::other, -3, matcha},
-        {"orangePeel", Shape::other, -4, orangePeel}, {"takuanBite", Shape::other, -3, takuanBite},
-        {"snowStep", Shape::other, -3, snowStep},     {"arrowWhiz", Shape::other, -3, arrowWhiz},
+        {"waterDrop", Shape::other, -26, waterDrop},
+        {"metalDrip", Shape::other, -25, metalDrip},
+        {"stoneSkip", Shape::other, -25, stoneSkip},
+        {"foamPop", Shape::other, -28, foamPop},
+        {"fingerSnap", Shape::other, -28.5, fingerSnap},
+        {"nailClip", Shape::other, -28, nailClip},
+        {"glassFlick", Shape::other, -26, glassFlick},
+        {"coinGlass", Shape::other, -25, coinGlass},
+        {"suzuBell", Shape::other, -25, suzuBell},
+        {"balloonPop", Shape::other, -24.5, balloonPop},
+        {"batSwing", Shape::other, -25, batSwing},
+        {"firework", Shape::other, -22.5, firework},
+        {"thunder", Shape::long_, -22.5, thunder},
+        {"steamWhistle", Shape::other, -24, steamWhistle},
+        {"skylark", Shape::other, -26, skylark},
+        {"leaves", Shape::other, -27, leaves},
+        {"cloth", Shape::other, -27, cloth},
+        {"matcha", Shape::other, -26, matcha},
+        {"orangePeel", Shape::other, -27, orangePeel},
+        {"takuanBite", Shape::other, -26, takuanBite},
+        {"snowStep", Shape::other, -26, snowStep},
+        {"arrowWhiz", Shape::other, -25, arrowWhiz},
     };
 }
 

@@ -17,16 +17,16 @@ const Recipe* findRecipe(std::string_view id) {
     return found == all.end() ? nullptr : &*found;
 }
 
-Finish finishFor(Shape shape, double peakDb) {
+Finish finishFor(Shape shape, double lufs) {
     switch (shape) {
         case Shape::key:
-            return {peakDb, 0.0003, 0.006, -50.0, 0.25};
+            return {lufs, 0.0003, 0.006, -50.0, 0.25};
         case Shape::action:
-            return {peakDb, 0.0003, 0.012, -50.0, 1.5};
+            return {lufs, 0.0003, 0.012, -50.0, 1.5};
         case Shape::other:
-            return {peakDb, 0.0005, 0.03, -50.0, 1.5};
+            return {lufs, 0.0005, 0.03, -50.0, 1.5};
         case Shape::long_:
-            return {peakDb, 0.002, 0.08, -50.0, 2.5};
+            return {lufs, 0.002, 0.08, -50.0, 2.5};
     }
     return {};
 }

@@ -10,6 +10,10 @@ namespace tappino::soundgen {
 
 class Random;
 
+// The loudness of every typing sound (momentary maximum, LUFS). The sounds that play beside them,
+// the special keys, the accent, the series' sounds, are levelled a few LU above it.
+inline constexpr double typingLufs = -29.0;
+
 // How long a sound may ring and how its ends are shaped: key sounds are short and start at once,
 // the thunder and the steam series may roll on longest.
 enum class Shape { key, action, other, long_ };
@@ -18,7 +22,7 @@ enum class Shape { key, action, other, long_ };
 struct Recipe {
     std::string_view id;
     Shape shape;
-    double peakDb;
+    double lufs;  // loudness of every take (momentary maximum)
     Samples (*render)(Random&);
 };
 
@@ -31,6 +35,6 @@ std::vector<Recipe> typewriterRecipes();
 // The recipe for a fixed sound id, or null.
 const Recipe* findRecipe(std::string_view id);
 
-Finish finishFor(Shape shape, double peakDb);
+Finish finishFor(Shape shape, double lufs);
 
 }  // namespace tappino::soundgen

@@ -70,6 +70,10 @@ double bump(double t, double start, double peak, double end) {
     return 0.5 + 0.5 * std::cos(std::numbers::pi * (t - peak) / (end - peak));
 }
 
+double fadingOut(double t, double end, double fade) {
+    return t <= end - fade ? 1.0 : bump(t, end - 2.0 * fade, end - fade, end);
+}
+
 Samples crackle(Random& random, double seconds, double rate, double grainSeconds,
                 const std::function<double(double)>& density) {
     Samples out(framesFor(seconds));

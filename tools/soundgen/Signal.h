@@ -31,6 +31,8 @@ std::function<double(double)> glide(double from, double to, double tau);
 
 // A smooth bump: 0 at start, 1 at peak, 0 at end (raised-cosine halves).
 double bump(double t, double start, double peak, double end);
+// 1 until end - fade, then a raised-cosine fall to 0 at end: a sound cut there ends without a step.
+double fadingOut(double t, double end, double fade);
 
 // Sparse impulses at random times (rate per second, amplitudes from 0 to 1), each a tiny decaying
 // noise grain of the given length: the raw matter of crackles, crunches and rustles.

@@ -36,8 +36,8 @@ Samples slDraft(Random& r) {
 
 Samples slDrain(Random& r) {
     const double seconds = r.range(1.0, 1.15);
-    Samples out = hiss(r, seconds, 0.03, 0.35, 1500, 11000);
-    mixAt(out, bandPassed(hiss(r, seconds, 0.03, 0.35, 3000, 8000), 5000, 1.5), 0, 1.0);
+    Samples out = hiss(r, seconds, 0.015, 0.35, 1500, 11000);
+    mixAt(out, bandPassed(hiss(r, seconds, 0.015, 0.35, 3000, 8000), 5000, 1.5), 0, 1.0);
     Samples sputter = crackle(r, seconds, 60, 0.002, [=](double t) { return bump(t, 0, 0.1, seconds); });
     mixAt(out, lowPassed(std::move(sputter), 3000), 0, 0.6);
     return out;
@@ -70,9 +70,12 @@ Samples slSafetyValve(Random& r) {
 }
 
 Samples slCompressor(Random& r) {
-    // The air pump's two strokes: a rushing intake, then a knock as the piston turns.
+    // The air pump's two strokes: the valve snaps open, a rushing intake, then a knock as the piston
+    // turns.
     Samples out = silence(1.0);
     const Body knock{{{180, 1.0, 0.12}, {520, 0.6, 0.1}, {1300, 0.3, 0.06}}, 2500, 0.004, 0.3};
+    const Body valve{{{1150, 1.0, 0.04}, {2700, 0.6, 0.03}}, 6000, 0.002, 0.3};
+    strike(out, r, 0.001, 0.4, valve, 0.05);
     double at = 0.0;
     for (int stroke = 0; stroke < 2; ++stroke) {
         const double length = r.range(0.3, 0.36);
@@ -89,12 +92,12 @@ Samples slCompressor(Random& r) {
 
 std::vector<Recipe> steamRecipes() {
     return {
-        {"slWhistle", Shape::long_, -3, slWhistle},
-        {"slDraft", Shape::long_, -3, slDraft},
-        {"slDrain", Shape::long_, -4, slDrain},
-        {"slRod", Shape::long_, -3, slRod},
-        {"slSafetyValve", Shape::long_, -4, slSafetyValve},
-        {"slCompressor", Shape::long_, -3, slCompressor},
+        {"slWhistle", Shape::long_, typingLufs + 5, slWhistle},
+        {"slDraft", Shape::long_, typingLufs + 3, slDraft},
+        {"slDrain", Shape::long_, typingLufs + 2, slDrain},
+        {"slRod", Shape::long_, typingLufs + 3, slRod},
+        {"slSafetyValve", Shape::long_, typingLufs + 3, slSafetyValve},
+        {"slCompressor", Shape::long_, typingLufs + 3, slCompressor},
     };
 }
 

@@ -12,17 +12,19 @@ namespace tappino::soundgen {
 
 namespace {
 
-// A soft electronic blip: a sine with a little of its octave and twelfth, quick rise, clean fall.
+// A soft electronic blip: a sine with a little of its octave and twelfth, quick rise, clean fall
+// (faded to nothing by its end, where a cut would tick).
 void blip(Samples& dst, double at, double freq, double seconds, double gain) {
+    auto envelope = [=](double t, double decay) {
+        return std::min(1.0, t / 0.002) * std::exp(-t / (decay * seconds)) *
+               fadingOut(t, seconds, 0.3 * seconds);
+    };
     Samples one = tone(
-        seconds, [=](double) { return freq; },
-        [=](double t) { return std::min(1.0, t / 0.002) * std::exp(-t / (0.3 * seconds)); });
+        seconds, [=](double) { return freq; }, [=](double t) { return envelope(t, 0.3); });
     Samples octave = tone(
-        seconds, [=](double) { return 2.0 * freq; },
-        [=](double t) { return 0.25 * std::min(1.0, t / 0.002) * std::exp(-t / (0.15 * seconds)); });
+        seconds, [=](double) { return 2.0 * freq; }, [=](double t) { return 0.25 * envelope(t, 0.15); });
     Samples twelfth = tone(
-        seconds, [=](double) { return 3.0 * freq; },
-        [=](double t) { return 0.1 * std::min(1.0, t / 0.002) * std::exp(-t / (0.1 * seconds)); });
+        seconds, [=](double) { return 3.0 * freq; }, [=](double t) { return 0.1 * envelope(t, 0.1); });
     mixAt(dst, one, at, gain);
     mixAt(dst, octave, at, gain);
     mixAt(dst, twelfth, at, gain);
@@ -44,8 +46,9 @@ Samples cancel(Random&) {
 
 Samples switchTone(Random& r) {
     Samples out = silence(0.2);
-    Samples sweep = tone(0.18, glide(660.0, 990.0, 0.012),
-                         [](double t) { return std::min(1.0, t / 0.001) * std::exp(-t / 0.045); });
+    Samples sweep = tone(0.18, glide(660.0, 990.0, 0.012), [](double t) {
+        return std::min(1.0, t / 0.001) * std::exp(-t / 0.045) * fadingOut(t, 0.18, 0.04);
+    });
     mixAt(out, sweep, 0.0);
     mixAt(out, highPassed(burst(r, 0.01, 9000, 0.002), 2000), 0, 0.6);
     return out;
@@ -88,15 +91,16 @@ Samples bubble(Random& r) {
 }
 
 Samples bell(Random& r) {
+    // A cup bell's modes lie off the harmonic series (that is what makes it a bell, not an organ
+    // pipe), with a soft hum an octave under the strike note.
     Samples out = silence(0.9);
     const double f = 1760.0;
     addModes(out, 0,
              {{f, 1.0, 1.1},
-              {f * 2.01, 0.35, 0.8},
-              {f * 2.95, 0.3, 0.55},
-              {f * 4.5, 0.15, 0.35},
-              {f * 5.9, 0.08, 0.25},
-              {f * 0.5, 0.1, 0.9}},
+              {f * 2.63, 0.4, 0.8},
+              {f * 4.28, 0.45, 0.7},
+              {f * 6.55, 0.12, 0.3},
+              {f * 0.5, 0.06, 0.9}},
              0.0002);
     mixAt(out, highPassed(burst(r, 0.005, 12000, 0.001), 3000), 0, 0.2);
     return out;
@@ -113,15 +117,15 @@ Samples xylophone(Random& r) {
 
 std::vector<Recipe> toneRecipes() {
     return {
-        {"pop", Shape::key, -3, pop},
-        {"bubble", Shape::key, -3, bubble},
-        {"decide", Shape::action, -3, decide},
-        {"cancel", Shape::action, -3, cancel},
-        {"switchTone", Shape::action, -3, switchTone},
-        {"eraser", Shape::action, -4, eraser},
-        {"bell", Shape::other, -3, bell},
-        {"piano", Shape::other, -3, piano},
-        {"xylophone", Shape::other, -3, xylophone},
+        {"pop", Shape::key, typingLufs, pop},
+        {"bubble", Shape::key, typingLufs, bubble},
+        {"decide", Shape::action, typingLufs + 4, decide},
+        {"cancel", Shape::action, typingLufs + 3, cancel},
+        {"switchTone", Shape::action, typingLufs, switchTone},
+        {"eraser", Shape::action, typingLufs + 2, eraser},
+        {"bell", Shape::other, -27, bell},
+        {"piano", Shape::other, -26, piano},
+        {"xylophone", Shape::other, -26, xylophone},
     };
 }
 

@@ -21,19 +21,15 @@ Samples typebarStrike(Random& r) {
     // Every letter has its own typebar: the ring differs more from take to take than the platen.
     strike(out, r, 0, 1.0, typebar, 0.1);
     strike(out, r, r.range(0.0005, 0.002), 0.8, platen, 0.05);
-    strike(out, r, r.range(0.035, 0.05), 0.2, pawl, 0.05);  // the carriage steps on
+    strike(out, r, r.range(0.035, 0.05), 0.15, pawl, 0.05);  // the carriage steps on
     return out;
 }
 
 Samples twBell(Random& r) {
     Samples out = silence(0.95);
     const double f = 2100 * r.jitter(0.01);
-    addModes(out, 0.001,
-             {{f, 1.0, 1.3},
-              {f * 2.01, 0.35, 0.9},
-              {f * 2.95, 0.3, 0.6},
-              {f * 4.5, 0.15, 0.35},
-              {f * 5.9, 0.08, 0.25}},
+    // A small dome bell: its partials lie off the harmonic series.
+    addModes(out, 0.001, {{f, 1.0, 1.3}, {f * 2.45, 0.4, 0.9}, {f * 4.34, 0.4, 0.75}, {f * 6.45, 0.1, 0.3}},
              0.0002);
     strike(out, r, 0, 0.1, pawl, 0.05);
     return out;
@@ -84,9 +80,12 @@ Samples twFeed(Random& r) {
 
 std::vector<Recipe> typewriterRecipes() {
     return {
-        {"typewriter", Shape::key, -3, typebarStrike}, {"twStrike", Shape::key, -3, typebarStrike},
-        {"twBell", Shape::other, -3, twBell},          {"twReturn", Shape::other, -3, twReturn},
-        {"twSpace", Shape::key, -3, twSpace},          {"twFeed", Shape::other, -3, twFeed},
+        {"typewriter", Shape::key, typingLufs, typebarStrike},
+        {"twStrike", Shape::key, typingLufs, typebarStrike},
+        {"twBell", Shape::other, typingLufs + 4, twBell},
+        {"twReturn", Shape::other, typingLufs + 3, twReturn},
+        {"twSpace", Shape::key, typingLufs + 1, twSpace},
+        {"twFeed", Shape::other, typingLufs + 1, twFeed},
     };
 }
 
