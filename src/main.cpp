@@ -1,5 +1,4 @@
-// The executable: wiring of the Linux services into the model and the tray, the single instance,
-// and the quit path shared by the menu and the termination signals.
+// The executable: wiring of the Linux services into the model, the tray and the entry.
 #include "app/BuildConfig.h"
 #include "app/audio/ClickPlayer.h"
 #include "app/model/AppModel.h"
@@ -24,109 +23,39 @@
 #include "ui/ScreenEdgeFlash.h"
 #include "ui/TrayIcon.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QSocketNotifier>
-#include <QStandardPaths>
-#include <QTimer>
+#include "ui/dialogs/QtDialogs.h"
+#include "ui/entry/AppDelegate.h"
+#include "ui/entry/GraphicalSession.h"
+#include "ui/entry/QuitSignals.h"
+#include "ui/entry/SingleInstance.h"
 
-#include <sys/socket.h>
+#include <QApplication>
+
 #include <unistd.h>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace tappino;
 
-namespace {
-
-constexpr qint64 maxForwardedBytes = 1 << 20;
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
-}
-
-// The running instance's socket, in the user's private runtime folder.
-QString instanceSocketPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/") + QString::fromUtf8(build::appId) + QStringLiteral(".instance");
-}
-
-QStringList absolutePaths(const QStringList& arguments) {
-    QStringList paths;
-    for (const QString& argument : arguments)
-        paths.append(QFileInfo(argument).absoluteFilePath());
-    return paths;
-}
-
-// Hands the files to a running instance; false when none answers.
-bool forwardToRunningInstance(const QString& socketPath, const QStringList& files) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write(files.join(QLatin1Char('\n')).toUtf8());
-    socket.waitForBytesWritten(2000);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(1000);
-    return true;
-}
-
-// Opened documents: sound-set archives and song files by their extension, in any case; others ignored.
-void handleOpenedFiles(const QStringList& files) {
-    for (const QString& file : files) {
-        const QString suffix = QFileInfo(file).suffix().toLower();
-        if (suffix == QLatin1String("tappinoset") || suffix == QLatin1String("tappinosong"))
-            std::fprintf(stderr, "Tappino: opening %s is not supported yet\n", qUtf8Printable(file));
-    }
-}
-
-void listenForOtherInstances(QLocalServer& server, const QString& socketPath) {
-    QLocalServer::removeServer(socketPath);
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server.listen(socketPath)) {
-        std::fprintf(stderr, "Tappino: cannot listen on %s: %s\n", qUtf8Printable(socketPath),
-                     qUtf8Printable(server.errorString()));
-        return;
-    }
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
-        while (QLocalSocket* socket = server.nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket] {
-                const QByteArray data = socket->readAll();
-                socket->deleteLater();
-                if (data.size() <= maxForwardedBytes)
-                    handleOpenedFiles(QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-            });
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-                if (socket->bytesAvailable() > maxForwardedBytes)
-                    socket->abort();
-            });
-        }
-    });
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
+    if (const auto problem = missingGraphicalSession(std::getenv)) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tappino"));
     QApplication::setDesktopFileName(QString::fromUtf8(build::appId));
     // A tray program: closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList files = absolutePaths(QApplication::arguments().mid(1));
-    const QString socketPath = instanceSocketPath();
-    if (forwardToRunningInstance(socketPath, files))
+    const QStringList files = SingleInstance::absolutePaths(QApplication::arguments().mid(1));
+    SingleInstance instance(SingleInstance::defaultSocketPath(QString::fromUtf8(build::appId)));
+    if (instance.handOver(files)) {
+        std::printf(files.isEmpty() ? "Tappino is already running: its menu is the tray icon.\n"
+                                    : "Tappino is already running: the files were handed to it.\n");
         return 0;
-    QLocalServer instanceServer;
-    listenForOtherInstances(instanceServer, socketPath);
+    }
+    instance.listen();
 
     QSettingsDefaults defaults(QSettingsDefaults::standardFilePath());
     migrateLegacyDefaults(
@@ -176,43 +105,28 @@ int main(int argc, char* argv[]) {
                               .soundsFolder = std::nullopt};
     AppModel model(services);
 
-    // Quitting waits for a running import to finish.
-    bool quitPending = false;
-    const auto quitWhenIdle = [&] {
-        if (quitPending && !model.isImporting())
-            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    };
-    const auto requestQuit = [&] {
-        quitPending = true;
-        quitWhenIdle();
-    };
-    QObject::connect(&model, &AppModel::changed, &app, quitWhenIdle);
+    QtDialogs dialogs;
+    AppDelegate delegate({.model = model,
+                          .dialogs = dialogs,
+                          .quit = [] { QCoreApplication::quit(); },
+                          .makeWelcomeWindow = nullptr,
+                          .makeSettingsWindow = nullptr});
 
     QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
         MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
     });
     TrayIcon tray(model);
-    QObject::connect(&tray, &TrayIcon::quitRequested, &app, requestQuit);
+    QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
     tray.show();
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
-            char byte = 0;
-            [[maybe_unused]] const auto got = ::read(signalPipe[1], &byte, 1);
-            requestQuit();
-        });
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-    }
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                     [&](QSessionManager&) { requestQuit(); });
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager&) { delegate.requestQuit(); });
+    QObject::connect(&instance, &SingleInstance::filesHandedOver, &delegate, &AppDelegate::openFiles);
 
+    delegate.start();
     if (!files.isEmpty())
-        QTimer::singleShot(0, &app, [files] { handleOpenedFiles(files); });
+        delegate.openFiles(files);
     return QApplication::exec();
 }

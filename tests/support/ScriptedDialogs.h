@@ -15,25 +15,36 @@ class ScriptedDialogs final : public Dialogs {
   public:
     int alert(const AlertRequest& request) override {
         alerts.push_back(request);
-        if (onAlert)
+        if (!closed && onAlert)
             onAlert(request);
+        if (closed)
+            return cancelAnswer(request);
         return take(alertAnswers, 0);
     }
     std::optional<QString> promptText(const TextPromptRequest& request) override {
         prompts.push_back(request);
+        if (closed)
+            return std::nullopt;
         if (promptAnswers.empty())
             return request.initialText;
         return take(promptAnswers, std::optional<QString>());
     }
     QStringList openPanel(const OpenPanelRequest& request) override {
         openPanels.push_back(request);
+        if (closed)
+            return {};
         return take(openAnswers, QStringList());
     }
     std::optional<QString> savePanel(const SavePanelRequest& request) override {
         savePanels.push_back(request);
+        if (closed)
+            return std::nullopt;
         return take(saveAnswers, std::optional<QString>());
     }
     void activateApp() override { ++activations; }
+    // Like the real dialogs: the alert open at the moment answers as cancelled, and so does every
+    // later one. Alerts stay recorded, so a test sees what would have flashed up.
+    void closeForQuit() override { closed = true; }
 
     // The button texts of alert i, for comparing with a fixture list.
     QStringList buttonTexts(std::size_t i) const {
@@ -55,6 +66,7 @@ class ScriptedDialogs final : public Dialogs {
     std::vector<OpenPanelRequest> openPanels;
     std::vector<SavePanelRequest> savePanels;
     int activations = 0;
+    bool closed = false;
 
   private:
     template <typename T>

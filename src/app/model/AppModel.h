@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/library/CustomSoundStore.h"
+#include "app/library/SoundImporter.h"
+#include "app/library/SoundSetArchive.h"
 #include "app/library/SoundSetStore.h"
 #include "app/model/AppModelServices.h"
 #include "app/model/ExcludedApp.h"
@@ -135,6 +137,32 @@ class AppModel final : public QObject {
     void previewSeries(const std::string& seriesID);
     void stopSeriesPreview();
 
+    // Sets. Applying or saving a set remembers it as the current one.
+    SoundSet saveCurrentSettingsAsSet(const std::string& name);
+    void applySet(const Uuid& id);
+    bool isActiveSet(const Uuid& id) const;
+    void rememberAppliedSet(const Uuid& id);
+    // Publishes the saved sets again after a rename or delete through setStore().
+    void reloadSoundSets();
+    // Blocks while the archive is written.
+    std::optional<SoundSetExportFailure> exportSet(const Uuid& id, const std::string& destination);
+
+    // Custom sounds and imports. One import at a time: a refused one answers at once; otherwise the
+    // file work runs off the main thread and `done` runs on it, and only while the model exists.
+    void importSounds(const std::vector<std::string>& paths,
+                      std::function<void(SoundImporter::ImportResult)> done);
+    // The preview's work folder belongs to the caller: import it or remove it.
+    void previewSetArchive(const std::string& path, std::function<void(SoundSetArchive::PreviewResult)> done);
+    // Always removes the preview's work folder, except when refused as busy.
+    void importSetArchive(SoundSetPreview preview, std::function<void(SoundSetArchive::ImportResult)> done);
+    // Publishes the library again and hands its files and pitches to the player and the engine.
+    void reloadCustomSounds();
+    void deleteCustomSound(const std::string& id);
+    // The pitch a preview plays: base, the custom sound's own pitch and the step, within -24...24.
+    int effectivePitch(int base, const std::string& sound, int step) const;
+    // "ほかの取り込みの最中です": the reason every file of a refused sound import is skipped.
+    static const std::string& importBusyText();
+
     // Permission, secure input, updates, login item.
     void requestPermission();
     void refreshSecureInput();
@@ -203,6 +231,9 @@ class AppModel final : public QObject {
     void setMenuBarLit(bool lit);
     void updatePlayerCustomSounds();
     void runSeriesPreviewStep(std::vector<std::string> ids, std::size_t index, double volume);
+    void setImporting(bool importing);
+    // The set's settings as applying it now would give them, before normalizing.
+    DeciderSettings settingsForApplying(const SoundSet& set) const;
 
     AppModelServices m_services;
     AppModelPlayer& m_player;

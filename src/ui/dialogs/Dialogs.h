@@ -74,6 +74,18 @@ class Dialogs {
     virtual std::optional<QString> savePanel(const SavePanelRequest& request) = 0;
     // Brings the program to the front before a flow's first alert.
     virtual void activateApp() {}
+    // The program is quitting: every open dialog closes, and this one and every later one answers at
+    // once as Escape would (an alert with its cancel button, else its last one; the other dialogs
+    // with nothing), so that a flow waiting on the user ends without doing more.
+    virtual void closeForQuit() = 0;
+    // The answer an alert gives when closed without a click: its cancel button, else its last one.
+    static int cancelAnswer(const AlertRequest& request) {
+        for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+            if (request.buttons[i].isCancel)
+                return static_cast<int>(i);
+        }
+        return request.buttons.empty() ? 0 : static_cast<int>(request.buttons.size()) - 1;
+    }
 };
 
 }  // namespace tappino

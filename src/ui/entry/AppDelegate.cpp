@@ -1,0 +1,127 @@
+#include "ui/entry/AppDelegate.h"
+
+#include "app/model/AppModel.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/flows/SetFlows.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace tappino {
+
+AppDelegate::AppDelegate(Parts parts, QObject* parent) : QObject(parent), m_parts(std::move(parts)) {
+    connect(&m_parts.model, &AppModel::statusChanged, this, &AppDelegate::onStatusChanged);
+}
+
+AppDelegate::~AppDelegate() {
+    m_parts.model.openSettingsHandler = nullptr;
+    delete m_welcome.data();
+    delete m_settings.data();
+}
+
+void AppDelegate::start() {
+    m_parts.model.openSettingsHandler = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->openSettings();
+    };
+    AppModel& model = m_parts.model;
+    if (model.permissionGranted() || model.onboardingRequested())
+        return;
+    model.setOnboardingRequested(true);
+    if (!m_welcome && m_parts.makeWelcomeWindow)
+        m_welcome = m_parts.makeWelcomeWindow();
+    if (m_welcome) {
+        m_parts.dialogs.activateApp();
+        present(m_welcome);
+    }
+}
+
+void AppDelegate::openSettings() {
+    if (!m_settings && m_parts.makeSettingsWindow)
+        m_settings = m_parts.makeSettingsWindow();
+    if (m_settings)
+        present(m_settings);
+}
+
+void AppDelegate::present(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::onStatusChanged() {
+    // The welcome window has done its job once the permission is there.
+    if (m_parts.model.permissionGranted() && m_welcome && m_welcome->isVisible())
+        m_welcome->close();
+    finishQuitIfIdle();
+}
+
+void AppDelegate::requestQuit() {
+    m_quitPending = true;
+    // A flow waiting on the user ends without going on; queued files are not started.
+    m_queue.clear();
+    m_parts.dialogs.closeForQuit();
+    finishQuitIfIdle();
+}
+
+void AppDelegate::finishQuitIfIdle() {
+    if (!m_quitPending || m_quitIssued || m_flowRunning || m_parts.model.isImporting())
+        return;
+    m_quitIssued = true;
+    QTimer::singleShot(0, this, [this] { m_parts.quit(); });
+}
+
+void AppDelegate::openFiles(const QStringList& paths) {
+    QTimer::singleShot(0, this, [this, paths] { enqueue(paths); });
+}
+
+void AppDelegate::enqueue(const QStringList& paths) {
+    if (m_quitPending)
+        return;
+    QStringList archives;
+    bool songs = false;
+    for (const QString& path : paths) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QLatin1String("tappinoset"))
+            archives.append(path);
+        else if (suffix == QLatin1String("tappinosong"))
+            songs = true;
+    }
+    if (songs)
+        m_queue.push_back({.songAlert = true, .archive = {}});
+    for (const QString& archive : archives)
+        m_queue.push_back({.songAlert = false, .archive = archive});
+    if (!m_flowRunning)
+        runNext();
+}
+
+// One item at a time, each finished with its dialogs before the next begins.
+void AppDelegate::runNext() {
+    while (!m_queue.empty() && !m_quitPending) {
+        const Item item = m_queue.front();
+        m_queue.pop_front();
+        if (item.songAlert) {
+            // Files handed over while the alert is up wait in the queue.
+            m_flowRunning = true;
+            showSongFilesAlert(m_parts.dialogs);
+            m_flowRunning = false;
+            continue;
+        }
+        m_flowRunning = true;
+        importSoundSetFile(item.archive, m_parts.model, m_parts.dialogs,
+                           [self = QPointer<AppDelegate>(this)] {
+                               if (!self)
+                                   return;
+                               self->m_flowRunning = false;
+                               QTimer::singleShot(0, self, [self] {
+                                   if (!self->m_flowRunning)
+                                       self->runNext();
+                               });
+                               self->finishQuitIfIdle();
+                           });
+        return;
+    }
+    finishQuitIfIdle();
+}
+
+}  // namespace tappino

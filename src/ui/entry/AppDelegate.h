@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace tappino {
+
+class AppModel;
+class Dialogs;
+
+// The program's top: the welcome and settings windows with one instance each, the quit that waits
+// for a running import, and the files the program is asked to open. Main thread.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+
+  public:
+    using WindowFactory = std::function<QWidget*()>;
+    struct Parts {
+        AppModel& model;
+        Dialogs& dialogs;
+        // Ends the program; called once, from the event loop.
+        std::function<void()> quit;
+        // Make the windows on first use; a missing factory leaves that window out.
+        WindowFactory makeWelcomeWindow;
+        WindowFactory makeSettingsWindow;
+    };
+
+    explicit AppDelegate(Parts parts, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Installs the settings opener and offers the welcome window once per run while the permission
+    // is missing.
+    void start();
+    void openSettings();
+
+    // The menu's quit, the termination signals and the session's end all come here.
+    void requestQuit();
+    bool quitPending() const { return m_quitPending; }
+
+    // Song files are refused with one alert; each sound-set archive goes through the import flow,
+    // one after another; anything else is ignored. Handled at the next turn of the event loop.
+    void openFiles(const QStringList& paths);
+
+    QWidget* welcomeWindow() const { return m_welcome; }
+    QWidget* settingsWindow() const { return m_settings; }
+
+  private:
+    struct Item {
+        bool songAlert = false;
+        QString archive;
+    };
+    void enqueue(const QStringList& paths);
+    void runNext();
+    void finishQuitIfIdle();
+    void onStatusChanged();
+    static void present(QWidget* window);
+
+    Parts m_parts;
+    std::deque<Item> m_queue;
+    bool m_flowRunning = false;
+    bool m_quitPending = false;
+    bool m_quitIssued = false;
+    QPointer<QWidget> m_welcome;
+    QPointer<QWidget> m_settings;
+};
+
+}  // namespace tappino

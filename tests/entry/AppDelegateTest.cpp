@@ -1,0 +1,166 @@
+#include "support/ArchiveFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include "core/BuiltInSoundSets.h"
+#include "ui/entry/AppDelegate.h"
+
+#include <QWidget>
+
+namespace tappino::test {
+namespace {
+
+class AppDelegateTest : public ArchiveFixture {
+  protected:
+    AppDelegate& makeDelegate() {
+        if (!model)
+            make();
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Parts{.model = *model,
+                                                                    .dialogs = dialogs,
+                                                                    .quit = [this] { ++quits; },
+                                                                    .makeWelcomeWindow =
+                                                                        [this] {
+                                                                            ++welcomesMade;
+                                                                            return new QWidget;
+                                                                        },
+                                                                    .makeSettingsWindow =
+                                                                        [this] {
+                                                                            ++settingsMade;
+                                                                            return new QWidget;
+                                                                        }});
+        return *delegate;
+    }
+    void TearDown() override {
+        delegate.reset();
+        ArchiveFixture::TearDown();
+    }
+    QStringList alertMessages() const {
+        QStringList messages;
+        for (const AlertRequest& alert : dialogs.alerts)
+            messages.append(alert.message);
+        return messages;
+    }
+    // Lets queued work and the imports run until nothing is left to do.
+    void settle() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return !model->isImporting() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+            },
+            30000));
+        QTest::qWait(50);
+    }
+    std::size_t userSets() const { return model->soundSets().size() - BuiltInSoundSets::all().size(); }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<AppDelegate> delegate;
+    int quits = 0;
+    int welcomesMade = 0;
+    int settingsMade = 0;
+};
+
+TEST_F(AppDelegateTest, OpenedFilesGiveOneSongAlertThenEachArchiveInTurn) {
+    AppDelegate& d = makeDelegate();
+    dialogs.alertAnswers = {0, 0, 1, 0, 1};  // OK, import A and close, import B and close
+    d.openFiles({QString::fromStdString(archive("a.TappinoSet", "A", {0.2})),
+                 QStringLiteral("/x/one.tappinosong"), QStringLiteral("/x/notes.txt"),
+                 QString::fromStdString(archive("b.tappinoset", "B", {0.2})),
+                 QStringLiteral("/x/two.TAPPINOSONG")});
+    settle();
+
+    const QStringList expected{"Tappino では曲ファイルを開けません", "音のセット「A」を取り込みますか？",
+                               "「A」を取り込みました", "音のセット「B」を取り込みますか？",
+                               "「B」を取り込みました"};
+    EXPECT_EQ(alertMessages(), expected);
+    ASSERT_EQ(userSets(), 2u);
+    EXPECT_EQ(model->soundSets().back().name(), "B");
+    EXPECT_TRUE(noWorkFolderLeft());
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(AppDelegateTest, QuitIsImmediateWhenIdleAndWaitsForARunningImport) {
+    AppDelegate& idle = makeDelegate();
+    idle.requestQuit();
+    settle();
+    EXPECT_EQ(quits, 1);
+
+    quits = 0;
+    AppDelegate& d = makeDelegate();
+    std::optional<bool> imported;
+    model->importSounds({wav("a.wav", 0.3)}, [&](auto) { imported = true; });
+    d.requestQuit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 0);
+    waitFor(imported);
+    settle();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(model->customSounds().size(), 1u);  // the import was completed, not cut short
+}
+
+TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsNoOther) {
+    struct Case {
+        const char* name;
+        bool duringPreview;  // else while the confirmation is open
+    };
+    for (const Case& c : {Case{"during the preview", true}, Case{"during the confirmation", false}}) {
+        model.reset();
+        dialogs = ScriptedDialogs();
+        quits = 0;
+        AppDelegate& d = makeDelegate();
+        if (!c.duringPreview)
+            dialogs.onAlert = [&](const AlertRequest&) { d.requestQuit(); };
+        d.openFiles({QString::fromStdString(archive("a.tappinoset", "A", {0.2})),
+                     QString::fromStdString(archive("b.tappinoset", "B", {0.2}))});
+        if (c.duringPreview) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->isImporting(); }, 5000)) << c.name;
+            d.requestQuit();
+            EXPECT_EQ(quits, 0) << c.name;
+        }
+        settle();
+        EXPECT_EQ(quits, 1) << c.name;
+        EXPECT_EQ(alertMessages(), QStringList{"音のセット「A」を取り込みますか？"}) << c.name;
+        EXPECT_EQ(userSets(), 0u) << c.name;
+        EXPECT_TRUE(model->customSounds().empty()) << c.name;
+        EXPECT_TRUE(noWorkFolderLeft()) << c.name;
+    }
+}
+
+TEST_F(AppDelegateTest, WelcomeWindowOpensOncePerRunWhileThePermissionIsMissing) {
+    permission.granted = false;
+    AppDelegate& d = makeDelegate();
+    d.start();
+    ASSERT_NE(d.welcomeWindow(), nullptr);
+    EXPECT_TRUE(d.welcomeWindow()->isVisible());
+    EXPECT_EQ(dialogs.activations, 1);
+    d.welcomeWindow()->close();
+    d.start();
+    EXPECT_FALSE(d.welcomeWindow()->isVisible());
+    EXPECT_EQ(welcomesMade, 1);
+
+    // Shown again, then the permission arrives.
+    d.welcomeWindow()->show();
+    permission.granted = true;
+    advance(2000);
+    EXPECT_TRUE(model->permissionGranted());
+    EXPECT_FALSE(d.welcomeWindow()->isVisible());
+
+    model.reset();
+    welcomesMade = 0;
+    AppDelegate& granted = makeDelegate();
+    granted.start();
+    EXPECT_EQ(welcomesMade, 0);
+}
+
+TEST_F(AppDelegateTest, SettingsOpenThroughTheModelInOneWindow) {
+    AppDelegate& d = makeDelegate();
+    EXPECT_FALSE(model->openSettingsHandler);
+    d.start();
+    ASSERT_TRUE(model->openSettingsHandler);
+    model->openSettingsHandler();
+    d.settingsWindow()->close();
+    model->openSettingsHandler();
+    EXPECT_EQ(settingsMade, 1);
+    EXPECT_TRUE(d.settingsWindow()->isVisible());
+}
+
+}  // namespace
+}  // namespace tappino::test

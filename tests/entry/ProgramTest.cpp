@@ -1,0 +1,132 @@
+#include "app/BuildConfig.h"
+#include "library/LibraryTestSupport.h"
+#include "library/ZipBuilder.h"
+#include "ui/entry/QuitSignals.h"
+#include "ui/entry/SingleInstance.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace tappino {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningOne) {
+    testing::TempDir dir;
+    const QString socket = QString::fromStdString(dir / "instance");
+    SingleInstance running(socket);
+    SingleInstance later(socket);
+    EXPECT_FALSE(later.handOver({QStringLiteral("/a")}));  // nobody listens yet
+    ASSERT_TRUE(running.listen());
+    QSignalSpy handed(&running, &SingleInstance::filesHandedOver);
+    const QStringList files{QStringLiteral("/tmp/旅 & 音.tappinoset"), QStringLiteral("/tmp/b.tappinosong")};
+    EXPECT_TRUE(later.handOver(files));
+    ASSERT_TRUE(handed.wait(5000));
+    EXPECT_EQ(handed.front().front().toStringList(), files);
+}
+
+TEST(QuitSignalsTest, TerminationArrivesAsASignalOnTheEventLoop) {
+    QuitSignals quitSignals;
+    ASSERT_TRUE(quitSignals.isInstalled());
+    QSignalSpy quit(&quitSignals, &QuitSignals::quitRequested);
+    ::raise(SIGTERM);
+    ::raise(SIGINT);
+    ASSERT_TRUE(quit.wait(5000));
+    QTest::qWait(50);
+    EXPECT_GE(quit.count(), 1);
+}
+
+#ifdef TAPPINO_PROGRAM
+
+// The built program in a private home, runtime and temporary folder, without a display server.
+class ProgramTest : public ::testing::Test {
+  protected:
+    ProgramTest() {
+        for (const char* folder : {"home", "run", "config", "data", "tmp", "files"})
+            fs::create_directories(home / folder);
+        fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+        env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+                                 "IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("HOME", QString::fromStdString(home / "home"));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home / "run"));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(home / "config"));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home / "data"));
+        env.insert("TMPDIR", QString::fromStdString(home / "tmp"));
+        env.insert("SDL_AUDIODRIVER", "dummy");
+    }
+    ~ProgramTest() override {
+        for (QProcess* p : {&first, &second}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    void start(QProcess& process, const QStringList& arguments, bool offscreen = true) {
+        QProcessEnvironment e = env;
+        if (offscreen)
+            e.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(e);
+        process.setWorkingDirectory(QString::fromStdString(home / "files"));
+        process.start(QStringLiteral(TAPPINO_PROGRAM), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    bool workFolderExists() const {
+        for (const auto& entry : fs::directory_iterator(home / "tmp")) {
+            if (entry.path().filename().string().starts_with("tappino-set-"))
+                return true;
+        }
+        return false;
+    }
+
+    testing::TempDir home;
+    QProcessEnvironment env;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(ProgramTest, WithoutAGraphicalSessionItSaysSoAndFails) {
+    start(first, {}, false);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 1);
+    EXPECT_TRUE(first.readAllStandardError().contains("needs a graphical session"));
+}
+
+TEST_F(ProgramTest, SecondStartHandsItsArchiveOverAndAQuitDuringTheQuestionLeavesNothing) {
+    testing::ZipBuilder()
+        .file("manifest.json", R"({"formatVersion":1,"name":"x","settings":{},"sounds":[]})")
+        .write(home / "files/set.tappinoset");
+    start(first, {});
+    const QString socket = QString::fromStdString(home / "run") + "/" + build::appId + ".instance";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000))
+        << first.readAllStandardError().toStdString();
+
+    start(second, {QStringLiteral("set.tappinoset")});  // relative to its own folder
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().contains("already running"));
+
+    // The running program previewed the archive and now asks whether to import it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workFolderExists(); }, 20000));
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(workFolderExists());
+}
+
+#endif
+
+}  // namespace
+}  // namespace tappino

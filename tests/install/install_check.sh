@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop needs from it.
+set -euo pipefail
+build=$1
+app_id=$2
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tappino-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
+share=$prefix/share
+test -x "$prefix/bin/tappino" || fail "program not installed"
+ls "$share"/tappino/sounds/*.wav >/dev/null 2>&1 || fail "built-in sounds not installed"
+desktop=$share/applications/$app_id.desktop
+test -f "$desktop" || fail "no desktop file named after the application id"
+desktop-file-validate "$desktop" || fail "desktop file not valid"
+grep -qx "Icon=$app_id" "$desktop" || fail "icon name is not the application id"
+test -f "$share/icons/hicolor/scalable/apps/$app_id.svg" || fail "icon not installed"
+xmllint --noout "$share/icons/hicolor/scalable/apps/$app_id.svg" || fail "icon is not well-formed"
+test -f "$share/mime/packages/$app_id.xml" || fail "file types not installed"
+
+# The caches were refreshed by the install: the types resolve by extension, in any case, and the
+# desktop file is their handler.
+printf 'PK\003\004' >"$prefix/Trip.TappinoSet"
+printf '{}' >"$prefix/song.tappinosong"
+export PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$share XDG_DATA_HOME=$prefix/none XDG_CONFIG_HOME=$prefix/none XDG_CONFIG_DIRS=$prefix/none
+type_of() { gio info -a standard::content-type "$1" | sed -n 's/.*standard::content-type: //p'; }
+[ "$(type_of "$prefix/Trip.TappinoSet")" = application/x-tappino-set ] || fail "sound set type: $(type_of "$prefix/Trip.TappinoSet")"
+[ "$(type_of "$prefix/song.tappinosong")" = application/x-tappino-song ] || fail "song type"
+gio mime application/x-tappino-set | grep -q "$app_id.desktop" || fail "no handler for sound sets"
+echo "installed and integrated"

@@ -1,0 +1,170 @@
+#include "support/ArchiveFixture.h"
+
+#include "app/library/ArchiveReader.h"
+#include "core/BuiltInSoundSets.h"
+
+#include <QSignalSpy>
+
+#include <filesystem>
+
+namespace tappino::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ImportsTest = ArchiveFixture;
+
+SoundSetPreview previewOf(SoundSetArchive::PreviewResult result) {
+    if (const auto* e = std::get_if<SoundSetImportError>(&result))
+        ADD_FAILURE() << e->message();
+    return std::get<SoundSetPreview>(std::move(result));
+}
+
+TEST_F(ImportsTest, EveryImportIsRefusedWhileAnotherRuns) {
+    make();
+    const std::string archive = this->archive("a.tappinoset", "旅", {0.5});
+    auto waiting = SoundSetArchive::preview(archive);  // made directly, to ask for its import
+    const SoundSetPreview held = previewOf(waiting);
+    QSignalSpy status(model.get(), &AppModel::statusChanged);
+
+    std::optional<SoundImporter::ImportResult> first;
+    model->importSounds({wav("one.wav", 0.3)}, [&](SoundImporter::ImportResult r) { first = std::move(r); });
+    EXPECT_TRUE(model->isImporting());
+
+    std::optional<SoundImporter::ImportResult> second;
+    model->importSounds({file("x/two.wav"), "/elsewhere/three.mp3"},
+                        [&](SoundImporter::ImportResult r) { second = std::move(r); });
+    ASSERT_TRUE(second.has_value());  // answered at once
+    EXPECT_TRUE(second->added.empty());
+    EXPECT_TRUE(second->trimmed.empty());
+    const std::vector<SoundImporter::Skipped> busy{{"two.wav", "ほかの取り込みの最中です"},
+                                                   {"three.mp3", "ほかの取り込みの最中です"}};
+    EXPECT_EQ(second->skipped, busy);
+
+    std::optional<SoundSetArchive::PreviewResult> preview;
+    model->previewSetArchive(archive, [&](SoundSetArchive::PreviewResult r) { preview = std::move(r); });
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(std::get<SoundSetImportError>(*preview), SoundSetImportError::busy());
+
+    std::optional<SoundSetArchive::ImportResult> imported;
+    model->importSetArchive(held, [&](SoundSetArchive::ImportResult r) { imported = std::move(r); });
+    ASSERT_TRUE(imported.has_value());
+    EXPECT_EQ(std::get<SoundSetImportError>(*imported), SoundSetImportError::busy());
+    EXPECT_TRUE(fs::is_directory(held.workDirectory));  // the caller's to remove
+    ArchiveReader::removeWorkDirectory(held.workDirectory);
+    EXPECT_TRUE(model->isImporting());
+
+    waitFor(first);
+    EXPECT_EQ(first->added.size(), 1u);
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_EQ(status.count(), 2);  // on and off once
+    EXPECT_EQ(model->customSounds(), first->added);
+    ASSERT_EQ(player.customSounds.size(), 1u);
+    EXPECT_EQ(player.customSounds[0].first, first->added[0]);
+    EXPECT_TRUE(noWorkFolderLeft());
+}
+
+TEST_F(ImportsTest, ArchiveIsPreviewedThenImportedAsANewSetThatIsNotApplied) {
+    make();
+    const DeciderSettings before = model->settings();
+    std::optional<SoundSetArchive::PreviewResult> previewed;
+    model->previewSetArchive(archive("a.tappinoset", "旅の音", {0.5, 3.0}),
+                             [&](SoundSetArchive::PreviewResult r) { previewed = std::move(r); });
+    EXPECT_TRUE(model->isImporting());
+    const SoundSetPreview preview = previewOf(waitFor(previewed));
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_EQ(preview.name, "旅の音");
+    EXPECT_EQ(preview.soundCount, 2);
+    EXPECT_NEAR(preview.totalSeconds, 2.5, 1e-3);
+
+    QSignalSpy sets(model.get(), &AppModel::setsChanged);
+    QSignalSpy sounds(model.get(), &AppModel::customSoundsChanged);
+    std::optional<SoundSetArchive::ImportResult> imported;
+    model->importSetArchive(preview, [&](SoundSetArchive::ImportResult r) { imported = std::move(r); });
+    EXPECT_TRUE(model->isImporting());
+    const SoundSet set = std::get<SoundSet>(waitFor(imported));
+
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_EQ(set.name(), "旅の音");
+    ASSERT_EQ(model->soundSets().size(), BuiltInSoundSets::all().size() + 1);
+    EXPECT_EQ(model->soundSets().back().id(), set.id());
+    EXPECT_EQ(model->setStore().userSets().back().id(), set.id());
+    ASSERT_EQ(model->customSounds().size(), 2u);
+    EXPECT_EQ(set.settings().englishSound, model->customSounds()[0].id());
+    EXPECT_EQ(model->settings(), before);
+    EXPECT_FALSE(model->lastAppliedSetID().has_value());
+    EXPECT_EQ(sets.count(), 1);
+    EXPECT_EQ(sounds.count(), 1);
+    EXPECT_EQ(player.customSounds.size(), 2u);
+    EXPECT_TRUE(noWorkFolderLeft());
+}
+
+TEST_F(ImportsTest, FailedArchiveImportRefreshesTheLibraryAndAddsNoSet) {
+    make();
+    std::optional<SoundSetArchive::PreviewResult> previewed;
+    model->previewSetArchive(archive("a.tappinoset", "x", {0.2, 0.2}),
+                             [&](SoundSetArchive::PreviewResult r) { previewed = std::move(r); });
+    const SoundSetPreview preview = previewOf(waitFor(previewed));
+    fs::remove(preview.contentRoot + "/" + preview.sounds.back().file);
+
+    std::optional<SoundSetArchive::ImportResult> imported;
+    model->importSetArchive(preview, [&](SoundSetArchive::ImportResult r) { imported = std::move(r); });
+    EXPECT_EQ(std::get<SoundSetImportError>(waitFor(imported)), SoundSetImportError::importFailed());
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_TRUE(model->customSounds().empty());
+    EXPECT_EQ(model->soundSets().size(), BuiltInSoundSets::all().size());
+    EXPECT_TRUE(fs::is_empty(model->soundStore().directory()));
+    EXPECT_TRUE(noWorkFolderLeft());
+}
+
+TEST_F(ImportsTest, FailedPreviewClearsTheFlag) {
+    make();
+    std::optional<SoundSetArchive::PreviewResult> previewed;
+    model->previewSetArchive(file("missing.tappinoset"),
+                             [&](SoundSetArchive::PreviewResult r) { previewed = std::move(r); });
+    EXPECT_EQ(std::get<SoundSetImportError>(waitFor(previewed)), SoundSetImportError::notAFile());
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_TRUE(noWorkFolderLeft());
+}
+
+TEST_F(ImportsTest, PreviewFinishingAfterTheModelIsGoneLeavesNoWorkFolder) {
+    make();
+    bool called = false;
+    model->previewSetArchive(archive("a.tappinoset", "x", {0.2}), [&](auto) { called = true; });
+    model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(noWorkFolderLeft());
+}
+
+TEST_F(ImportsTest, DeletingAUsedCustomSoundResolvesTheSettingsAndRemovesItsFile) {
+    make();
+    std::optional<SoundImporter::ImportResult> imported;
+    model->importSounds({wav("kick.wav", 0.2), wav("snare.wav", 0.2)},
+                        [&](SoundImporter::ImportResult r) { imported = std::move(r); });
+    waitFor(imported);
+    ASSERT_EQ(model->customSounds().size(), 2u);
+    const CustomSound used = model->customSounds()[0];
+    const std::string usedFile = *model->soundStore().fileURL(used);
+    DeciderSettings settings = model->settings();
+    settings.englishSound = used.id();
+    settings.japaneseSound = used.id();
+    model->setSettings(settings);
+    QSignalSpy sounds(model.get(), &AppModel::customSoundsChanged);
+
+    model->deleteCustomSound(used.id());
+
+    EXPECT_FALSE(fs::exists(usedFile));
+    ASSERT_EQ(model->customSounds().size(), 1u);
+    EXPECT_EQ(model->customSounds(), model->soundStore().library.sounds);
+    EXPECT_EQ(sounds.count(), 1);
+    EXPECT_EQ(model->settings().englishSound, "click");
+    EXPECT_FALSE(model->settings().japaneseSound.has_value());
+    EXPECT_EQ(storedSettings()->at("englishSound"), "click");
+    EXPECT_EQ(model->decider().settings(), model->settings());
+    ASSERT_EQ(player.customSounds.size(), 1u);
+    EXPECT_EQ(player.customSounds[0].first.id(), model->customSounds()[0].id());
+}
+
+}  // namespace
+}  // namespace tappino::test
