@@ -90,7 +90,7 @@ void draw(QPainter& p, SettingsTab tab) {
             drawText(p, QRectF(8, 6, 48, 48), QStringLiteral("a"), 34);
             break;
         case SettingsTab::japanese:
-            drawText(p, QRectF(0, 4, 64, 56), QStringLiteral("Aa"), 32);
+            drawText(p, QRectF(0, 2, 64, 60), QStringLiteral("Aa"), 40);
             break;
         case SettingsTab::specialKeys:
             drawText(p, QRectF(0, 0, 64, 64), QStringLiteral("⌘"), 44);
