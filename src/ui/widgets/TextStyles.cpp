@@ -1,0 +1,62 @@
+#include "ui/widgets/TextStyles.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+
+namespace tappino {
+
+namespace {
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+void scaleFont(QWidget* widget, double factor) {
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * factor);
+    widget->setFont(font);
+}
+
+}  // namespace
+
+void applyTextStyle(QWidget* widget, TextStyle style) {
+    switch (style) {
+        case TextStyle::secondary:
+            setTextColor(widget, widget->palette().color(QPalette::PlaceholderText));
+            break;
+        case TextStyle::caption:
+            scaleFont(widget, 0.85);
+            break;
+        case TextStyle::callout:
+            scaleFont(widget, 0.92);
+            break;
+        case TextStyle::headline: {
+            QFont font = widget->font();
+            font.setBold(true);
+            widget->setFont(font);
+            break;
+        }
+        case TextStyle::red:
+            setTextColor(widget, QColor(0xc0, 0x1c, 0x28));
+            break;
+        case TextStyle::green:
+            setTextColor(widget, QColor(0x1a, 0x7f, 0x37));
+            break;
+    }
+}
+
+QLabel* makeLabel(const QString& text, std::initializer_list<TextStyle> styles, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    for (TextStyle style : styles)
+        applyTextStyle(label, style);
+    return label;
+}
+
+}  // namespace tappino

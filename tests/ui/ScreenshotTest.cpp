@@ -1,0 +1,69 @@
+#include "UiFixture.h"
+
+#include "ui/MenuContent.h"
+#include "ui/WelcomeWindow.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tappino::test {
+namespace {
+
+// Pictures of the screens under a Japanese font, written for people to look at; nothing is compared
+// by pixels, as fonts differ between machines.
+class ScreenshotTest : public UiFixture {
+  protected:
+    ScreenshotTest() : m_savedFont(QApplication::font()) {
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+        QDir().mkpath(folder());
+    }
+    ~ScreenshotTest() override { QApplication::setFont(m_savedFont); }
+
+    static QString folder() { return QStringLiteral(TAPPINO_BINARY_DIR "/screenshots"); }
+    static void save(QWidget* widget, const QString& name) {
+        EXPECT_TRUE(widget->grab().save(folder() + "/" + name + ".png")) << name.toStdString();
+    }
+
+  private:
+    QFont m_savedFont;
+};
+
+TEST_F(ScreenshotTest, SettingsWindowShowsAllNineTitles) {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    SettingsWindowOpener opener(context());
+    opener.open();
+    SettingsWindow* window = opener.window();
+    save(window, QStringLiteral("settings-window"));
+    // Every title fits its button and all buttons fit the window's width.
+    int right = 0;
+    for (int i = 0; i < 9; ++i) {
+        QToolButton* button = window->tabButton(static_cast<SettingsTab>(i));
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->text().toStdString();
+        right = std::max(right, button->geometry().right());
+    }
+    EXPECT_LE(right, SettingsWindow::fixedWidth);
+}
+
+TEST_F(ScreenshotTest, WelcomeWindow) {
+    permission.granted = false;
+    make();
+    WelcomeWindow window(*model);
+    window.show();
+    save(&window, QStringLiteral("welcome-window"));
+}
+
+TEST_F(ScreenshotTest, Menu) {
+    MenuContent content(*model);
+    content.menu()->adjustSize();
+    save(content.menu(), QStringLiteral("menu"));
+}
+
+}  // namespace
+}  // namespace tappino::test

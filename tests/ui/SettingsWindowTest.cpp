@@ -1,0 +1,97 @@
+#include "UiFixture.h"
+
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowOpener.h"
+#include "ui/settings/SettingsWindowTabs.h"
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace tappino::test {
+namespace {
+
+const QStringList tabTitles{"一般",       "英字の音", "日本語の音",       "特別キー",  "音",
+                            "高さと音階", "セット",   "鳴らさないアプリ", "入力ソース"};
+
+class SettingsWindowTest : public UiFixture {
+  protected:
+    SettingsWindowOpener opener{context()};
+};
+
+TEST_F(SettingsWindowTest, NineTabsInOrderAtAFixedSize) {
+    opener.open();
+    SettingsWindow* window = opener.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size(), QSize(700, 520));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    QStringList titles;
+    for (const SettingsWindowTab& tab : settingsWindowTabs()) {
+        QToolButton* button = window->tabButton(tab.tab);
+        titles.append(button->text());
+        EXPECT_EQ(button->accessibleName(), button->text());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_FALSE(button->icon().pixmap(24, 24).isNull());
+    }
+    EXPECT_EQ(titles, tabTitles);
+    EXPECT_EQ(window->currentTab(), SettingsTab::general);
+    EXPECT_TRUE(window->tabButton(SettingsTab::general)->isChecked());
+    EXPECT_EQ(window->windowTitle(), "一般");
+}
+
+TEST_F(SettingsWindowTest, EveryTabScrollsAndIsBuiltWhenFirstShown) {
+    opener.open();
+    SettingsWindow* window = opener.window();
+    EXPECT_EQ(window->page(SettingsTab::sets), nullptr);
+    for (const SettingsWindowTab& tab : settingsWindowTabs()) {
+        window->tabButton(tab.tab)->click();
+        EXPECT_EQ(model->settingsTab(), tab.tab);
+        QWidget* page = window->page(tab.tab);
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(qobject_cast<QAbstractScrollArea*>(page));
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(window->size(), QSize(700, 520));
+    }
+}
+
+TEST_F(SettingsWindowTest, FollowsTheModelBothWays) {
+    opener.open();
+    SettingsWindow* window = opener.window();
+    window->tabButton(SettingsTab::pitchScale)->toggle();  // as assistive technologies do, without a click
+    EXPECT_EQ(model->settingsTab(), SettingsTab::pitchScale);
+    EXPECT_EQ(window->windowTitle(), "高さと音階");
+    model->setSettingsTab(SettingsTab::inputSources);
+    EXPECT_TRUE(window->tabButton(SettingsTab::inputSources)->isChecked());
+    EXPECT_EQ(window->currentTab(), SettingsTab::inputSources);
+    EXPECT_TRUE(window->page(SettingsTab::inputSources)->isVisible());
+}
+
+TEST_F(SettingsWindowTest, ClosingDiscardsTheContentAndReopensOnTheLastTab) {
+    opener.open();
+    opener.window()->tabButton(SettingsTab::pitchScale)->click();
+    QPointer<QWidget> page = opener.window()->page(SettingsTab::pitchScale);
+    opener.window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(opener.window(), nullptr);
+    EXPECT_TRUE(page.isNull());
+
+    opener.open();
+    EXPECT_EQ(opener.window()->currentTab(), SettingsTab::pitchScale);
+    EXPECT_EQ(opener.window()->page(SettingsTab::general), nullptr);
+    // Opening again raises the same window.
+    SettingsWindow* first = opener.window();
+    opener.open();
+    EXPECT_EQ(opener.window(), first);
+}
+
+TEST_F(SettingsWindowTest, AFreshModelStartsOnGeneral) {
+    model->setSettingsTab(SettingsTab::sets);
+    make();
+    SettingsWindowOpener fresh{context()};
+    fresh.open();
+    EXPECT_EQ(fresh.window()->currentTab(), SettingsTab::general);
+}
+
+}  // namespace
+}  // namespace tappino::test
