@@ -208,6 +208,35 @@ class FakeAppDirectory final : public AppDirectory {
         return it == apps.end() ? std::nullopt : std::optional<InstalledApp>(it->second);
     }
     std::map<QString, InstalledApp> apps;
+
+    // Lookups by id, the picker's folder and the running apps, with the notice of apps coming and going.
+    std::optional<InstalledApp> appForID(const QString& id) override {
+        for (const auto& [path, app] : apps) {
+            if (app.id == id)
+                return app;
+        }
+        return std::nullopt;
+    }
+    QString applicationsFolder() override { return QStringLiteral("/apps"); }
+    QList<InstalledApp> runningApps() override {
+        ++runningReads;
+        return running;
+    }
+    void watchRunningApps(std::function<void()> onChange) override {
+        m_onRunningChange = std::move(onChange);
+    }
+    bool watchingRunningApps() const { return bool(m_onRunningChange); }
+    // Windows came or went.
+    void setRunning(QList<InstalledApp> windows) {
+        running = std::move(windows);
+        if (m_onRunningChange)
+            m_onRunningChange();
+    }
+    QList<InstalledApp> running;
+    int runningReads = 0;
+
+  private:
+    std::function<void()> m_onRunningChange;
 };
 
 class RecordingFlash final : public ScreenFlash {

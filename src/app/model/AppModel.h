@@ -173,6 +173,13 @@ class AppModel final : public QObject {
     void activateSecureInputHolder();
     void restartSecureInputHolder();
 
+    // Excluded apps and input-source overrides; each saves only when the list or the overrides change.
+    // The app a desktop file describes joins the list, unless it is this program or already listed.
+    void addExcludedApp(const QString& desktopFilePath);
+    void removeExcludedApp(const QString& bundleID);
+    // No mode hands the source back to the automatic rule; the current source is read again at once.
+    void setInputSourceOverride(const std::string& sourceID, std::optional<InputMode> mode);
+
   signals:
     // Any shown value changed, the menu-bar light excepted; the signals below name the group, so that a
     // screen refreshes only what it shows.

@@ -2,6 +2,7 @@
 
 namespace tappino {
 
+class AppDirectory;
 class AppModel;
 class Dialogs;
 
@@ -10,6 +11,9 @@ class Dialogs;
 struct TabContext {
     AppModel& model;
     Dialogs& dialogs;
+    // The installed and running applications, for the excluded-apps tab; none offers no running
+    // application and shows every excluded app with the generic icon.
+    AppDirectory* appDirectory = nullptr;
 };
 
 }  // namespace tappino
