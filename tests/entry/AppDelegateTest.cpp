@@ -12,6 +12,7 @@ namespace {
 class AppDelegateTest : public ArchiveFixture {
   protected:
     AppDelegate& makeDelegate() {
+        delegate.reset();
         if (!model)
             make();
         delegate = std::make_unique<AppDelegate>(AppDelegate::Parts{.model = *model,
@@ -28,6 +29,11 @@ class AppDelegateTest : public ArchiveFixture {
                                                                             return new QWidget;
                                                                         }});
         return *delegate;
+    }
+    // A new run: the delegate goes before the model it was made with.
+    void restart() {
+        delegate.reset();
+        model.reset();
     }
     void TearDown() override {
         delegate.reset();
@@ -102,7 +108,7 @@ TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsN
         bool duringPreview;  // else while the confirmation is open
     };
     for (const Case& c : {Case{"during the preview", true}, Case{"during the confirmation", false}}) {
-        model.reset();
+        restart();
         dialogs = ScriptedDialogs();
         quits = 0;
         AppDelegate& d = makeDelegate();
@@ -143,7 +149,7 @@ TEST_F(AppDelegateTest, WelcomeWindowOpensOncePerRunWhileThePermissionIsMissing)
     EXPECT_TRUE(model->permissionGranted());
     EXPECT_FALSE(d.welcomeWindow()->isVisible());
 
-    model.reset();
+    restart();
     welcomesMade = 0;
     AppDelegate& granted = makeDelegate();
     granted.start();
