@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 

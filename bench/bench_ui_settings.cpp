@@ -1,0 +1,141 @@
+// Opening the settings window, switching to each of its tabs, and the memory it holds: resident size
+// before, while open and after closing, over repeated opens. Runs offscreen with the real model over
+// the test fakes; figures are wall time per open and per switch.
+#include "support/ModelFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowOpener.h"
+#include "ui/widgets/SoundPicker.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+using namespace tappino;
+
+// The model over fakes, outside of a test run.
+class BenchModel final : public test::ModelFixture {
+  public:
+    BenchModel() { make(); }
+    void TestBody() override {}
+    AppModel& get() { return *model; }
+};
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenSettingsWindow(benchmark::State& state) {
+    BenchModel model;
+    test::ScriptedDialogs dialogs;
+    SettingsWindowOpener opener(TabContext{model.get(), dialogs});
+    for (auto _ : state) {
+        opener.open();
+        settle();
+        state.PauseTiming();
+        opener.window()->close();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSettingsWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchTab(benchmark::State& state) {
+    BenchModel model;
+    test::ScriptedDialogs dialogs;
+    SettingsWindowOpener opener(TabContext{model.get(), dialogs});
+    const auto tab = static_cast<SettingsTab>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.get().setSettingsTab(tab == SettingsTab::general ? SettingsTab::english : SettingsTab::general);
+        opener.open();
+        settle();
+        state.ResumeTiming();
+        opener.window()->tabButton(tab)->click();
+        settle();
+        state.PauseTiming();
+        opener.window()->close();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SwitchTab)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// The heaviest shared control: every built-in sound in one pop-up.
+void BM_BuildSoundPicker(benchmark::State& state) {
+    std::vector<CustomSound> none;
+    std::optional<std::string> selected = "click";
+    for (auto _ : state) {
+        SoundPicker picker(QStringLiteral("音"), {[&] { return selected; }, [](const auto&) {}}, true,
+                           [&]() -> const std::vector<CustomSound>& { return none; });
+        benchmark::DoNotOptimize(picker.comboBox()->count());
+    }
+}
+BENCHMARK(BM_BuildSoundPicker)->Unit(benchmark::kMillisecond);
+
+// Resident memory with every tab of the window built, and after closing, over 20 opens.
+void reportMemory() {
+    BenchModel model;
+    test::ScriptedDialogs dialogs;
+    SettingsWindowOpener opener(TabContext{model.get(), dialogs});
+    settle();
+    const double before = residentMegabytes();
+    double open = 0;
+    double afterFirst = 0;
+    for (int round = 0; round < 20; ++round) {
+        opener.open();
+        for (int tab = 0; tab < 9; ++tab)
+            opener.window()->tabButton(static_cast<SettingsTab>(tab))->click();
+        settle();
+        open = residentMegabytes();
+        opener.window()->close();
+        settle();
+        if (round == 0)
+            afterFirst = residentMegabytes();
+    }
+    const double after = residentMegabytes();
+    // The first open also loads what every later window shares (fonts, style, icons); the growth over
+    // the later opens is what the window itself leaves behind.
+    std::printf(
+        "settings window memory: %.1f MB before, %.1f MB open with all tabs, %.1f MB after the first "
+        "close, %.1f MB after 20 (%+.1f MB over the last 19)\n",
+        before, open, afterFirst, after, after - afterFirst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The offscreen platform cannot raise windows and says so at every open.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (!message.contains(QLatin1String("does not support raise")))
+            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    });
+    // First, while nothing else has grown the heap.
+    reportMemory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
