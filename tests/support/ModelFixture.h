@@ -256,8 +256,8 @@ class ModelFixture : public ::testing::Test {
                                   .scheduler = scheduler,
                                   .keyTap = keys,
                                   .inputSource = input,
-                                  .frontApps = front,
-                                  .appDirectory = apps,
+                                  .frontApps = frontSource ? *frontSource : front,
+                                  .appDirectory = appDirectory ? *appDirectory : apps,
                                   .permissionCheck = permission,
                                   .secureInput = *secureInput,
                                   .runningApps = runningApps,
@@ -303,6 +303,9 @@ class ModelFixture : public ::testing::Test {
     bool reduceMotion = false;
     QString bundlePath = QStringLiteral("/opt/tappino/bin/tappino");
     QTemporaryDir folder;
+    // Real sources of the front app and the applications in place of the fakes, for X-session tests.
+    FrontAppSource* frontSource = nullptr;
+    AppDirectory* appDirectory = nullptr;
     std::unique_ptr<AppModel> model;
 };
 
