@@ -48,9 +48,9 @@ VarispeedInterpolator::VarispeedInterpolator() {
 
 float VarispeedInterpolator::sample(const float* samples, std::uint32_t frames, double position,
                                     float rate) const noexcept {
-    if (rate > 1.0f)
-        return filtered(samples, frames, position, rate);
-    return linear(samples, frames, position);
+    if (rate == 1.0f)
+        return linear(samples, frames, position);
+    return filtered(samples, frames, position, rate > 1.0f ? rate : 1.0f);
 }
 
 float VarispeedInterpolator::linear(const float* samples, std::uint32_t frames,
