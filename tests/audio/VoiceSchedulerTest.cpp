@@ -8,10 +8,10 @@
 namespace tappino {
 namespace {
 
-using Watch = std::weak_ptr<const std::vector<float>>;
+using Watch = std::weak_ptr<const SampleData>;
 
 SampleBuffer buffer(std::size_t frames, float value = 0.5f) {
-    return std::make_shared<const std::vector<float>>(frames, value);
+    return makeSampleBuffer(std::vector<float>(frames, value));
 }
 
 // Schedules a buffer only the scheduler holds; the watch tells when it has been freed.

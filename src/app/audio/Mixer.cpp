@@ -86,7 +86,7 @@ void Mixer::mixVoice(Voice& voice, float* out, std::size_t frames) const noexcep
         // Unpitched playback at the source's rate copies samples straight through.
         auto index = static_cast<std::size_t>(position);
         for (; i < frames && index < voice.frames; ++i, ++index)
-            out[i] += voice.samples[index] * voice.gain;
+            out[i] += loadSample(voice.samples, index) * voice.gain;
         position = static_cast<double>(index);
     } else {
         const auto rate = static_cast<float>(step);

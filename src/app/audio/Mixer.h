@@ -15,7 +15,8 @@ namespace tappino {
 // past the command's sequence number and the voice has been given something else.
 struct MixCommand {
     std::uint64_t sequence = 0;
-    const float* samples = nullptr;
+    // Native-endian floats, possibly unaligned (see loadSample).
+    const void* samples = nullptr;
     std::uint32_t frames = 0;
     std::uint32_t voice = 0;
     float gain = 0.0f;
@@ -59,7 +60,7 @@ class Mixer {
 
   private:
     struct Voice {
-        const float* samples = nullptr;
+        const void* samples = nullptr;
         std::uint32_t frames = 0;
         double position = 0.0;
         float gain = 0.0f;

@@ -281,8 +281,9 @@ void PulseAudioOutput::afterRender(std::size_t frames) {
     if (m_silentFrames < m_targetFrames + m_refillFrames)
         return;
     // Nothing sounds: drop the buffered silence and stop, so neither side wakes until the next sound.
-    pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
+    // Corked first: an empty buffer on a playing stream would count as an underrun.
     pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
     m_corked.store(true, std::memory_order_release);
 }
 

@@ -19,11 +19,11 @@ class VarispeedInterpolator {
     VarispeedInterpolator();
 
     // Samples outside 0..frames-1 count as silence.
-    float sample(const float* samples, std::uint32_t frames, double position, float rate) const noexcept;
+    float sample(const void* samples, std::uint32_t frames, double position, float rate) const noexcept;
 
   private:
-    float linear(const float* samples, std::uint32_t frames, double position) const noexcept;
-    float filtered(const float* samples, std::uint32_t frames, double position, float rate) const noexcept;
+    float linear(const void* samples, std::uint32_t frames, double position) const noexcept;
+    float filtered(const void* samples, std::uint32_t frames, double position, float rate) const noexcept;
 
     std::array<float, halfWidth * stepsPerUnit + 2> m_table{};
 };

@@ -16,7 +16,7 @@ bool VoiceScheduler::schedule(std::uint32_t voice, const SampleBuffer& buffer, f
     const std::uint64_t sequence = m_sequence + 1;
     MixCommand command;
     command.sequence = sequence;
-    command.samples = buffer->data();
+    command.samples = buffer->samples();
     command.frames = static_cast<std::uint32_t>(buffer->size());
     command.voice = voice;
     command.gain = gain;
