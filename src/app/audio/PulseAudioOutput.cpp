@@ -1,7 +1,10 @@
 #include "app/audio/PulseAudioOutput.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +36,18 @@ class LoopLock {
   private:
     pa_threaded_mainloop* m_loop;
 };
+
+// Runs on the mainloop thread. A busy machine would otherwise leave the thread that writes a key's
+// sound waiting behind ordinary work for tens of milliseconds: it asks for the lowest real-time
+// priority, or failing that a higher nice level. It sleeps unless a sound is queued or playing, and
+// where neither is allowed it simply keeps the normal priority.
+void raiseThreadPriority(pa_mainloop_api*, void*) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0)
+        return;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -11);
+}
 
 }  // namespace
 
@@ -71,6 +86,7 @@ bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
     bool ok = false;
     {
         LoopLock lock(m_loop);
+        pa_mainloop_api_once(api, &raiseThreadPriority, nullptr);
         ok = connect(error) && createStream(error);
     }
     if (!ok) {
