@@ -1,8 +1,9 @@
 // Audio figures: mixer cost per output frame with eight busy voices, the cost of one play() call, the
 // time from play() to the audio callback taking the sound in (median and 99th percentile), resident
-// memory of all built-in takes, and the CPU an open, silent device costs. Figures that need a device
-// use the one SDL finds (run under tests/audio/pulse_server.sh run ... for a private PulseAudio
-// server) and are skipped, with a note, when none opens.
+// memory of the built-in takes (mapped, and once all are played), and the CPU an open, silent SDL
+// device costs. Figures that need a device use the one SDL finds or the sound server (run under
+// tests/audio/pulse_server.sh run ... for a private PulseAudio server) and are skipped, with a note,
+// when none opens. bench_app_audio_stream has the server stream's own figures.
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -17,10 +18,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "app/BuildConfig.h"
 #include "app/audio/ClickPlayer.h"
+#include "app/audio/PulseAudioOutput.h"
 #include "app/audio/SdlAudioOutput.h"
 #include "app/system/QtScheduler.h"
 #include "core/BuiltInSounds.h"
@@ -66,9 +69,17 @@ void BM_ResidentMemoryOfAllBuiltInTakes(benchmark::State& state) {
             }
         state.counters["takes"] = static_cast<double>(count);
         state.counters["audio_seconds"] = static_cast<double>(frames) / 44100.0;
+        // Takes are mapped: loading adds little; what is played becomes resident.
         state.counters["rss_added_MB"] = residentMegabytes() - before;
-        state.counters["rss_total_MB"] = residentMegabytes();
         state.counters["load_ms"] = seconds * 1000.0;
+        float sum = 0.0f;
+        for (const auto& [id, list] : takes)
+            for (const auto& take : list)
+                for (std::size_t i = 0; i < take->size(); i += 1024)
+                    sum += (*take)[i];
+        benchmark::DoNotOptimize(sum);
+        state.counters["rss_added_all_played_MB"] = residentMegabytes() - before;
+        state.counters["rss_total_MB"] = residentMegabytes();
     }
 }
 BENCHMARK(BM_ResidentMemoryOfAllBuiltInTakes)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -161,10 +172,12 @@ void BM_Play(benchmark::State& state, const char* sound) {
 BENCHMARK_CAPTURE(BM_Play, click, "click");
 BENCHMARK_CAPTURE(BM_Play, thock, "thock");
 
-// From play() to the audio callback taking the sound in, at random phases of the period.
+// From play() to the audio callback taking the sound in, at random phases of the period: through SDL
+// (a callback every period) and through the server's stream (woken by the play itself).
+template <typename Output>
 void BM_PlayToCallback(benchmark::State& state) {
     QtScheduler scheduler;
-    auto player = makePlayer(std::make_unique<SdlAudioOutput>(), scheduler);
+    auto player = makePlayer(std::make_unique<Output>(), scheduler);
     if (!player->isDeviceOpen()) {
         state.SkipWithError("no audio device opens here");
         return;
@@ -190,9 +203,11 @@ void BM_PlayToCallback(benchmark::State& state) {
     };
     state.counters["p50_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
-    state.counters["period_us"] = 1e6 * SdlAudioOutput::periodFrames / 44100.0;
+    if constexpr (std::is_same_v<Output, SdlAudioOutput>)
+        state.counters["period_us"] = 1e6 * SdlAudioOutput::periodFrames / 44100.0;
 }
-BENCHMARK(BM_PlayToCallback)->Iterations(400)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PlayToCallback, SdlAudioOutput)->Iterations(400)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PlayToCallback, PulseAudioOutput)->Iterations(400)->UseRealTime();
 
 double cpuSeconds(const rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +

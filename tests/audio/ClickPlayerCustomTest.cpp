@@ -37,7 +37,7 @@ TEST_F(CustomSoundsTest, GainScalesAndClampsAndOneSharesTheDecodedSamples) {
     EXPECT_FLOAT_EQ(out[1], -1.0f);
     EXPECT_FLOAT_EQ(out[2], 0.4f);
 
-    const SampleBuffer raw = std::make_shared<const std::vector<float>>(std::vector<float>{0.5f});
+    const SampleBuffer raw = makeSampleBuffer(std::vector<float>{0.5f});
     EXPECT_EQ(ClickPlayer::applyingGain(raw, 1.0), raw);
     EXPECT_NE(ClickPlayer::applyingGain(raw, 0.5), raw);
 }

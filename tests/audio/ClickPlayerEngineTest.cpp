@@ -80,21 +80,53 @@ TEST_F(EngineTest, ALostDeviceIsRebuiltFromTheMainThreadAndStartsAgainAtVoiceZer
     EXPECT_TRUE(clickSounds(*player));
 }
 
-TEST_F(EngineTest, ALossSoonAfterARebuildWaitsForTheNextPlayASecondLater) {
+TEST_F(EngineTest, ALossSoonAfterARebuildIsRetriedASecondAfterTheLastAttemptWithoutAKey) {
     auto player = makePlayer();
     m_scheduler.advance(200ms);
     m_output->loseDevice();
     deliverQueuedCalls();
-    EXPECT_EQ(m_output->opens, 1);
+    EXPECT_EQ(m_output->opens, 1) << "less than a second after the last attempt";
     EXPECT_FALSE(player->isEngineRunning());
-    EXPECT_EQ(m_scheduler.pending(), 0u) << "nothing is scheduled for later";
 
-    m_scheduler.advance(500ms);
-    player->play("click", 1.0, 0.0);
+    m_scheduler.advance(799ms);
     EXPECT_EQ(m_output->opens, 1);
-    m_scheduler.advance(500ms);
-    EXPECT_TRUE(clickSounds(*player));
+    m_scheduler.advance(1ms);
     EXPECT_EQ(m_output->opens, 2);
+    EXPECT_TRUE(clickSounds(*player));
+    EXPECT_EQ(m_scheduler.pending(), 0u) << "nothing is left scheduled once the device is back";
+}
+
+TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachFailureLogsOnce) {
+    auto player = makePlayer();
+    m_log.clear();
+    m_scheduler.advance(2s);
+    m_output->failOpen = true;
+    m_output->loseDevice();
+    deliverQueuedCalls();
+    EXPECT_EQ(m_output->opens, 2) << "the notice tries at once when the last attempt is old enough";
+    // Then 1, 2, 4, 8 and 10 s apart, never closer than a second.
+    const std::vector<std::chrono::seconds> gaps{1s, 2s, 4s, 8s, 10s, 10s};
+    int opens = 2;
+    for (const auto gap : gaps) {
+        m_scheduler.advance(gap - 1ms);
+        EXPECT_EQ(m_output->opens, opens) << gap.count();
+        m_scheduler.advance(1ms);
+        EXPECT_EQ(m_output->opens, ++opens) << gap.count();
+    }
+    EXPECT_EQ(m_log.lines().size(), gaps.size() + 1);
+
+    m_output->failOpen = false;
+    m_scheduler.advance(10s);
+    EXPECT_TRUE(player->isEngineRunning());
+    EXPECT_EQ(m_scheduler.pending(), 0u);
+}
+
+TEST_F(EngineTest, EveryQueuedSoundIsAnnouncedToTheOutput) {
+    auto player = makePlayer();
+    player->play("click", 1.0, 0.0);
+    player->play("nothing", 1.0, 0.0);
+    player->play("click", 0.0, 0.0);
+    EXPECT_EQ(m_output->queued, 2);
 }
 
 TEST_F(EngineTest, PauseClosesTheDeviceWhichStillCountsAsUsable) {

@@ -41,9 +41,9 @@ TEST_F(PlayerTest, UsesTheEightVoicesInTurnAndTheNinthCutsOffTheFirst) {
         player->play("click", 1.0, 0.0);
     EXPECT_EQ(player->nextNode(), 0u);
     EXPECT_NEAR(levelAt(5, 10), 0.8f, 1e-5f);
-    player->play("click", 0.0, 0.0);  // voice 0 again, now silent
+    player->play("click", 0.0, 0.0);  // voice 0 again, now silent once its old sound has faded out
     EXPECT_EQ(player->nextNode(), 1u);
-    EXPECT_NEAR(levelAt(0, 10), 0.7f, 1e-5f);
+    EXPECT_NEAR(levelAt(100, 200), 0.7f, 1e-5f);
 }
 
 struct PlayCase {

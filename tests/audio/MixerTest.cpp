@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/ToneError.h"
+
 namespace tappino {
 namespace {
 
@@ -15,14 +17,6 @@ std::vector<float> ramp(std::size_t n) {
     std::vector<float> v(n);
     for (std::size_t i = 0; i < n; ++i)
         v[i] = static_cast<float>(i) / 100.0f;
-    return v;
-}
-
-std::vector<float> sine(std::size_t n, double cyclesPerSample, float amplitude = 0.5f) {
-    std::vector<float> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = amplitude * static_cast<float>(
-                               std::sin(2.0 * std::numbers::pi * cyclesPerSample * static_cast<double>(i)));
     return v;
 }
 
@@ -95,8 +89,58 @@ TEST(Mixer, NewCommandOnABusyVoiceCutsItOffWhileOtherVoicesSum) {
     auto out = render(mixer, 10);
     EXPECT_FLOAT_EQ(out[9], 0.375f);
     mixer.enqueue(start(3, 0, c));
-    out = render(mixer, 10);
-    EXPECT_FLOAT_EQ(out[0], 0.625f);  // voice 0 now plays c from its start, voice 1 goes on
+    out = render(mixer, 10 + mixer.stealFadeFrames());
+    // Voice 0 now plays c from its start, while a fades out under it; voice 1 goes on.
+    EXPECT_GT(out[0], 0.625f);
+    EXPECT_FLOAT_EQ(out[mixer.stealFadeFrames()], 0.625f);
+}
+
+// Frames of the largest jump between neighbouring samples in out[from, to).
+float largestStep(const std::vector<float>& out, std::size_t from, std::size_t to) {
+    float step = 0.0f;
+    for (std::size_t i = from + 1; i < to; ++i)
+        step = std::max(step, std::fabs(out[i] - out[i - 1]));
+    return step;
+}
+
+TEST(Mixer, ACutOffSoundFadesOutWithoutAStepOverOneToTwoMilliseconds) {
+    for (const int rate : {44100, 48000, 96000}) {
+        Mixer mixer;
+        mixer.setOutputRate(rate);
+        const std::vector<float> held(static_cast<std::size_t>(rate), 0.8f);
+        const std::vector<float> silent(static_cast<std::size_t>(rate), 0.0f);
+        mixer.enqueue(start(1, 0, held));
+        render(mixer, 1000);
+        mixer.enqueue(start(2, 0, silent));
+        const auto out = render(mixer, 1000);
+        const std::size_t fade = mixer.stealFadeFrames();
+        EXPECT_GE(fade * 1000, static_cast<std::size_t>(rate)) << rate;
+        EXPECT_LE(fade * 1000, static_cast<std::size_t>(2 * rate)) << rate;
+        EXPECT_LT(out[0], 0.8f);
+        // The ramp's own slope, with room for the resampler's ripple on a held level.
+        EXPECT_LE(largestStep(out, 0, 1000), 1.5f * 0.8f / static_cast<float>(fade)) << rate;
+        EXPECT_EQ(peak(out, fade, 1000), 0.0f) << rate;
+        EXPECT_EQ(mixer.activeVoices(), 1u) << "the silent sound still plays";
+    }
+}
+
+TEST(Mixer, AFadeEndsAtTheCutOffSoundsEndAndKeepsItsSamplesUntilItHasEnded) {
+    Mixer mixer;
+    const std::vector<float> shortSound(10, 0.5f);
+    const std::vector<float> other(1000, 0.25f);
+    mixer.enqueue(start(1, 0, shortSound));
+    render(mixer, 5);
+    mixer.enqueue(start(2, 0, other));
+    auto out = render(mixer, 8);
+    EXPECT_FLOAT_EQ(out[6], 0.25f) << "the fade stops where the cut-off sound ends";
+    EXPECT_EQ(mixer.releasedSequence(), 2u);
+
+    mixer.enqueue(start(3, 0, other));
+    render(mixer, 8);
+    EXPECT_EQ(mixer.consumedSequence(), 3u);
+    EXPECT_EQ(mixer.releasedSequence(), 2u) << "the samples cut off by command 3 are still read";
+    render(mixer, mixer.stealFadeFrames());
+    EXPECT_EQ(mixer.releasedSequence(), 3u);
 }
 
 TEST(Mixer, ClampsTheSumAndSilencesNaN) {
@@ -145,14 +189,46 @@ INSTANTIATE_TEST_SUITE_P(Rates, MixerRate,
                          [](const auto& p) { return "frames" + std::to_string(p.param.outputFrames); });
 
 TEST(Mixer, SlowRateInterpolatesBetweenSamples) {
+    // Half speed: every second output sample lies halfway between two source samples.
     Mixer mixer;
-    const auto s = ramp(10);
+    const auto s = sine(4000, 0.02);
     mixer.enqueue(start(1, 0, s, 1.0f, 0.5f));
-    const auto out = render(mixer, 6);
-    const std::vector<float> expected{0.0f, 0.005f, 0.01f, 0.015f, 0.02f, 0.025f};
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
+    const auto out = render(mixer, 4000);
+    const auto reference = sine(4000, 0.01);
+    for (std::size_t i = 100; i < 3900; ++i)
+        ASSERT_NEAR(out[i], reference[i], 1e-3f) << i;
 }
+
+struct ToneCase {
+    int outputRate;
+    double hertz;
+    float rate;
+};
+
+class MixerResampling : public ::testing::TestWithParam<ToneCase> {};
+
+// A 44,100 Hz tone played to a device at another rate is the same tone there, with no images or
+// aliases above the bound: -60 dB, below what 16-bit output resolves at a tone's level.
+TEST_P(MixerResampling, ATonePlayedAtTheDevicesRateKeepsItsPitchWithinTheErrorBound) {
+    const auto [outputRate, hertz, rate] = GetParam();
+    Mixer mixer;
+    mixer.setOutputRate(outputRate);
+    const auto s = sine(44100, hertz / 44100.0);
+    mixer.enqueue(start(1, 0, s, 1.0f, rate));
+    const auto out = render(mixer, static_cast<std::size_t>(outputRate) / 4);
+    const double cycles = hertz * static_cast<double>(rate) / outputRate;
+    EXPECT_LT(toneError(out, 200, out.size() - 200, cycles), 1e-3) << outputRate << " " << hertz;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, MixerResampling,
+                         ::testing::Values(ToneCase{48000, 1000.0, 1.0f}, ToneCase{48000, 8000.0, 1.0f},
+                                           ToneCase{48000, 440.0, 0.5f}, ToneCase{96000, 5000.0, 1.0f},
+                                           ToneCase{44100, 3000.0, 0.7f}, ToneCase{48000, 2000.0, 2.0f}),
+                         [](const auto& p) {
+                             return std::to_string(p.param.outputRate) + "_" +
+                                    std::to_string(static_cast<int>(p.param.hertz)) + "_" +
+                                    std::to_string(static_cast<int>(p.param.rate * 10));
+                         });
 
 TEST(Mixer, FastRateSkipsSourceFramesAndKeepsLevel) {
     // A slow sine read at rate 2 is the same sine at twice the frequency, at the same level.

@@ -1,24 +1,32 @@
-// The player on a real PulseAudio server (started by pulse_server.sh): it plays into the null sink,
-// and after the server is killed and started again it rebuilds and plays again.
+// The player on a real PulseAudio server (started by pulse_server.sh): through its own stream it is
+// corked while silent, plays into the null sink at the sink's rate without audible error, fades a
+// cut-off sound and gets the server back by itself after a restart; through SDL it plays and recovers.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/audio/ClickPlayer.h"
+#include "app/audio/FallbackAudioOutput.h"
+#include "app/audio/PulseAudioOutput.h"
 #include "app/system/QtScheduler.h"
 #include "audio/LogCapture.h"
 #include "audio/SdlPlayer.h"
 #include "audio/SoundFixtures.h"
+#include "audio/ToneError.h"
+#include "core/SeededRandomSource.h"
 
 namespace tappino {
 namespace {
@@ -36,9 +44,10 @@ void spin(std::chrono::milliseconds duration) {
 // Records the null sink's monitor while it exists.
 class Capture {
   public:
-    Capture() {
-        m_process.start("parec", {"-d", "null.monitor", "--format=float32le", "--rate=44100", "--channels=1",
-                                  "--raw", "--latency-msec=10"});
+    explicit Capture(int rate = 44100) {
+        m_process.start("parec",
+                        {"-d", "null.monitor", "--format=float32le", "--rate=" + QString::number(rate),
+                         "--channels=1", "--raw", "--latency-msec=10"});
         m_process.waitForStarted();
         // Recording has begun once samples arrive; a loaded machine may take a while to get there.
         const auto end = std::chrono::steady_clock::now() + 15s;
@@ -62,6 +71,16 @@ class Capture {
                 return true;
         }
         return false;
+    }
+
+    // Records for a while longer and gives everything recorded.
+    std::vector<float> samples(std::chrono::milliseconds more) {
+        const auto end = std::chrono::steady_clock::now() + more;
+        while (std::chrono::steady_clock::now() < end)
+            take(10ms);
+        std::vector<float> out(static_cast<std::size_t>(m_bytes.size()) / sizeof(float));
+        std::memcpy(out.data(), m_bytes.constData(), out.size() * sizeof(float));
+        return out;
     }
 
   private:
@@ -124,6 +143,154 @@ TEST(PulseServer, PlaysIntoTheServerAndRecoversAfterTheServerRestarts) {
         EXPECT_TRUE(capture.heard(0.5f, 4000));
     }
     for (const auto& line : log.texts())
+        EXPECT_EQ(line, "engine rebuild failed: OutputError");
+}
+
+// Whether the server holds our stream corked, as pactl lists it.
+bool serverSaysCorked() {
+    QProcess pactl;
+    pactl.start("pactl", {"list", "sink-inputs"});
+    pactl.waitForFinished(5000);
+    const QString text = QString::fromUtf8(pactl.readAllStandardOutput());
+    // One block per stream; ours is the one that names the program.
+    for (const QString& block : text.split("Sink Input #"))
+        if (block.contains("application.name = \"Tappino\""))
+            return block.contains("Corked: yes");
+    return false;
+}
+
+// The program's own output (the server's stream, SDL as the fallback) over a few fixture takes.
+class PulseStream : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::getenv("TAPPINO_PULSE_CONTROL") == nullptr)
+            GTEST_SKIP() << "needs the server that pulse_server.sh starts";
+        const std::string folder = m_dir.path().toStdString();
+        writeSoundFile(folder + "/click.wav", std::vector<float>(4410, 0.5f));
+        writeSoundFile(folder + "/held.wav", std::vector<float>(44100, 0.5f));
+        writeSoundFile(folder + "/hush.wav", std::vector<float>(4410, 0.0f));
+        writeSoundFile(folder + "/tone.wav", sine(44100, toneHertz / 44100.0));
+        m_catalog = {BuiltInSound("click", "click", SoundCategory::typing, 1),
+                     BuiltInSound("held", "held", SoundCategory::typing, 1),
+                     BuiltInSound("hush", "hush", SoundCategory::typing, 1),
+                     BuiltInSound("tone", "tone", SoundCategory::typing, 1)};
+        auto pulse = std::make_unique<PulseAudioOutput>();
+        m_pulse = pulse.get();
+        ClickPlayer::Parts parts;
+        parts.soundsFolder = folder;
+        parts.catalog = &m_catalog;
+        parts.output = std::make_unique<FallbackAudioOutput>(std::move(pulse), [] { return nullptr; });
+        parts.random = std::make_unique<SeededRandomSource>(1);
+        parts.scheduler = &m_scheduler;
+        m_player = std::make_unique<ClickPlayer>(std::move(parts));
+    }
+
+    bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end)
+            spin(10ms);
+        return done();
+    }
+
+    static constexpr double toneHertz = 7000.0;
+    int m_argc = 1;
+    char m_name[8] = "tests";
+    char* m_argv[1] = {m_name};
+    QCoreApplication m_app{m_argc, m_argv};
+    QTemporaryDir m_dir;
+    std::vector<BuiltInSound> m_catalog;
+    QtScheduler m_scheduler;
+    LogCapture m_log{"ClickPlayer"};
+    PulseAudioOutput* m_pulse = nullptr;
+    std::unique_ptr<ClickPlayer> m_player;
+};
+
+TEST_F(PulseStream, IsCorkedWhileSilentAndAKeysSoundReachesTheSinkAtTheSinksRate) {
+    ASSERT_TRUE(m_player->isDeviceOpen()) << "the server's stream opens, not the fallback";
+    EXPECT_EQ(m_pulse->sampleRate(), 48000);
+    EXPECT_TRUE(m_pulse->isCorked());
+    EXPECT_TRUE(serverSaysCorked());
+    {
+        Capture capture(48000);
+        m_player->play("click", 1.0, 0.0);
+        EXPECT_TRUE(capture.heard(0.5f, 4000));
+    }
+    EXPECT_TRUE(waitUntil([this] { return m_pulse->isCorked(); }, 5s)) << "corked again after the sound";
+    EXPECT_TRUE(waitUntil(serverSaysCorked, 5s));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    Capture capture(48000);
+    m_player->play("tone", 1.0, 0.0);
+    ASSERT_TRUE(capture.heard(0.0f, 1));
+    const auto out = capture.samples(1500ms);
+    std::size_t first = out.size(), last = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (std::fabs(out[i]) > 0.1f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    ASSERT_GT(last, first + 40000) << "the tone is one second long";
+    // The same bound as the mixer's own, in windows clear of the tone's edges. A loaded machine may
+    // underrun the stream: a gap of silence is not the resampler's error, so windows with one are left
+    // out, as long as enough remain.
+    constexpr std::size_t window = 1024;
+    int measured = 0;
+    for (std::size_t at = first + 2000; at + window + 2000 < last; at += window) {
+        bool gap = false;
+        for (std::size_t i = at + 1; i < at + window && !gap; ++i)
+            gap = out[i] == 0.0f && out[i - 1] == 0.0f;
+        if (gap)
+            continue;
+        ++measured;
+        EXPECT_LT(toneError(out, at, at + window, toneHertz / 48000.0), 1e-3) << at;
+    }
+    EXPECT_GE(measured, 10) << "underruns: " << m_pulse->underruns();
+}
+
+TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    Capture capture(48000);
+    m_player->play("held", 1.0, 0.0);
+    ASSERT_TRUE(capture.heard(0.5f, 4800));
+    for (std::uint32_t i = 0; i < Mixer::voiceCount; ++i)
+        m_player->play("hush", 1.0, 0.0);  // the last of them takes the held sound's voice
+    const auto out = capture.samples(300ms);
+    std::size_t start = out.size();
+    for (std::size_t i = 0; i < out.size() && start == out.size(); ++i)
+        if (out[i] > 0.25f)
+            start = i;
+    ASSERT_LT(start + 2400, out.size());
+    std::size_t end = start;
+    for (std::size_t i = start; i < out.size(); ++i)
+        if (out[i] > 0.25f)
+            end = i;
+    ASSERT_LT(end + 1000, out.size()) << "the held sound was cut off";
+    // Around the cut, from the held level to silence (a loaded machine's underrun elsewhere would be a
+    // step of its own).
+    EXPECT_GT(out[end - 100], 0.45f);
+    EXPECT_EQ(out[end + 100], 0.0f);
+    float step = 0.0f;
+    for (std::size_t i = end - 100; i < end + 100; ++i)
+        step = std::max(step, std::fabs(out[i + 1] - out[i]));
+    EXPECT_LT(step, 1.5f * 0.5f / 72.0f) << "a fade of 1.5 ms at 48 kHz";
+}
+
+TEST_F(PulseStream, AKilledServerIsReconnectedWithoutAKey) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    control("stop");
+    EXPECT_TRUE(waitUntil([this] { return !m_player->isEngineRunning(); }, 5s)) << "the loss went unnoticed";
+    control("start");
+    EXPECT_TRUE(waitUntil([this] { return m_player->isEngineRunning(); }, 10s)) << "no reconnection";
+    EXPECT_TRUE(m_pulse->isCorked());
+    {
+        Capture capture(48000);
+        m_player->play("click", 1.0, 0.0);
+        EXPECT_TRUE(capture.heard(0.5f, 4000));
+    }
+    for (const auto& line : m_log.texts())
         EXPECT_EQ(line, "engine rebuild failed: OutputError");
 }
 

@@ -18,6 +18,7 @@ class RecordingOutput final : public AudioOutput {
         bool failOpen = false;
         bool running = false;
         int opens = 0;
+        int queued = 0;
         Mixer* mixer = nullptr;
         std::function<void()> onLost;
 
@@ -51,6 +52,7 @@ class RecordingOutput final : public AudioOutput {
         m_state->mixer = nullptr;
     }
     bool isRunning() const override { return m_state->running; }
+    void soundQueued() override { ++m_state->queued; }
     void setDeviceLostHandler(std::function<void()> handler) override {
         m_state->onLost = std::move(handler);
     }

@@ -90,10 +90,10 @@ TEST(SdlDiskOutput, WritesTheClickAndAPitchedNoteAtPeriodBoundariesWithTheRightL
     unsetenv("SDL_DISKAUDIOFILE");
     const auto out = readFloats(raw);
 
-    const auto clickAt = findAtPeriod(out, *click);
+    const auto clickAt = findAtPeriod(out, click->toVector());
     ASSERT_TRUE(clickAt) << "the click is not in the output, unchanged, at a period boundary";
     // An octave up: the note at twice the rate, so half as long, at volume 0.8.
-    const auto expected = rendered(*note, 0.8f, 2.0f);
+    const auto expected = rendered(note->toVector(), 0.8f, 2.0f);
     EXPECT_EQ(expected.size(), (note->size() + 1) / 2);
     const auto noteAt = findAtPeriod(out, expected);
     ASSERT_TRUE(noteAt) << "the pitched note is not in the output at a period boundary";

@@ -8,10 +8,10 @@
 namespace tappino {
 namespace {
 
-using Watch = std::weak_ptr<const std::vector<float>>;
+using Watch = std::weak_ptr<const SampleData>;
 
 SampleBuffer buffer(std::size_t frames, float value = 0.5f) {
-    return std::make_shared<const std::vector<float>>(frames, value);
+    return makeSampleBuffer(std::vector<float>(frames, value));
 }
 
 // Schedules a buffer only the scheduler holds; the watch tells when it has been freed.
@@ -22,7 +22,7 @@ Watch scheduleOwned(VoiceScheduler& scheduler, std::uint32_t voice, bool& accept
     return watch;
 }
 
-TEST(VoiceScheduler, KeepsAReplacedBufferAliveUntilTheMixerHasMovedPastIt) {
+TEST(VoiceScheduler, KeepsAReplacedBufferAliveUntilTheMixerHasMovedPastItAndItsFadeHasEnded) {
     Mixer mixer;
     VoiceScheduler scheduler(mixer);
     bool accepted = false;
@@ -33,6 +33,13 @@ TEST(VoiceScheduler, KeepsAReplacedBufferAliveUntilTheMixerHasMovedPastIt) {
     ASSERT_TRUE(scheduler.schedule(0, buffer(1000, 0.25f), 1.0f, 1.0f));
     scheduler.collect();
     EXPECT_FALSE(first.expired()) << "the mixer has not yet taken the command that replaces it";
+    // The cut-off sound fades out over more than one short block and is read until the fade ends.
+    std::vector<float> block(Mixer::voiceCount);
+    ASSERT_LT(block.size(), mixer.stealFadeFrames());
+    mixer.render(block.data(), block.size());
+    scheduler.collect();
+    EXPECT_FALSE(first.expired()) << "still read by the fade";
+    mixer.render(out.data(), out.size());
     mixer.render(out.data(), out.size());
     EXPECT_FLOAT_EQ(out[0], 0.25f);
     scheduler.collect();

@@ -2,14 +2,15 @@
 # A private PulseAudio server with a null sink, for tests that play through a real sound server.
 #   pulse_server.sh run <command...>   starts the server, runs the command against it, cleans up
 #   pulse_server.sh stop | start       inside run: kills the server, or starts it again
-# Runs headless in a temporary folder; warnings about running as root are expected.
+# Runs headless in a temporary folder; warnings about running as root are expected. The sink runs at
+# 48 kHz in float, so a 44.1 kHz stream is resampled somewhere and the samples are not rounded.
 set -euo pipefail
 script=$(readlink -f "$0")
 
 start_server() {
     local dir=$TAPPINO_PULSE_DIR
     cat >"$dir/server.pa" <<PA
-load-module module-null-sink sink_name=null
+load-module module-null-sink sink_name=null rate=48000 format=float32le
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 set-default-sink null
 PA

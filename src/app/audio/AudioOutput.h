@@ -7,8 +7,9 @@ namespace tappino {
 
 class Mixer;
 
-// The device the mixer renders into: float32, 44,100 Hz, one channel. The player talks to the sound
-// system only through this, so tests can hand it an output that records instead.
+// The device the mixer renders into: float32, one channel, at the rate the output tells the mixer when
+// it opens. The player talks to the sound system only through this, so tests can hand it an output
+// that records instead.
 class AudioOutput {
   public:
     virtual ~AudioOutput() = default;
@@ -22,6 +23,10 @@ class AudioOutput {
 
     // True while the device is open and rendering.
     virtual bool isRunning() const = 0;
+
+    // A sound has been queued on the mixer (main thread, never blocks). An output that stops while
+    // silent starts again here and writes the sound at once instead of at its next refill.
+    virtual void soundQueued() {}
 
     // Called, on any thread, when the open device is lost (unplugged, sound server gone). Set before open().
     virtual void setDeviceLostHandler(std::function<void()> handler) = 0;

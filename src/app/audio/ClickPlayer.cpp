@@ -7,6 +7,8 @@
 
 #include "app/audio/BuiltInSoundsFolder.h"
 #include "app/audio/ClickPlayerLog.h"
+#include "app/audio/FallbackAudioOutput.h"
+#include "app/audio/PulseAudioOutput.h"
 #include "app/audio/SdlAudioOutput.h"
 #include "core/BuiltInSounds.h"
 #include "core/SystemRandomSource.h"
@@ -33,7 +35,9 @@ std::unique_ptr<ClickPlayer> ClickPlayer::make(Scheduler& scheduler) {
     Parts parts;
     parts.soundsFolder = builtInSoundsFolder();
     parts.catalog = &BuiltInSounds::all();
-    parts.output = std::make_unique<SdlAudioOutput>();
+    // The sound server's own stream idles at no cost; SDL serves where no server answers.
+    parts.output = std::make_unique<FallbackAudioOutput>(std::make_unique<PulseAudioOutput>(),
+                                                         [] { return std::make_unique<SdlAudioOutput>(); });
     parts.random = std::make_unique<SystemRandomSource>();
     parts.scheduler = &scheduler;
     return std::make_unique<ClickPlayer>(std::move(parts));
@@ -59,6 +63,8 @@ ClickPlayer::ClickPlayer(Parts parts)
 ClickPlayer::~ClickPlayer() {
     if (m_idleCloseToken != 0)
         m_scheduler.cancel(m_idleCloseToken);
+    if (m_reconnectToken != 0)
+        m_scheduler.cancel(m_reconnectToken);
     // Closing joins the audio thread and ends the device-lost watch before the buffers go.
     m_output->close();
 }
@@ -77,7 +83,8 @@ void ClickPlayer::play(const std::string& sound, double volume, double pitch) {
     m_nextNode = (m_nextNode + 1) % Mixer::voiceCount;
     const double v = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     const double p = std::isfinite(pitch) ? std::clamp(pitch, -24.0, 24.0) : 0.0;
-    m_voices.schedule(i, b, static_cast<float>(v), static_cast<float>(std::exp2(p / 12.0)));
+    if (m_voices.schedule(i, b, static_cast<float>(v), static_cast<float>(std::exp2(p / 12.0))))
+        m_output->soundQueued();
     if (m_paused)
         armPausedIdleClose();
 }
@@ -119,8 +126,29 @@ bool ClickPlayer::openDevice() {
 }
 
 void ClickPlayer::handleConfigurationChange() {
-    if (!isEngineRunning())
-        rebuildIfNeeded();
+    if (!isEngineRunning() && !rebuildIfNeeded())
+        armReconnect();
+}
+
+void ClickPlayer::armReconnect() {
+    // A lost device is tried again without waiting for a key, one attempt per second at first and
+    // less often the longer it stays away; the attempts keep the once-per-second rule.
+    if (m_reconnectToken != 0 || !m_lastRebuildAttempt)
+        return;
+    const auto delay = std::min(reconnectLongest, throttle * (1 << std::min(m_reconnectFailures, 4)));
+    const auto wait = std::max(std::chrono::steady_clock::duration::zero(),
+                               *m_lastRebuildAttempt + delay - m_scheduler.now());
+    m_reconnectToken = m_scheduler.after(std::chrono::ceil<std::chrono::milliseconds>(wait), [this] {
+        m_reconnectToken = 0;
+        if (isEngineRunning()) {
+            m_reconnectFailures = 0;
+            return;
+        }
+        ++m_reconnectFailures;
+        handleConfigurationChange();
+        if (isEngineRunning())
+            m_reconnectFailures = 0;
+    });
 }
 
 void ClickPlayer::setPaused(bool paused) {

@@ -43,7 +43,7 @@ class ClickPlayer final {
     };
 
     // The program's player: built-in takes from the installed folder, the system random source and
-    // the default SDL output.
+    // the sound server's stream, or SDL where no server answers.
     static std::unique_ptr<ClickPlayer> make(Scheduler& scheduler);
 
     // Loads every built-in take, then builds and starts the engine.
@@ -85,6 +85,8 @@ class ClickPlayer final {
 
     // A device left open while paused closes after this long without a sound.
     static constexpr std::chrono::seconds pausedIdleClose{10};
+    // The longest wait between attempts to get a lost device back without a key.
+    static constexpr std::chrono::seconds reconnectLongest{10};
 
   private:
     struct RawCustom {
@@ -98,6 +100,7 @@ class ClickPlayer final {
     bool reopenAfterPause();
     void closeForPause();
     void armPausedIdleClose();
+    void armReconnect();
     void dropCustom(const std::string& id);
 
     TakeMap m_builtInTakes;
@@ -119,6 +122,8 @@ class ClickPlayer final {
     bool m_paused = false;
     bool m_closedForPause = false;
     Scheduler::Token m_idleCloseToken = 0;
+    Scheduler::Token m_reconnectToken = 0;
+    int m_reconnectFailures = 0;
     // Receives the device-lost notice on the main thread; queued calls die with it.
     QObject m_context;
 };

@@ -37,10 +37,10 @@ SampleBuffer ClickPlayer::applyingGain(const SampleBuffer& buffer, double gain) 
     if (gain == 1.0 || !buffer)
         return buffer;
     const auto g = static_cast<float>(gain);
-    auto scaled = std::make_shared<std::vector<float>>(buffer->size());
-    std::transform(buffer->begin(), buffer->end(), scaled->begin(),
-                   [g](float x) { return std::min(1.0f, std::max(-1.0f, x * g)); });
-    return scaled;
+    std::vector<float> scaled = buffer->toVector();
+    for (float& x : scaled)
+        x = std::min(1.0f, std::max(-1.0f, x * g));
+    return makeSampleBuffer(std::move(scaled));
 }
 
 SampleBuffer ClickPlayer::buffer(const std::string& sound) {

@@ -15,7 +15,8 @@ namespace tappino {
 // past the command's sequence number and the voice has been given something else.
 struct MixCommand {
     std::uint64_t sequence = 0;
-    const float* samples = nullptr;
+    // Native-endian floats, possibly unaligned (see loadSample).
+    const void* samples = nullptr;
     std::uint32_t frames = 0;
     std::uint32_t voice = 0;
     float gain = 0.0f;
@@ -23,11 +24,19 @@ struct MixCommand {
 };
 
 // The eight voices, summed and clamped into the output. render() runs on the audio thread and never
-// blocks, locks, allocates or frees; enqueue() runs on one other thread.
+// blocks, locks, allocates or frees; enqueue() runs on one other thread. Sources are 44,100 Hz; the
+// output runs at the device's rate and every voice is resampled to it on the way.
 class Mixer {
   public:
     static constexpr std::uint32_t voiceCount = 8;
     static constexpr std::size_t queueCapacity = 256;
+    // A sound cut off by a new one on its voice fades out over this long instead of stopping dead.
+    static constexpr double stealFadeSeconds = 0.0015;
+
+    // The device's rate. Only while no render() can run (before the output starts pulling samples).
+    void setOutputRate(int rate);
+    int outputRate() const { return m_outputRate; }
+    std::uint32_t stealFadeFrames() const { return m_fadeFrames; }
 
     // False when the queue is full (the audio thread has stalled); the command is dropped.
     bool enqueue(const MixCommand& command) { return m_queue.push(command); }
@@ -38,7 +47,11 @@ class Mixer {
     // The sequence number of the last command render() has taken in.
     std::uint64_t consumedSequence() const { return m_consumed.load(std::memory_order_acquire); }
 
-    // Voices that had samples left at the end of the last render().
+    // Samples retired by commands up to this sequence number are no longer read: a voice that was cut
+    // off keeps reading its old samples until its fade has ended.
+    std::uint64_t releasedSequence() const { return m_released.load(std::memory_order_acquire); }
+
+    // Voices (playing or fading out) that had samples left at the end of the last render().
     std::uint32_t activeVoices() const { return m_active.load(std::memory_order_relaxed); }
 
     // Silences every voice and drops queued commands, marking them consumed up to sequence. Only
@@ -47,20 +60,31 @@ class Mixer {
 
   private:
     struct Voice {
-        const float* samples = nullptr;
+        const void* samples = nullptr;
         std::uint32_t frames = 0;
         double position = 0.0;
         float gain = 0.0f;
-        float rate = 1.0f;
+        // Source frames per output frame: the playback rate times 44,100 / the output rate.
+        double step = 1.0;
+        // Fading voices only: frames of fade left and the command that cut this sound off.
+        std::uint32_t fadeLeft = 0;
+        std::uint64_t cutBy = 0;
     };
 
     void apply(const MixCommand& command) noexcept;
     void mixVoice(Voice& voice, float* out, std::size_t frames) const noexcept;
+    void mixFade(Voice& voice, float* out, std::size_t frames) const noexcept;
+    std::uint64_t released(std::uint64_t consumed) const noexcept;
 
     CommandRing<MixCommand, queueCapacity> m_queue;
     std::array<Voice, voiceCount> m_voices{};
+    std::array<Voice, voiceCount> m_fades{};
     VarispeedInterpolator m_interpolator;
+    int m_outputRate = 44100;
+    double m_sourceToOutput = 1.0;
+    std::uint32_t m_fadeFrames = 66;
     std::atomic<std::uint64_t> m_consumed{0};
+    std::atomic<std::uint64_t> m_released{0};
     std::atomic<std::uint32_t> m_active{0};
 };
 

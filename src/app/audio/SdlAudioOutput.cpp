@@ -42,6 +42,7 @@ bool SdlAudioOutput::open(Mixer& mixer, std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    mixer.setOutputRate(obtained.freq);
     // Events nobody reads would pile up in SDL's queue; only the watch below sees them.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     m_device.store(device, std::memory_order_release);

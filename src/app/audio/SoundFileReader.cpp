@@ -1,11 +1,19 @@
 #include "app/audio/SoundFileReader.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/library/CustomSoundFile.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tappino {
@@ -50,6 +58,59 @@ std::vector<float> readFrames(SNDFILE* file, std::int64_t limit, bool& error) {
     return samples;
 }
 
+std::uint32_t littleEndian32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+struct Chunk {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// Where a WAV file's samples are: its "data" chunk, looked for in the file's first 4 KB.
+std::optional<Chunk> wavDataChunk(int fd) {
+    std::array<unsigned char, 4096> head{};
+    const ssize_t got = pread(fd, head.data(), head.size(), 0);
+    if (got < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    std::uint64_t at = 12;
+    while (at + 8 <= static_cast<std::uint64_t>(got)) {
+        const std::uint64_t length = littleEndian32(head.data() + at + 4);
+        if (std::memcmp(head.data() + at, "data", 4) == 0)
+            return Chunk{at + 8, length};
+        at += 8 + length + (length & 1);
+    }
+    return std::nullopt;
+}
+
+// The samples of a float WAV file, mapped read-only where they lie; nothing when the file cannot be
+// mapped as it is (then it is read instead). frames is what libsndfile found in the same file.
+SampleBuffer mapFloatSamples(const std::string& path, std::int64_t frames) {
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;  // WAV floats are little-endian
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    const auto chunk = fstat(fd, &info) == 0 ? wavDataChunk(fd) : std::nullopt;
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const auto bytes = static_cast<std::uint64_t>(frames) * sizeof(float);
+    void* base = MAP_FAILED;
+    if (chunk && chunk->length >= bytes && chunk->offset + bytes <= fileSize)
+        base = mmap(nullptr, fileSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (base == MAP_FAILED)
+        return nullptr;
+    // Read ahead into the page cache now, so that a first play does not wait for the disk; the pages
+    // become part of this process only once a voice reads them.
+    madvise(base, fileSize, MADV_WILLNEED);
+    std::shared_ptr<const void> region(base,
+                                       [fileSize](const void* p) { munmap(const_cast<void*>(p), fileSize); });
+    const void* samples = static_cast<const unsigned char*>(base) + chunk->offset;
+    return std::make_shared<const SampleData>(std::move(region), samples, static_cast<std::size_t>(frames));
+}
+
 }  // namespace
 
 SoundFileReader::Result SoundFileReader::readWhole(const std::string& path) {
@@ -62,11 +123,14 @@ SoundFileReader::Result SoundFileReader::readWhole(const std::string& path) {
         return {nullptr, Failure::wrongFormat};
     // The mixer addresses a buffer with 32-bit frame counts.
     const std::int64_t limit = std::min<std::int64_t>(info.frames, UINT32_MAX);
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
+        if (auto mapped = mapFloatSamples(path, limit))
+            return {std::move(mapped), std::nullopt};
     bool error = false;
     auto samples = readFrames(file.get(), limit, error);
     if (error || samples.empty())
         return {nullptr, Failure::readError};
-    return {std::make_shared<const std::vector<float>>(std::move(samples)), std::nullopt};
+    return {makeSampleBuffer(std::move(samples)), std::nullopt};
 }
 
 std::optional<SampleBuffer> SoundFileReader::readCustom(const std::string& path) {
@@ -81,7 +145,7 @@ std::optional<SampleBuffer> SoundFileReader::readCustom(const std::string& path)
     if (error || static_cast<std::int64_t>(samples.size()) != frames)
         return std::nullopt;
     cleanSamples(samples);
-    return std::make_shared<const std::vector<float>>(std::move(samples));
+    return makeSampleBuffer(std::move(samples));
 }
 
 }  // namespace tappino

@@ -20,7 +20,8 @@ class SoundFileReader {
         std::optional<Failure> failure;
     };
 
-    // A whole built-in take. Memory grows with the samples actually decoded, never from the length the
+    // A whole built-in take. A float WAV file is mapped, not read: its pages become resident only when
+    // played. Otherwise memory grows with the samples actually decoded, never from the length the
     // header claims.
     static Result readWhole(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "app/audio/VarispeedInterpolator.h"
 
+#include "app/audio/SampleBuffer.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -46,24 +48,25 @@ VarispeedInterpolator::VarispeedInterpolator() {
     }
 }
 
-float VarispeedInterpolator::sample(const float* samples, std::uint32_t frames, double position,
+float VarispeedInterpolator::sample(const void* samples, std::uint32_t frames, double position,
                                     float rate) const noexcept {
-    if (rate > 1.0f)
-        return filtered(samples, frames, position, rate);
-    return linear(samples, frames, position);
+    if (rate == 1.0f)
+        return linear(samples, frames, position);
+    return filtered(samples, frames, position, rate > 1.0f ? rate : 1.0f);
 }
 
-float VarispeedInterpolator::linear(const float* samples, std::uint32_t frames,
+float VarispeedInterpolator::linear(const void* samples, std::uint32_t frames,
                                     double position) const noexcept {
     const std::int64_t index = floorToInt(position);
     const auto frac = static_cast<float>(position - static_cast<double>(index));
     const auto n = static_cast<std::int64_t>(frames);
-    const float a = index >= 0 && index < n ? samples[index] : 0.0f;
-    const float b = index + 1 >= 0 && index + 1 < n ? samples[index + 1] : 0.0f;
+    const float a = index >= 0 && index < n ? loadSample(samples, static_cast<std::size_t>(index)) : 0.0f;
+    const float b =
+        index + 1 >= 0 && index + 1 < n ? loadSample(samples, static_cast<std::size_t>(index + 1)) : 0.0f;
     return a + (b - a) * frac;
 }
 
-float VarispeedInterpolator::filtered(const float* samples, std::uint32_t frames, double position,
+float VarispeedInterpolator::filtered(const void* samples, std::uint32_t frames, double position,
                                       float rate) const noexcept {
     const double reach = halfWidth * static_cast<double>(rate);
     std::int64_t first = floorToInt(position - reach) + 1;
@@ -83,7 +86,7 @@ float VarispeedInterpolator::filtered(const float* samples, std::uint32_t frames
         const int j = static_cast<int>(distance);  // a signed conversion is one instruction
         const float frac = distance - static_cast<float>(j);
         const float* entry = m_table.data() + j;
-        return samples[k] * (entry[0] + (entry[1] - entry[0]) * frac);
+        return loadSample(samples, static_cast<std::size_t>(k)) * (entry[0] + (entry[1] - entry[0]) * frac);
     };
     // Two running sums, so consecutive taps do not wait for each other's addition.
     float even = 0.0f;

@@ -16,7 +16,7 @@ bool VoiceScheduler::schedule(std::uint32_t voice, const SampleBuffer& buffer, f
     const std::uint64_t sequence = m_sequence + 1;
     MixCommand command;
     command.sequence = sequence;
-    command.samples = buffer->data();
+    command.samples = buffer->samples();
     command.frames = static_cast<std::uint32_t>(buffer->size());
     command.voice = voice;
     command.gain = gain;
@@ -33,8 +33,8 @@ bool VoiceScheduler::schedule(std::uint32_t voice, const SampleBuffer& buffer, f
 void VoiceScheduler::collect() {
     if (m_retired.empty())
         return;
-    const std::uint64_t consumed = m_mixer.consumedSequence();
-    std::erase_if(m_retired, [consumed](const auto& entry) { return entry.first <= consumed; });
+    const std::uint64_t released = m_mixer.releasedSequence();
+    std::erase_if(m_retired, [released](const auto& entry) { return entry.first <= released; });
 }
 
 void VoiceScheduler::reset() {

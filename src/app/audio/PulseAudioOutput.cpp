@@ -1,0 +1,369 @@
+#include "app/audio/PulseAudioOutput.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/audio/Mixer.h"
+
+namespace tappino {
+
+namespace {
+
+// How long open() waits for the server before it counts as not answering.
+constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Holds the mainloop's lock for a scope on a thread other than the mainloop's.
+class LoopLock {
+  public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+  private:
+    pa_threaded_mainloop* m_loop;
+};
+
+// Runs on the mainloop thread. A busy machine would otherwise leave the thread that writes a key's
+// sound waiting behind ordinary work for tens of milliseconds: it asks for the lowest real-time
+// priority, or failing that a higher nice level. It sleeps unless a sound is queued or playing, and
+// where neither is allowed it simply keeps the normal priority.
+void raiseThreadPriority(pa_mainloop_api*, void*) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0)
+        return;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -11);
+}
+
+}  // namespace
+
+PulseAudioOutput::PulseAudioOutput() = default;
+
+PulseAudioOutput::~PulseAudioOutput() {
+    close();
+}
+
+void PulseAudioOutput::setDeviceLostHandler(std::function<void()> handler) {
+    m_onDeviceLost = std::move(handler);
+}
+
+bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
+    close();
+    m_mixer = &mixer;
+    m_loop = pa_threaded_mainloop_new();
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_loop == nullptr || m_wakeFd < 0) {
+        error = "cannot create the mainloop";
+        close();
+        return false;
+    }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    m_wakeEvent = api->io_new(
+        api, m_wakeFd, PA_IO_EVENT_INPUT,
+        [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+            static_cast<PulseAudioOutput*>(self)->handleWake();
+        },
+        this);
+    if (pa_threaded_mainloop_start(m_loop) < 0) {
+        error = "cannot start the mainloop";
+        close();
+        return false;
+    }
+    bool ok = false;
+    {
+        LoopLock lock(m_loop);
+        pa_mainloop_api_once(api, &raiseThreadPriority, nullptr);
+        ok = connect(error) && createStream(error);
+    }
+    if (!ok) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void PulseAudioOutput::close() {
+    if (m_loop != nullptr) {
+        {
+            LoopLock lock(m_loop);
+            m_running.store(false, std::memory_order_release);
+            if (m_stream != nullptr) {
+                pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
+                pa_stream_disconnect(m_stream);
+                pa_stream_unref(m_stream);
+                m_stream = nullptr;
+            }
+            if (m_context != nullptr) {
+                pa_context_set_state_callback(m_context, nullptr, nullptr);
+                pa_context_disconnect(m_context);
+                pa_context_unref(m_context);
+                m_context = nullptr;
+            }
+            if (m_wakeEvent != nullptr) {
+                pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+                api->io_free(m_wakeEvent);
+                m_wakeEvent = nullptr;
+            }
+        }
+        // Joins the mainloop thread: from here on the mixer is no longer read.
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
+    }
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
+    }
+    m_running.store(false, std::memory_order_release);
+    m_corked.store(true, std::memory_order_release);
+    m_mixer = nullptr;
+}
+
+bool PulseAudioOutput::waitFor(const std::function<bool()>& done) {
+    m_timedOut = false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    timeval deadline{};
+    pa_timeval_add(pa_gettimeofday(&deadline), answerTimeout);
+    pa_time_event* timer = api->time_new(
+        api, &deadline,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+            auto* self = static_cast<PulseAudioOutput*>(userdata);
+            self->m_timedOut = true;
+            pa_threaded_mainloop_signal(self->m_loop, 0);
+        },
+        this);
+    while (!done() && !m_timedOut)
+        pa_threaded_mainloop_wait(m_loop);
+    api->time_free(timer);
+    return done();
+}
+
+bool PulseAudioOutput::connect(std::string& error) {
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Tappino");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "app.tappino.Tappino");
+    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Tappino", props);
+    pa_proplist_free(props);
+    if (m_context == nullptr) {
+        error = "cannot create a context";
+        return false;
+    }
+    pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        error = pa_strerror(pa_context_errno(m_context));
+        return false;
+    }
+    return waitReady(
+        [this]() -> std::optional<bool> {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            if (!PA_CONTEXT_IS_GOOD(state))
+                return false;
+            return state == PA_CONTEXT_READY ? std::optional<bool>(true) : std::nullopt;
+        },
+        error);
+}
+
+bool PulseAudioOutput::waitReady(const std::function<std::optional<bool>()>& outcome, std::string& error) {
+    std::optional<bool> result;
+    waitFor([&] {
+        result = outcome();
+        return result.has_value();
+    });
+    if (result == true)
+        return true;
+    error = result ? pa_strerror(pa_context_errno(m_context)) : "the sound server does not answer";
+    return false;
+}
+
+bool PulseAudioOutput::createStream(std::string& error) {
+    // The default sink's rate: a stream at that rate is mixed without a resampler in the server.
+    struct Query {
+        PulseAudioOutput* self;
+        std::uint32_t rate = 0;
+        bool done = false;
+    } query{this};
+    pa_operation* op = pa_context_get_sink_info_by_name(
+        m_context, "@DEFAULT_SINK@",
+        [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+            auto* q = static_cast<Query*>(userdata);
+            if (eol == 0 && info != nullptr)
+                q->rate = info->sample_spec.rate;
+            if (eol != 0) {
+                q->done = true;
+                pa_threaded_mainloop_signal(q->self->m_loop, 0);
+            }
+        },
+        &query);
+    if (op != nullptr) {
+        waitFor([&query] { return query.done; });
+        if (!query.done)
+            pa_operation_cancel(op);
+        pa_operation_unref(op);
+    }
+    m_rate = query.rate >= 8000 && query.rate <= 384000 ? static_cast<int>(query.rate) : 48000;
+    m_mixer->setOutputRate(m_rate);
+
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(m_rate), 1};
+    m_stream = pa_stream_new(m_context, "Key sounds", &spec, nullptr);
+    if (m_stream == nullptr) {
+        error = pa_strerror(pa_context_errno(m_context));
+        return false;
+    }
+    m_targetFrames = static_cast<std::size_t>(m_rate * latencyMilliseconds / 1000.0);
+    m_refillFrames = static_cast<std::size_t>(m_rate * refillMilliseconds / 1000.0);
+    const auto bytes = [](std::size_t frames) { return static_cast<std::uint32_t>(frames * sizeof(float)); };
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytes(m_targetFrames);
+    attr.prebuf = bytes(m_targetFrames);
+    attr.minreq = bytes(m_refillFrames);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
+    pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
+    pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
+    pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
+    m_corked.store(true, std::memory_order_release);
+    m_silentFrames = 0;
+    // The server splits the latency between the sink's block and our buffer (see the header).
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        error = pa_strerror(pa_context_errno(m_context));
+        return false;
+    }
+    const bool ready = waitReady(
+        [this]() -> std::optional<bool> {
+            const pa_stream_state_t state = pa_stream_get_state(m_stream);
+            if (!PA_STREAM_IS_GOOD(state))
+                return false;
+            return state == PA_STREAM_READY ? std::optional<bool>(true) : std::nullopt;
+        },
+        error);
+    if (!ready)
+        return false;
+    // The server may have adjusted the target; the first block after an uncork fills what it chose.
+    if (const pa_buffer_attr* actual = pa_stream_get_buffer_attr(m_stream); actual != nullptr) {
+        m_targetFrames = actual->tlength / sizeof(float);
+        m_refillFrames = actual->minreq / sizeof(float);
+    }
+    m_running.store(true, std::memory_order_release);
+    return true;
+}
+
+void PulseAudioOutput::soundQueued() {
+    if (m_wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void PulseAudioOutput::renderInto(std::size_t bytes) {
+    const std::size_t frames = bytes / sizeof(float);
+    if (frames == 0)
+        return;
+    void* data = nullptr;
+    std::size_t size = frames * sizeof(float);
+    if (pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
+        return;
+    const std::size_t got = std::min(frames, size / sizeof(float));
+    m_mixer->render(static_cast<float*>(data), got);
+    pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    afterRender(got);
+}
+
+void PulseAudioOutput::afterRender(std::size_t frames) {
+    if (m_mixer->activeVoices() > 0) {
+        m_silentFrames = 0;
+        return;
+    }
+    m_silentFrames += frames;
+    // Once a full buffer of silence has been asked for, the sound's last samples have been read.
+    if (m_silentFrames < m_targetFrames + m_refillFrames)
+        return;
+    // Nothing sounds: drop the buffered silence and stop, so neither side wakes until the next sound.
+    // Corked first: an empty buffer on a playing stream would count as an underrun.
+    pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
+    m_corked.store(true, std::memory_order_release);
+}
+
+void PulseAudioOutput::uncork() {
+    // The first block goes out with the uncork, so the sound starts with the server's next read.
+    m_silentFrames = 0;
+    m_corked.store(false, std::memory_order_release);
+    renderInto(m_targetFrames * sizeof(float));
+    m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
+    pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+}
+
+void PulseAudioOutput::lose() {
+    if (!m_running.exchange(false, std::memory_order_acq_rel))
+        return;
+    if (m_onDeviceLost)
+        m_onDeviceLost();
+}
+
+void PulseAudioOutput::handleWake() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
+    if (m_stream == nullptr || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    if (m_corked.load(std::memory_order_relaxed)) {
+        uncork();
+        return;
+    }
+    // Already sounding: whatever room the buffer has is filled now rather than at the next request.
+    const std::size_t room = pa_stream_writable_size(m_stream);
+    if (room != static_cast<std::size_t>(-1))
+        renderInto(room);
+}
+
+void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
+    auto* self = static_cast<PulseAudioOutput*>(userdata);
+    // A corked stream is asked for data after the flush; it stays empty until the next sound.
+    if (self->m_corked.load(std::memory_order_relaxed))
+        return;
+    self->renderInto(bytes);
+}
+
+void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {
+    auto* self = static_cast<PulseAudioOutput*>(userdata);
+    self->m_underruns.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {
+    // Another sink may run at another rate: the player opens the output again at the new sink's.
+    static_cast<PulseAudioOutput*>(userdata)->lose();
+}
+
+void PulseAudioOutput::onContextState(pa_context* context, void* userdata) {
+    auto* self = static_cast<PulseAudioOutput*>(userdata);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        self->lose();
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+}
+
+void PulseAudioOutput::onStreamState(pa_stream* stream, void* userdata) {
+    auto* self = static_cast<PulseAudioOutput*>(userdata);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        self->lose();
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+}
+
+}  // namespace tappino

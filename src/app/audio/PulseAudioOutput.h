@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/audio/AudioOutput.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_io_event;
+
+namespace tappino {
+
+// The default output as a PulseAudio stream (PipeWire's pulse server answers it too): float32 mono at
+// the default sink's own rate, so the server does not resample. While no voice sounds the stream is
+// corked and our mainloop thread sleeps; a queued sound uncorks it and is written at once.
+class PulseAudioOutput final : public AudioOutput {
+  public:
+    // The latency asked of the server and the refill step. The server gives the sink's block (latency -
+    // 2 * refill) / 2 = 5 ms and our buffer the rest, 25 ms. A key on a corked stream waits only for the
+    // sink; one that comes while sounds play waits behind the buffer. A refill wakes our thread every
+    // 10 ms while sounding, with 15 ms of slack before an underrun on a busy machine (smaller buffers
+    // underran several times a second under load).
+    static constexpr double latencyMilliseconds = 30.0;
+    static constexpr double refillMilliseconds = 10.0;
+
+    PulseAudioOutput();
+    ~PulseAudioOutput() override;
+    PulseAudioOutput(const PulseAudioOutput&) = delete;
+    PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
+
+    bool open(Mixer& mixer, std::string& error) override;
+    void close() override;
+    bool isRunning() const override { return m_running.load(std::memory_order_acquire); }
+    void soundQueued() override;
+    void setDeviceLostHandler(std::function<void()> handler) override;
+
+    // For tests and measurements.
+    bool isCorked() const { return m_corked.load(std::memory_order_acquire); }
+    int sampleRate() const { return m_rate; }
+    std::uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
+    // Steady-clock nanoseconds of the last uncork's first write.
+    std::int64_t lastUncorkWriteNanoseconds() const { return m_uncorkWrite.load(std::memory_order_relaxed); }
+
+  private:
+    bool connect(std::string& error);
+    bool createStream(std::string& error);
+    bool waitFor(const std::function<bool()>& done);
+    // Waits until outcome gives true (ready) or false (failed); on failure error says why.
+    bool waitReady(const std::function<std::optional<bool>()>& outcome, std::string& error);
+    void renderInto(std::size_t bytes);
+    void afterRender(std::size_t frames);
+    void uncork();
+    void lose();
+    void handleWake();
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
+    static void onMoved(pa_stream* stream, void* self);
+
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    pa_io_event* m_wakeEvent = nullptr;
+    int m_wakeFd = -1;
+    Mixer* m_mixer = nullptr;
+    int m_rate = 0;
+    std::size_t m_targetFrames = 0;
+    std::size_t m_refillFrames = 0;
+    // Frames rendered since the mix last had a voice; once they cover the buffer, it holds only silence.
+    std::size_t m_silentFrames = 0;
+    bool m_timedOut = false;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_corked{true};
+    std::atomic<std::uint64_t> m_underruns{0};
+    std::atomic<std::int64_t> m_uncorkWrite{0};
+    std::function<void()> m_onDeviceLost;
+};
+
+}  // namespace tappino

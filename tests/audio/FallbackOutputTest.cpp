@@ -1,0 +1,82 @@
+// Where no sound server answers, the program's output falls back to SDL (here its file-writing
+// driver) and sounds play there; the server's stream is tried again at every rebuild.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "app/audio/FallbackAudioOutput.h"
+#include "app/audio/PulseAudioOutput.h"
+#include "app/audio/SdlAudioOutput.h"
+#include "audio/PlayerFixture.h"
+
+namespace tappino {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sets an environment variable for the scope of a test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class FallbackOutput : public PlayerTest {};
+
+TEST_F(FallbackOutput, SdlPlaysWhereNoSoundServerAnswers) {
+    const QString raw = m_dir.filePath("out.raw");
+    const ScopedEnv server("PULSE_SERVER", "unix:" + path("no-server"));
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", raw.toStdString());
+    {
+        auto output = std::make_unique<FallbackAudioOutput>(
+            std::make_unique<PulseAudioOutput>(), [] { return std::make_unique<SdlAudioOutput>(); });
+        const FallbackAudioOutput& fallback = *output;
+        ClickPlayer::Parts parts;
+        parts.soundsFolder = m_dir.path().toStdString();
+        parts.catalog = &m_catalog;
+        parts.output = std::move(output);
+        parts.random = std::make_unique<SeededRandomSource>(7);
+        parts.scheduler = &m_scheduler;
+        ClickPlayer player(std::move(parts));
+        ASSERT_TRUE(player.isDeviceOpen());
+        EXPECT_NE(fallback.active(), nullptr);
+        EXPECT_NE(fallback.active(), &fallback.first()) << "the server's stream cannot have opened";
+        player.play("click", 1.0, 0.0);
+        std::this_thread::sleep_for(200ms);
+    }
+    QFile written(raw);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const auto* samples = reinterpret_cast<const float*>(bytes.constData());
+    std::size_t atLevel = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(bytes.size()) / sizeof(float); ++i)
+        if (std::fabs(samples[i] - 0.5f) < 1e-6f)
+            ++atLevel;
+    EXPECT_EQ(atLevel, 100u) << "the 100-frame click, once";
+}
+
+}  // namespace
+}  // namespace tappino
