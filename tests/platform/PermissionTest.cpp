@@ -114,10 +114,18 @@ TEST_F(EvdevPermissionTest, AKeyboardAddedLaterIsFoundAtTheNextCheck) {
     EXPECT_TRUE(p.check());
 }
 
+// udev runs the rule files of all its folders in the order of their names, and systemd's
+// 73-seat-late.rules turns the uaccess tag into the seat user's access: a tag added later is lost.
 TEST(EvdevPermissionHelp, TheUdevRuleRunsBeforeTheSeatRules) {
-    const auto help = EvdevPermission::accessHelp("app.example.Test");
-    EXPECT_EQ(help.udevRulePath, "/etc/udev/rules.d/70-app.example.Test-keyboards.rules");
-    EXPECT_TRUE(help.udevRule.contains("TAG+=\"uaccess\""));
+    for (const QString& appId : {QStringLiteral("app.example.Test"), QStringLiteral("zzz.Late")}) {
+        const auto help = EvdevPermission::accessHelp(appId);
+        const QFileInfo rule(help.udevRulePath);
+        EXPECT_EQ(rule.path(), "/etc/udev/rules.d");
+        EXPECT_LT(rule.fileName(), QStringLiteral("73-seat-late.rules")) << rule.fileName().toStdString();
+        EXPECT_TRUE(rule.fileName().endsWith(QStringLiteral(".rules")));
+        EXPECT_TRUE(help.udevRule.contains(QStringLiteral("ENV{ID_INPUT_KEYBOARD}==\"1\"")));
+        EXPECT_TRUE(help.udevRule.contains(QStringLiteral("TAG+=\"uaccess\"")));
+    }
 }
 
 }  // namespace
@@ -132,7 +140,9 @@ TEST(MenuAccessHelpTest, NamesBothWaysToReadTheKeyboards) {
     const QString text =
         MenuAccessHelp::text(EvdevPermission::accessHelp(QStringLiteral("app.example.Tappino")));
     for (const char* part : {"/etc/udev/rules.d/70-app.example.Tappino-keyboards.rules", R"(TAG+="uaccess")",
-                             "udevadm trigger", "usermod -aG input"})
+                             "udevadm trigger", "usermod -aG input",
+                             // what either way gives away, and that no restart is needed
+                             "すべてのキー入力を読める", "自分で気づきます"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 }
 
