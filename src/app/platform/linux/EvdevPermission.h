@@ -20,6 +20,8 @@ class EvdevPermission final : public PermissionCheck {
     EvdevPermission(QString devFolder, QString sysFolder, std::function<bool()> fallbackSourceAvailable);
     // /dev/input and /sys/class/input, with an X11 session as the fallback.
     static EvdevPermission forSystem(std::function<bool()> fallbackSourceAvailable);
+    // The same, with an X11 session (not XWayland) as the fallback.
+    static EvdevPermission forSystem();
 
     bool check() override;
 

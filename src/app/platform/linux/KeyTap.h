@@ -36,7 +36,6 @@ class KeyTap final : public KeySource {
 
   private:
     void deliverKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat) const;
-    static bool isX11Session();
 
     std::string m_eventDirectory;
     Backend m_backend = Backend::none;

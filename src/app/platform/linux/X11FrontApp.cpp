@@ -1,6 +1,7 @@
 #include "app/platform/linux/X11FrontApp.h"
 
 #include "app/platform/linux/FrontAppId.h"
+#include "app/platform/linux/SessionKind.h"
 
 #include <QSocketNotifier>
 
@@ -62,6 +63,9 @@ struct X11FrontApp::Atoms {
 };
 
 std::unique_ptr<X11FrontApp> X11FrontApp::open(DesktopEntries& entries, const char* display) {
+    // XWayland knows only its own windows: the front application of a Wayland session is unknown.
+    if (!display && SessionKind::isWayland())
+        return nullptr;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(display, &screenNumber);
     if (xcb_connection_has_error(connection)) {
