@@ -166,7 +166,8 @@ TEST_F(UpdateCheckerTest, ADownloadEndingAfterTheCheckerIsGoneIsDropped) {
 
 TEST(UpdateCheckerBuild, BuildNumbersAreDecimalOrZero) {
     EXPECT_EQ(UpdateChecker::parseBuild("42"), 42);
-    for (const char* bad : {"", "4a", " 4", "x", "99999999999999999999999"})
+    EXPECT_EQ(UpdateChecker::parseBuild("+42"), 42);
+    for (const char* bad : {"", "4a", " 4", "x", "99999999999999999999999", "+", "++4", "+-4", "+ 4"})
         EXPECT_EQ(UpdateChecker::parseBuild(bad), 0) << bad;
 }
 

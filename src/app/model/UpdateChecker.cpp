@@ -21,6 +21,9 @@ UpdateChecker::~UpdateChecker() {
 }
 
 std::int64_t UpdateChecker::parseBuild(std::string_view text) {
+    // A leading "+" is allowed (from_chars takes none); a sign after it is not.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
