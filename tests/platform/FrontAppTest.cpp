@@ -1,8 +1,8 @@
 #include "app/platform/linux/FrontAppId.h"
 #include "app/system/FrontmostAppWatcher.h"
+#include "platform/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +11,8 @@
 
 namespace tappino {
 namespace {
+
+using test::waitUntil;
 
 struct ManualSource final : FrontAppSource {
     FrontApp current() override { return front; }
@@ -61,16 +63,6 @@ TEST(FrontmostAppWatcherTest, ANoticeAfterTheWatcherIsGoneDoesNothing) {
     }
     source.notify({QStringLiteral("y"), 2});
     QCoreApplication::processEvents();
-}
-
-bool waitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 class FrontAppIdTest : public ::testing::Test {
