@@ -77,6 +77,14 @@ class FakeLogind : public QDBusVirtualObject {
         announce(QStringLiteral("LockedHint"), value, withValue);
     }
 
+    void prepareForSleep(bool sleeping) {
+        auto signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                 QStringLiteral("org.freedesktop.login1.Manager"),
+                                                 QStringLiteral("PrepareForSleep"));
+        signal << sleeping;
+        m_bus.send(signal);
+    }
+
   private:
     // The user's graphical session as logind names it: (id, path), or ("", "/") for none.
     QDBusArgument display() const {

@@ -1,5 +1,6 @@
 // Run by run-logind.sh: a stand-in for logind on a private session bus speaks the real interface.
 #include "app/platform/linux/LogindGate.h"
+#include "app/platform/linux/LogindSleepWatcher.h"
 
 #include "input/InputTestSupport.h"
 #include "input/live/FakeLogind.h"
@@ -98,6 +99,21 @@ TEST(LogindGate, StaysOpenWithoutLogind) {
     LogindGate gate(QDBusConnection::sessionBus());
     gate.start();
     EXPECT_TRUE(gate.isActive());
+}
+
+// The resume notice that lets the daily update check look again at once after a sleep.
+TEST(LogindSleepWatcher, TellsOfEachWakingButNotOfGoingToSleep) {
+    FakeLogindThread logind;
+    logind.start();
+    LogindSleepWatcher watcher(QDBusConnection::sessionBus());
+    int resumes = 0;
+    watcher.onResume = [&] { ++resumes; };
+    test::spin(50);  // the match rule is in place
+    for (const bool sleeping : {true, false, true, false})
+        logind->prepareForSleep(sleeping);
+    EXPECT_TRUE(test::waitUntil([&] { return resumes == 2; }));
+    test::spin(100);
+    EXPECT_EQ(resumes, 2);
 }
 
 }  // namespace
