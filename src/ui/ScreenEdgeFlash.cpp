@@ -2,21 +2,34 @@
 
 #include "ui/EdgePanel.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
 
 namespace tappino {
 
-ScreenEdgeFlash::ScreenEdgeFlash(Scheduler& scheduler, std::function<bool()> canFade)
-    : m_scheduler(scheduler), m_canFade(std::move(canFade)) {}
+ScreenEdgeFlash::ScreenEdgeFlash(Scheduler& scheduler, std::function<bool()> canFade,
+                                 std::function<QScreen*()> screenToLight)
+    : m_scheduler(scheduler),
+      m_canFade(std::move(canFade)),
+      m_screenToLight(screenToLight ? std::move(screenToLight) : pointerScreen) {}
+
+QScreen* ScreenEdgeFlash::pointerScreen() {
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
 
 ScreenEdgeFlash::~ScreenEdgeFlash() = default;
 
 EdgePanel& ScreenEdgeFlash::ensurePanel() {
     if (!m_panel) {
         m_panel = std::make_unique<EdgePanel>();
-        QScreen* screen = QGuiApplication::primaryScreen();
+        QScreen* screen = m_screenToLight();
         m_panel->setGeometry(screen ? screen->geometry() : QRect(0, 0, 800, 600));
     }
     return *m_panel;
@@ -28,11 +41,11 @@ bool ScreenEdgeFlash::isFading() const {
 
 void ScreenEdgeFlash::flash(bool reduceMotion) {
     EdgePanel& panel = ensurePanel();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen && !QGuiApplication::screens().isEmpty())
-        screen = QGuiApplication::screens().first();
+    QScreen* screen = m_screenToLight();
     if (!screen)
         return;
+    if (panel.screen() != screen)
+        panel.setScreen(screen);
     if (panel.geometry() != screen->geometry())
         panel.setGeometry(screen->geometry());
 

@@ -3,4 +3,4 @@
 source "$(dirname "$0")/lib.sh"
 in_session_bus "$@"
 begin_test
-"$1" --gtest_filter='LogindGate*'
+"$1" --gtest_filter='Logind*'

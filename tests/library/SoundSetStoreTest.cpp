@@ -1,3 +1,4 @@
+#include "app/library/SoundSetArchive.h"
 #include "app/library/SoundSetStore.h"
 
 #include "core/BuiltInSoundSets.h"
@@ -59,6 +60,30 @@ TEST(SoundSetStore, NamesAreTrimmedAndCutToAHundredCharacters) {
     for (int i = 0; i < 100; ++i)
         hundred += "あ";
     EXPECT_EQ(SoundSetStore::normalizedName(longName), hundred);
+}
+
+// A name is stable: what one load makes of it, the next load keeps. A cut that lands on white
+// space trims it off at once.
+TEST(SoundSetStore, ANameCutOnWhiteSpaceIsTrimmedAgainInTheStoreAndInImportedArchives) {
+    const std::string a99(99, 'a');
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {a99 + " b", a99},
+        {a99 + "\u3000b", a99},  // an ideographic space
+        {" " + a99 + "  xyz", a99},
+        {std::string(100, 'a') + " b", std::string(100, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stored = SoundSetStore::normalizedName(c.name);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, c.expected);
+        EXPECT_EQ(SoundSetStore::normalizedName(*stored), stored) << "the next load changes nothing";
+        EXPECT_EQ(SoundSetArchive::archiveName(c.name, "fallback"), c.expected);
+    }
 }
 
 TEST(SoundSetStore, EveryChangeIsSavedAndReadsBackExactly) {

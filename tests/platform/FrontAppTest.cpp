@@ -1,5 +1,6 @@
 #include "app/platform/linux/FrontAppId.h"
 #include "app/system/FrontmostAppWatcher.h"
+#include "platform/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 
 namespace tappino {
 namespace {
+
+using test::waitUntil;
 
 struct ManualSource final : FrontAppSource {
     FrontApp current() override { return front; }
@@ -113,6 +116,28 @@ TEST_F(FrontAppIdTest, ResolvesInTheDocumentedOrder) {
     }
 }
 
+// Looking up an application that has no entry must not read every desktop file again (that ran on
+// the main thread at each window switch); an application installed later is found once its folder
+// changes.
+TEST_F(FrontAppIdTest, EntriesAreReadAgainOnlyWhenAFolderChanges) {
+    DesktopEntries entries({m_dir.filePath("share/applications"), m_dir.filePath("missing/applications")});
+    EXPECT_TRUE(entries.contains("beta"));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(entries.contains("org.example.New"));
+        EXPECT_EQ(entries.idForWindowClass("NewWin"), std::nullopt);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries.scanCount(), 1);
+
+    write("share/applications/sub/org.example.New.desktop", "[Desktop Entry]\nName=New\n");
+    ASSERT_TRUE(waitUntil([&] { return entries.scanCount() == 2; }));
+    EXPECT_TRUE(entries.contains("sub-org.example.New"));
+    write("share/applications/sub/later.desktop", "[Desktop Entry]\nName=Later\n");
+    ASSERT_TRUE(waitUntil([&] { return entries.contains("sub-later"); })) << "a new subfolder is watched";
+    write("missing/applications/made.desktop", "[Desktop Entry]\nName=Made\n");
+    ASSERT_TRUE(waitUntil([&] { return entries.contains("made"); })) << "a folder made later is watched";
+}
+
 TEST(FrontAppIdCgroup, ReadsApplicationUnits) {
     struct Case {
         const char* text;
@@ -122,6 +147,11 @@ TEST(FrontAppIdCgroup, ReadsApplicationUnits) {
         {"0::/app.slice/app-org.example.Plain-99.scope", "org.example.Plain"},
         {"0::/app.slice/app-flatpak-org.example.Flat-1234.scope", "org.example.Flat"},
         {"0::/app.slice/app-gnome-org.example.My\\x2dApp@abc.service", "org.example.My-App"},
+        // Ids without dots, as GNOME starts most applications.
+        {"0::/app.slice/app-gnome-firefox\\x2desr-12345.scope", "firefox-esr"},
+        {"0::/app.slice/app-gnome-gimp-777.scope", "gimp"},
+        {"0::/app.slice/app-kde-vlc@1.service", "vlc"},
+        {"0::/app.slice/app-gedit.service", "gedit"},
         {"0::/user.slice/session-2.scope", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -167,6 +167,26 @@ TEST_F(AutostartTest, AMovedProgramIsRegisteredAgainAtItsNewPlace) {
     EXPECT_EQ(DesktopEntry::load(moved.userEntryPath())->value("TryExec"), newProgram);
 }
 
+// An older build or a second install still on disk: its entry must not pass for this program's,
+// or this copy would never register and the other would start at login.
+TEST_F(AutostartTest, AnEntryStartingAnotherCopyThatStillExistsIsReplaced) {
+    const QString otherCopy = makeProgram("old-build");
+    ASSERT_EQ(item(otherCopy).registerItem(), std::nullopt);
+    const QString program = makeProgram("tappino");
+    AutostartLoginItem login = item(program);
+    EXPECT_EQ(login.status(), S::notFound);
+    EXPECT_EQ(item(otherCopy).status(), S::enabled) << "still the other copy's own entry";
+
+    ASSERT_EQ(setLaunchAtLogin(login, true), std::nullopt);
+    EXPECT_EQ(login.status(), S::enabled);
+    EXPECT_EQ(DesktopEntry::load(login.userEntryPath())->value("TryExec"), program);
+
+    // The same program reached through a link is this program.
+    const QString link = m_dir.filePath("link-to-tappino");
+    ASSERT_TRUE(QFile::link(program, link));
+    EXPECT_EQ(item(link).status(), S::enabled);
+}
+
 TEST_F(AutostartTest, AFolderThatCannotBeWrittenGivesAFailureWithAText) {
     writeFile("config", "a file where the folder should be");
     const auto error = item(makeProgram("tappino")).registerItem();

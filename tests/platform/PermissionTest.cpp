@@ -1,17 +1,23 @@
 #include "app/platform/linux/EvdevPermission.h"
+#include "app/platform/linux/KeyboardTest.h"
 #include "app/system/PermissionMonitor.h"
+#include "platform/WaitUntil.h"
 #include "support/FakeScheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace tappino {
 namespace {
+
+using test::waitUntil;
 
 struct ScriptedCheck final : PermissionCheck {
     bool check() override {
@@ -72,6 +78,9 @@ TEST(PermissionMonitorTest, NoTickAfterTheMonitorIsGone) {
     EXPECT_EQ(scheduler.pending(), 0u);
 }
 
+// KEY_Q..KEY_P (16-25), KEY_A..KEY_L (30-38), KEY_Z..KEY_M (44-50) and KEY_SPACE (57).
+const QByteArray lettersAndSpace = "207f07fc3ff0000";
+
 // A fake /dev/input and /sys/class/input: event0 a keyboard, event1 a mouse.
 class EvdevPermissionTest : public ::testing::Test {
   protected:
@@ -80,12 +89,15 @@ class EvdevPermissionTest : public ::testing::Test {
         addDevice("event1", "1f0000 0 0 0 0");
     }
     void addDevice(const QString& name, const QByteArray& keyBits) {
+        addKeyBits(name, keyBits);
+        addNode(name);
+    }
+    void addKeyBits(const QString& name, const QByteArray& keyBits) {
         const QString caps = m_dir.filePath("sys/" + name + "/device/capabilities");
         QDir().mkpath(caps);
         QFile bits(caps + "/key");
         ASSERT_TRUE(bits.open(QIODevice::WriteOnly));
         bits.write(keyBits + "\n");
-        addNode(name);
     }
     void addNode(const QString& name) {
         QDir().mkpath(m_dir.filePath("dev"));
@@ -106,18 +118,55 @@ TEST_F(EvdevPermissionTest, AReadableKeyboardGrantsAndOnlyKeyboardsCount) {
     EXPECT_TRUE(permission(true).check());  // an X11 session serves instead
 }
 
-TEST_F(EvdevPermissionTest, AKeyboardAddedLaterIsFoundAtTheNextCheck) {
+// The folder is read again only after it changed: no scan of /dev/input and sysfs at every tick
+// while no keyboard is readable.
+TEST_F(EvdevPermissionTest, AKeyboardAddedLaterIsFoundOnceTheFolderChanged) {
     QFile::remove(m_dir.filePath("dev/event0"));
     auto p = permission(false);
     EXPECT_FALSE(p.check());
-    addDevice("event7", "10000 0 0 0 0 0 0 fffffffe");
-    EXPECT_TRUE(p.check());
+    // A keyboard whose node appeared unseen (its key bits written after the check's scan, as a
+    // stand-in for a scan that did not happen): found only once the folder reports a change.
+    addKeyBits("event0", lettersAndSpace);
+    EXPECT_FALSE(p.check()) << "no change seen: no scan";
+    addDevice("event7", lettersAndSpace);
+    EXPECT_TRUE(waitUntil([&] { return p.check(); }));
 }
 
+// One test for the permission and the key tap: the letters and Space, read from sysfs.
+TEST(KeyboardTestTest, TheLettersAndSpaceMakeAKeyboard) {
+    struct Case {
+        const char* name;
+        QByteArray bits;
+        bool keyboard;
+    };
+    const Case cases[] = {
+        {"a full keyboard", "120013 0 0 0 1000000000007 ff9f207ac14057ff febeffdfffefffff fffffffffffffffe",
+         true},
+        {"letters and space only", lettersAndSpace, true},
+        {"Esc to D, no Z or Space (a keypad with a few keys)", "fffffffe", false},
+        {"letters without Space", "7f07fc3ff0000", false},
+        {"a mouse", "1f0000 0 0 0 0", false},
+        {"nothing", "", false},
+        {"not hexadecimal", "zz", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyboardTest::fromSysfsKeyBits(c.bits), c.keyboard);
+    }
+}
+
+// udev runs the rule files of all its folders in the order of their names, and systemd's
+// 73-seat-late.rules turns the uaccess tag into the seat user's access: a tag added later is lost.
 TEST(EvdevPermissionHelp, TheUdevRuleRunsBeforeTheSeatRules) {
-    const auto help = EvdevPermission::accessHelp("app.example.Test");
-    EXPECT_EQ(help.udevRulePath, "/etc/udev/rules.d/70-app.example.Test-keyboards.rules");
-    EXPECT_TRUE(help.udevRule.contains("TAG+=\"uaccess\""));
+    for (const QString& appId : {QStringLiteral("app.example.Test"), QStringLiteral("zzz.Late")}) {
+        const auto help = EvdevPermission::accessHelp(appId);
+        const QFileInfo rule(help.udevRulePath);
+        EXPECT_EQ(rule.path(), "/etc/udev/rules.d");
+        EXPECT_LT(rule.fileName(), QStringLiteral("73-seat-late.rules")) << rule.fileName().toStdString();
+        EXPECT_TRUE(rule.fileName().endsWith(QStringLiteral(".rules")));
+        EXPECT_TRUE(help.udevRule.contains(QStringLiteral("ENV{ID_INPUT_KEYBOARD}==\"1\"")));
+        EXPECT_TRUE(help.udevRule.contains(QStringLiteral("TAG+=\"uaccess\"")));
+    }
 }
 
 }  // namespace
@@ -132,7 +181,9 @@ TEST(MenuAccessHelpTest, NamesBothWaysToReadTheKeyboards) {
     const QString text =
         MenuAccessHelp::text(EvdevPermission::accessHelp(QStringLiteral("app.example.Tappino")));
     for (const char* part : {"/etc/udev/rules.d/70-app.example.Tappino-keyboards.rules", R"(TAG+="uaccess")",
-                             "udevadm trigger", "usermod -aG input"})
+                             "udevadm trigger", "usermod -aG input",
+                             // what either way gives away, and that no restart is needed
+                             "すべてのキー入力を読める", "自分で気づきます"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 }
 

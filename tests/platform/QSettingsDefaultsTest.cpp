@@ -1,6 +1,8 @@
 #include "app/platform/linux/QSettingsDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,31 @@ TEST_F(QSettingsDefaultsTest, AWriteThatCannotReachTheDiskIsReported) {
     QSettingsDefaults reread(path("blocker/s.conf"));
     EXPECT_EQ(reread.string("lastAppliedSetID"), "B");
     EXPECT_FALSE(reread.contains("checkForUpdates"));
+}
+
+// A damaged file: its readable entries stay, its garbage is gone after the first save, and that
+// save reports success (no "could not save" for a write that worked).
+TEST_F(QSettingsDefaultsTest, AGarbledFileIsCleanedAtTheFirstSaveWhichSucceeds) {
+    {
+        QFile file(path("s.conf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x01\x02garbage [[[\n=oops\n[General]\nlastAppliedSetID=ABC\nzzz\n\xff\xfe\n");
+    }
+    {
+        QSettingsDefaults d(path("s.conf"));
+        EXPECT_EQ(d.string("lastAppliedSetID"), "ABC");
+        EXPECT_TRUE(d.setBool("checkForUpdates", true));
+        EXPECT_TRUE(d.setBool("checkForUpdates", false)) << "and the next save too";
+    }
+    QFile file(path("s.conf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("oops")) << text.constData();
+    EXPECT_FALSE(text.contains("garbage")) << text.constData();
+    QSettings reread(path("s.conf"), QSettings::IniFormat);
+    EXPECT_EQ(reread.status(), QSettings::NoError);
+    EXPECT_EQ(reread.value("lastAppliedSetID").toString(), "ABC");
+    EXPECT_EQ(reread.value("checkForUpdates").toBool(), false);
 }
 
 TEST_F(QSettingsDefaultsTest, OpenExistingNeverCreatesAFile) {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,18 @@ class ScreenEdgeFlashTest : public ::testing::Test {
     FakeScheduler m_scheduler;
 };
 
-TEST_F(ScreenEdgeFlashTest, OnlyTheLatestFlashHidesTheFrame) {
+// The fade runs on the event loop's real time, the hiding on the scheduler's virtual time.
+TEST_F(ScreenEdgeFlashTest, OnlyTheLatestFlashHidesTheFrameAndARepeatedFlashStartsAtFullStrength) {
     ScreenEdgeFlash flash(m_scheduler, [] { return true; });
     flash.flash(false);
     EdgePanel& panel = flash.ensurePanel();
     EXPECT_EQ(&panel, &flash.ensurePanel());  // one panel, reused
     EXPECT_TRUE(panel.isVisible());
-    EXPECT_TRUE(flash.isFading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowOpacity() < 0.9; }, 3000)) << "it fades";
     m_scheduler.advance(300ms);
     flash.flash(false);  // restarts at full strength
     EXPECT_EQ(panel.windowOpacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.windowOpacity() < 0.9; }, 3000)) << "and fades again";
     m_scheduler.advance(300ms);  // the first flash's timer comes and goes
     EXPECT_TRUE(panel.isVisible());
     m_scheduler.advance(299ms);
@@ -71,6 +74,7 @@ TEST_F(ScreenEdgeFlashTest, ReducedMotionOrNoCompositorHoldsWithoutAnimation) {
         ScreenEdgeFlash flash(m_scheduler, [&] { return c.canFade; });
         flash.flash(c.reduceMotion);
         EXPECT_FALSE(flash.isFading());
+        QTest::qWait(200);  // a fade would have begun by now
         EXPECT_EQ(flash.ensurePanel().windowOpacity(), 1.0);
         m_scheduler.advance(c.hold - 1ms);
         EXPECT_TRUE(flash.ensurePanel().isVisible());
@@ -79,7 +83,7 @@ TEST_F(ScreenEdgeFlashTest, ReducedMotionOrNoCompositorHoldsWithoutAnimation) {
     }
 }
 
-TEST_F(ScreenEdgeFlashTest, FollowsTheMainScreenAndSurvivesItsOwnerGoing) {
+TEST_F(ScreenEdgeFlashTest, FollowsTheScreensGeometryAndSurvivesItsOwnerGoing) {
     {
         ScreenEdgeFlash flash(m_scheduler, [] { return false; });
         flash.ensurePanel().setGeometry(5, 5, 10, 10);  // as if the screen had changed since

@@ -1,8 +1,13 @@
 #include "app/icons/StatusIcons.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace tappino {
 namespace {
@@ -18,19 +23,60 @@ int alphaAt(S state, double x, double y) {
     return qAlpha(image.pixel(static_cast<int>(x * scale), static_cast<int>((16.0 - y) * scale)));
 }
 
+// Each state's image is drawn once and kept untouched: tinting it for the tray works on a copy, so
+// the next request (of any colour) gets the same pixels, not a picture tinted before.
 TEST(StatusIconsTest, ImagesAreMadeOnceAndKeptForReview) {
     const QString dir = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots/icons";
     QDir().mkpath(dir);
     const char* names[] = {"needsPermission", "paused",     "secureInputLeaked", "blockedBySecureInput",
                            "english",         "englishLit", "japanese"};
+    std::vector<std::pair<qint64, QImage>> kept;
+    for (const S state : allStates)
+        kept.emplace_back(StatusIcons::image(state, 2).cacheKey(), StatusIcons::image(state, 2).copy());
     for (int i = 0; i < 7; ++i) {
         const S state = allStates[i];
-        EXPECT_EQ(&StatusIcons::image(state), &StatusIcons::image(state));
         EXPECT_EQ(StatusIcons::image(state).size(), QSize(18, 16));
         StatusIcons::image(state, scale).save(dir + "/" + names[i] + ".png");
         StatusIcons::trayIcon(state, Qt::white).pixmap(44, 44).save(dir + "/" + names[i] + "-tray-dark.png");
         StatusIcons::trayIcon(state, Qt::black).pixmap(44, 44).save(dir + "/" + names[i] + "-tray-light.png");
     }
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(names[i]);
+        const QImage& again = StatusIcons::image(allStates[i], 2);
+        EXPECT_EQ(again.cacheKey(), kept[static_cast<std::size_t>(i)].first)
+            << "the kept image, not a new one";
+        EXPECT_EQ(again, kept[static_cast<std::size_t>(i)].second) << "its pixels untouched by the tint";
+        if (i > 0) {
+            EXPECT_NE(again, kept[static_cast<std::size_t>(i - 1)].second) << "one image per state";
+        }
+    }
+}
+
+// Dark panels outside GNOME must not get black templates: the desktop's word wins over the palette.
+TEST(StatusIconsTest, PanelForegroundFollowsTheDesktop) {
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    struct Case {
+        const char* name;
+        const char* desktop;
+        std::optional<QColor> desktopSays;
+        QColor expected;
+    };
+    const QColor palette = QGuiApplication::palette().color(QPalette::WindowText);
+    const Case cases[] = {
+        {"GNOME's top bar is dark", "ubuntu:GNOME", QColor(Qt::black), Qt::white},
+        {"a dark colour scheme", "KDE", QColor(Qt::white), Qt::white},
+        {"Plasma's own text colour", "KDE", QColor(252, 252, 252), QColor(252, 252, 252)},
+        {"nothing said", "XFCE", std::nullopt, palette},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        StatusIcons::setDesktopPanelForeground([&] { return c.desktopSays; });
+        EXPECT_EQ(StatusIcons::panelForeground(), c.expected);
+    }
+    StatusIcons::setDesktopPanelForeground({});
+    EXPECT_EQ(StatusIcons::panelForeground(), palette) << "without a source";
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 }
 
 TEST(StatusIconsTest, TemplatesAreBlackOnlyAndTheOthersKeepTheirColour) {

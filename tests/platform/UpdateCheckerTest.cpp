@@ -145,6 +145,34 @@ TEST_F(UpdateCheckerTest, SwitchingOffClearsTheOfferAndDropsADownloadStillRunnin
     EXPECT_EQ(m_fetcher.urls.size(), 2u);  // and the loop is gone
 }
 
+// A sleep moves the wall clock on while the timer stands still: the check still comes at the
+// exact second, not at the next hourly look.
+TEST_F(UpdateCheckerTest, AShortSleepDoesNotDelayTheDailyCheck) {
+    m_checker.setEnabled(true, 0s);
+    m_scheduler.advance(0s);
+    ASSERT_EQ(m_fetcher.urls.size(), 1u);
+    m_scheduler.advance(5h);
+    m_scheduler.jumpWallClock(30min);  // asleep half an hour
+    m_scheduler.advance(19h - 30min - 1s);
+    EXPECT_EQ(m_fetcher.urls.size(), 1u);
+    m_scheduler.advance(1s);
+    EXPECT_EQ(m_fetcher.urls.size(), 2u);
+}
+
+TEST_F(UpdateCheckerTest, WakingAfterTheDayIsOverChecksAtOnce) {
+    m_checker.setEnabled(true, 0s);
+    m_scheduler.advance(0s);
+    m_scheduler.jumpWallClock(25h);
+    m_checker.checkIfDue();  // the resume notice
+    EXPECT_EQ(m_fetcher.urls.size(), 2u);
+    m_checker.checkIfDue();
+    EXPECT_EQ(m_fetcher.urls.size(), 2u) << "the next one is a day away again";
+    m_checker.setEnabled(false, 0s);
+    m_scheduler.jumpWallClock(25h);
+    m_checker.checkIfDue();
+    EXPECT_EQ(m_fetcher.urls.size(), 2u) << "switched off";
+}
+
 TEST_F(UpdateCheckerTest, SwitchingOnAgainRestartsTheLoopOnce) {
     m_checker.setEnabled(true, 10s);
     m_checker.setEnabled(true, 10s);
@@ -166,7 +194,8 @@ TEST_F(UpdateCheckerTest, ADownloadEndingAfterTheCheckerIsGoneIsDropped) {
 
 TEST(UpdateCheckerBuild, BuildNumbersAreDecimalOrZero) {
     EXPECT_EQ(UpdateChecker::parseBuild("42"), 42);
-    for (const char* bad : {"", "4a", " 4", "x", "99999999999999999999999"})
+    EXPECT_EQ(UpdateChecker::parseBuild("+42"), 42);
+    for (const char* bad : {"", "4a", " 4", "x", "99999999999999999999999", "+", "++4", "+-4", "+ 4"})
         EXPECT_EQ(UpdateChecker::parseBuild(bad), 0) << bad;
 }
 

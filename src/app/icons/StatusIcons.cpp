@@ -113,9 +113,22 @@ QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground
     return icon;
 }
 
+std::function<std::optional<QColor>()>& StatusIcons::desktopPanelForeground() {
+    static std::function<std::optional<QColor>()> source;
+    return source;
+}
+
+void StatusIcons::setDesktopPanelForeground(std::function<std::optional<QColor>()> source) {
+    desktopPanelForeground() = std::move(source);
+}
+
 QColor StatusIcons::panelForeground() {
     if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
         return Qt::white;
+    if (const auto& source = desktopPanelForeground()) {
+        if (const std::optional<QColor> color = source())
+            return *color;
+    }
     return QGuiApplication::palette().color(QPalette::WindowText);
 }
 

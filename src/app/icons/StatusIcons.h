@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace tappino {
 
 // The seven tray images, 18 x 16 points each, drawn once per state and scale and kept.
@@ -29,14 +32,18 @@ class StatusIcons {
     static QImage tinted(const QImage& image, const QColor& color);
     // For the tray: the image centred on square canvases (22 and 44 pixels), templates tinted.
     static QIcon trayIcon(StatusIconState state, const QColor& panelForeground);
-    // The panel's text colour as far as can be told: GNOME's top bar is dark whatever the theme.
+    // The panel's text colour as far as can be told: GNOME's top bar is dark whatever the theme;
+    // elsewhere what the desktop says (its colour scheme, Plasma's colours), else the palette.
     static QColor panelForeground();
+    // Where the desktop's word comes from (none: the palette only).
+    static void setDesktopPanelForeground(std::function<std::optional<QColor>()> source);
 
     static QColor systemOrange() { return QColor(255, 149, 0); }
     static QColor systemRed() { return QColor(255, 59, 48); }
 
   private:
     static QImage draw(StatusIconState state, int scale);
+    static std::function<std::optional<QColor>()>& desktopPanelForeground();
 };
 
 }  // namespace tappino

@@ -82,7 +82,8 @@ std::string SoundSetArchive::archiveName(std::string_view name, const std::strin
     const std::string trimmed = UnicodeText::trimmed(name);
     if (trimmed.empty())
         return fallback;
-    return UnicodeText::prefixCharacters(trimmed, maxNameCharacters);
+    // A cut that lands on white space would leave it at the end, to be trimmed at the next load.
+    return UnicodeText::trimmed(UnicodeText::prefixCharacters(trimmed, maxNameCharacters));
 }
 
 SoundSetArchive::PreviewResult SoundSetArchive::preview(const std::string& location) {

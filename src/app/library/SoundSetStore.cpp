@@ -50,7 +50,8 @@ std::optional<std::string> SoundSetStore::normalizedName(std::string_view text) 
     const std::string trimmed = UnicodeText::trimmed(text);
     if (trimmed.empty())
         return std::nullopt;
-    return UnicodeText::prefixCharacters(trimmed, maxNameCharacters);
+    // A cut that lands on white space would leave it at the end, to be trimmed at the next load.
+    return UnicodeText::trimmed(UnicodeText::prefixCharacters(trimmed, maxNameCharacters));
 }
 
 std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::string>& stored) {

@@ -21,6 +21,10 @@ std::optional<DeciderSettings> decode(std::string_view text) {
     return DeciderSettings::makeFromDecoder(*json);
 }
 
+bool isStored(const Defaults& defaults) {
+    return defaults.data(defaultsKey).has_value();
+}
+
 std::optional<DeciderSettings> load(const Defaults& defaults) {
     const auto data = defaults.data(defaultsKey);
     return data ? decode(*data) : std::nullopt;

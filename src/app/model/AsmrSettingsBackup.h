@@ -15,6 +15,9 @@ inline constexpr std::string_view defaultsKey = "settingsBeforeAsmr";
 inline constexpr std::string_view undecodableMessage =
     "Tappino: settingsBeforeAsmr could not be decoded; keeping the saved copy";
 
+// Whether a backup is stored: data under the key, whether or not it decodes (any other kind of
+// value is not a backup and offers nothing to restore).
+bool isStored(const Defaults& defaults);
 // The stored backup; none when absent or undecodable.
 std::optional<DeciderSettings> load(const Defaults& defaults);
 // The preset for the current settings; stores them as the backup unless a readable one exists.

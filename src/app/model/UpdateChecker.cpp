@@ -1,5 +1,7 @@
 #include "app/model/UpdateChecker.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 namespace tappino {
@@ -21,6 +23,9 @@ UpdateChecker::~UpdateChecker() {
 }
 
 std::int64_t UpdateChecker::parseBuild(std::string_view text) {
+    // A leading "+" is allowed (from_chars takes none); a sign after it is not.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -71,20 +76,30 @@ void UpdateChecker::checkNow() {
     });
 }
 
+// Waits for the wall-clock time still left, but never longer than an hour at a time: the timer's
+// clock stands still while the machine sleeps, and a resume notice may not come.
 void UpdateChecker::armDueCheck() {
     if (m_timer != 0)
         m_scheduler.cancel(m_timer);
-    m_timer = m_scheduler.after(dueCheckInterval, [this] {
+    m_timer = 0;
+    if (!m_due)
+        return;
+    const auto left = std::chrono::duration_cast<Scheduler::Duration>(*m_due - m_scheduler.wallNow());
+    const Scheduler::Duration wait = std::clamp(
+        left, Scheduler::Duration(0), std::chrono::duration_cast<Scheduler::Duration>(dueCheckInterval));
+    m_timer = m_scheduler.after(wait, [this] {
         m_timer = 0;
         checkIfDue();
-        if (m_timer == 0)
-            armDueCheck();
     });
 }
 
 void UpdateChecker::checkIfDue() {
-    if (m_enabled && m_due && m_scheduler.wallNow() >= *m_due)
+    if (!m_enabled || !m_due)
+        return;
+    if (m_scheduler.wallNow() >= *m_due)
         checkNow();
+    else
+        armDueCheck();  // the time left has changed (a sleep, a clock set)
 }
 
 void UpdateChecker::received(const UpdateFetchResult& result) {

@@ -11,8 +11,9 @@
 namespace tappino {
 
 // Checks the maker's feed once a day while switched on and offers a newer release whose page lies
-// on the maker's host. The day is counted on the wall clock, looked at every hour, so a machine
-// that sleeps at night still checks daily. Main thread only.
+// on the maker's host. The day is counted on the wall clock: the checker waits for the exact time
+// left (looking again at least hourly) and looks again when the machine wakes, so a machine that
+// sleeps at night still checks daily, on time. Main thread only.
 class UpdateChecker {
   public:
     static constexpr std::chrono::seconds checkInterval{86400};
@@ -36,7 +37,7 @@ class UpdateChecker {
     void setOnChange(std::function<void(const std::optional<UpdateInfo>&)> onChange) {
         m_onChange = std::move(onChange);
     }
-    // After the machine wakes: checks at once when the day is over.
+    // After the machine wakes: checks at once when the day is over, else waits for the time left.
     void checkIfDue();
 
     bool isTrustedReleaseURL(const Url& url) const;

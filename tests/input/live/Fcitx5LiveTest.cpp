@@ -5,10 +5,14 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,51 @@ TEST(Fcitx5Watcher, KeepsTheLastInputMethodWhenTheFocusedWindowHasNone) {
     // The client went away: no focused context, and the last answer stands.
     test::spin(100);
     EXPECT_EQ(watcher.current().id, "keyboard-jp");
+}
+
+// Stops the daemon as if it hung, and lets it go on however the test ends.
+class StoppedDaemon {
+  public:
+    StoppedDaemon() {
+        const auto pid = QDBusConnection::sessionBus().interface()->servicePid(kService).value();
+        m_pid = static_cast<pid_t>(pid);
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    ~StoppedDaemon() { resume(); }
+    bool ok() const { return m_pid > 0; }
+    void resume() {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+        m_pid = 0;
+    }
+
+  private:
+    pid_t m_pid = 0;
+};
+
+TEST(Fcitx5Watcher, AHungDaemonCostsOneTimeOutThenTheLastAnswerServesUntilItAnswersAgain) {
+    InputSourceWatcher watcher;
+    watcher.start();
+    FocusedClient client;
+    ASSERT_TRUE(client.ok());
+    ASSERT_TRUE(readsWithoutEventLoop(watcher, "keyboard-jp"));
+
+    StoppedDaemon stopped;
+    ASSERT_TRUE(stopped.ok());
+    EXPECT_EQ(watcher.current().id, "keyboard-jp") << "the first read waits out its time-out";
+    // Every later read asks nothing: twenty of them cost far less than even ten time-outs (each
+    // read blocked for a whole time-out before).
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(watcher.current().id, "keyboard-jp");
+    EXPECT_LT(elapsed.elapsed(), 10 * Fcitx5InputSource::callTimeoutMs);
+
+    // Once the daemon answers the question left waiting, reads follow its switches again.
+    stopped.resume();
+    client.control(QStringLiteral("Activate"));
+    EXPECT_TRUE(test::waitUntil([&] { return watcher.current().id == "anthy"; }, 5000));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Run by run-x11.sh, under Xvfb; keys are typed through XTest.
 #include "app/platform/linux/KeyTap.h"
+#include "app/platform/linux/LogindGate.h"
 #include "app/platform/linux/XkbInputSource.h"
 
 #include "input/InputTestSupport.h"
 
+#include "input/live/FakeLogind.h"
 #include "input/live/Typist.h"
 
 #include <linux/input-event-codes.h>
@@ -125,6 +127,30 @@ TEST_F(XInputKeyTapTest, WithoutHandlerKeysAreDroppedSilently) {
     typist.tap(KEY_A);
     test::spin(100);
     EXPECT_TRUE(delivered.empty());
+}
+
+// Raw events pass a screen locker's keyboard grab: the tap itself stays silent while the session is
+// locked.
+TEST(XInputKeyTapLock, KeysOfALockedSessionAreDropped) {
+    Typist typist;
+    ASSERT_TRUE(typist.ok());
+    test::FakeLogindThread logind;
+    logind->locked = true;
+    logind.start();
+    KeyTap tap{"/nonexistent", std::make_unique<LogindGate>(QDBusConnection::sessionBus())};
+    std::vector<std::uint16_t> delivered;
+    tap.setOnKeyDown([&](std::uint16_t code, KeyModifiers, bool, double) { delivered.push_back(code); });
+    ASSERT_TRUE(tap.start());
+    ASSERT_EQ(tap.backend(), KeyTap::Backend::xinput);
+    typist.tap(KEY_A);
+    test::spin(150);
+    EXPECT_TRUE(delivered.empty());
+
+    logind->setLocked(false);
+    test::spin(100);
+    typist.tap(KEY_B);
+    ASSERT_TRUE(test::waitUntil([&] { return !delivered.empty(); }));
+    EXPECT_EQ(delivered, std::vector<std::uint16_t>{11});
 }
 
 // The group itself cannot be switched under Xvfb (it keeps its built-in one-group keymap), so the

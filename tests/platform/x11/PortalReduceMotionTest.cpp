@@ -1,9 +1,14 @@
+#include "app/platform/linux/PortalAppearance.h"
 #include "app/platform/linux/PortalReduceMotion.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,47 +21,125 @@ class FakePortal final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
   public:
-    bool animations = false;
+    // Group and key -> value; a key not here is not found.
+    QMap<QString, QVariant> values{{"org.gnome.desktop.interface/enable-animations", false}};
 
   public slots:
     // The real portal answers with a variant inside a variant.
     QDBusVariant Read(const QString& group, const QString& key) {
-        if (group == "org.gnome.desktop.interface" && key == "enable-animations")
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(animations)));
+        const auto it = values.constFind(group + "/" + key);
+        if (it != values.constEnd())
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(*it)));
         sendErrorReply("org.freedesktop.portal.Error.NotFound", "no such key");
         return {};
     }
 };
 
-TEST(PortalReduceMotionTest, FollowsThePortalAndItsChanges) {
-    // The portal has a connection of its own, as a separate process would.
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-portal");
-    ASSERT_TRUE(bus.isConnected()) << "needs the session bus of run-x11-tests.sh";
+// The fake portal on a connection of its own, as a separate process would have.
+class PortalOnBus {
+  public:
+    PortalOnBus() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-portal")) {}
+    ~PortalOnBus() {
+        m_bus.unregisterService("org.freedesktop.portal.Desktop");
+        m_bus.unregisterObject("/org/freedesktop/portal/desktop");
+        QDBusConnection::disconnectFromBus("fake-portal");
+    }
+    bool start() {
+        return m_bus.isConnected() &&
+               m_bus.registerObject("/org/freedesktop/portal/desktop", &portal,
+                                    QDBusConnection::ExportAllSlots) &&
+               m_bus.registerService("org.freedesktop.portal.Desktop");
+    }
+    void change(const QString& group, const QString& key, const QVariant& value) {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                         "org.freedesktop.portal.Settings", "SettingChanged");
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
+        m_bus.send(signal);
+    }
     FakePortal portal;
-    ASSERT_TRUE(
-        bus.registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService("org.freedesktop.portal.Desktop"));
+
+  private:
+    QDBusConnection m_bus;
+};
+
+// A gsettings of our own first on PATH, answering after a pause.
+class FakeGsettings {
+  public:
+    FakeGsettings(const QByteArray& answer, double delaySeconds) : m_path(qgetenv("PATH")) {
+        const QString script = m_dir.filePath("gsettings");
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\nsleep " + QByteArray::number(delaySeconds) + "\necho " + answer + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", m_dir.path().toUtf8() + ":" + m_path);
+    }
+    ~FakeGsettings() { qputenv("PATH", m_path); }
+
+  private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+TEST(PortalReduceMotionTest, FollowsThePortalAndItsChanges) {
+    PortalOnBus portal;
+    ASSERT_TRUE(portal.start()) << "needs the session bus of run-x11-tests.sh";
 
     PortalReduceMotion reduce(QDBusConnection::sessionBus(), false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000));
 
-    auto change = [&](const QString& group, const QString& key, const QVariant& value) {
-        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
-                                                         "org.freedesktop.portal.Settings", "SettingChanged");
-        signal << group << key << QVariant::fromValue(QDBusVariant(value));
-        bus.send(signal);
-    };
-    change("org.gnome.desktop.interface", "enable-animations", true);
+    portal.change("org.gnome.desktop.interface", "enable-animations", true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, 3000));
-    change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.0);
+    portal.change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000));
-    change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", QStringLiteral("fast"));  // not a number
-    change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.5);
+    portal.change("org.kde.kdeglobals.KDE", "AnimationDurationFactor",
+                  QStringLiteral("fast"));  // not a number
+    portal.change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, 3000));
+}
 
-    bus.unregisterService("org.freedesktop.portal.Desktop");
-    bus.unregisterObject("/org/freedesktop/portal/desktop");
-    QDBusConnection::disconnectFromBus("fake-portal");
+// gsettings is asked without waiting for it, and serves only until the portal answers: on KDE it
+// may still hold a GNOME setting from long ago.
+TEST(PortalReduceMotionTest, GsettingsNeitherHoldsUpTheStartNorOutvotesThePortal) {
+    {
+        FakeGsettings gsettings("false", 1.5);  // GNOME's animations off
+        QElapsedTimer started;
+        started.start();
+        PortalReduceMotion reduce(QDBusConnection::sessionBus(), true);
+        EXPECT_LT(started.elapsed(), 1000) << "made without waiting for gsettings";
+        EXPECT_FALSE(reduce.reduceMotion());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000)) << "no portal: gsettings";
+    }
+    FakeGsettings gsettings("false", 0.1);
+    PortalOnBus portal;
+    portal.portal.values = {{"org.kde.kdeglobals.KDE/AnimationDurationFactor", 1.0}};
+    ASSERT_TRUE(portal.start());
+    PortalReduceMotion reduce(QDBusConnection::sessionBus(), true);
+    QTest::qWait(800);  // both have answered
+    EXPECT_FALSE(reduce.reduceMotion()) << "the portal's word alone counts";
+}
+
+// The tray's template icons follow the desktop's colour scheme, and Plasma's own colours first.
+TEST(PortalAppearanceTest, FollowsTheColourSchemeAndPlasmasColours) {
+    PortalOnBus portal;
+    portal.portal.values = {{"org.freedesktop.appearance/color-scheme", 1u}};
+    ASSERT_TRUE(portal.start());
+    PortalAppearance appearance(QDBusConnection::sessionBus());
+    int changes = 0;
+    QObject::connect(&appearance, &PortalAppearance::changed, [&] { ++changes; });
+    EXPECT_EQ(appearance.panelForeground(), std::nullopt) << "nothing known before the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000));
+    EXPECT_EQ(changes, 1);
+
+    portal.change("org.freedesktop.appearance", "color-scheme", 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::black); }, 3000));
+    portal.change("org.kde.kdeglobals.Colors:Window", "ForegroundNormal", QStringLiteral("35,38,41"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(35, 38, 41); }, 3000));
+    portal.change("org.freedesktop.appearance", "color-scheme", 1u);  // Plasma's colour still rules
+    portal.change("org.kde.kdeglobals.Colors:Window", "ForegroundNormal", QStringLiteral("35,38"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000))
+        << "a broken colour is no colour";
+    EXPECT_EQ(changes, 4);
 }
 
 TEST(PortalReduceMotionTest, NoPortalMeansNoWish) {

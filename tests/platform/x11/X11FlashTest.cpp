@@ -9,7 +9,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
 
 namespace tappino {
 namespace {
@@ -59,6 +64,37 @@ TEST(X11FlashTest, FrameOnTheScreenEdgesLetsClicksThroughAndTakesNoFocus) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !flash.ensurePanel().isVisible(); }, 2000));
     QTest::qWait(100);
     EXPECT_NE(screenshot("flash-after.png").pixelColor(2, 300), orange);
+}
+
+// The answer is asked of the X server at most once in a while, not at every flash, and a
+// compositor that starts later is still seen.
+TEST(X11CompositorTest, TheAnswerIsKeptForAWhileThenAskedAgain) {
+    using namespace std::chrono_literals;
+    const auto start = std::chrono::steady_clock::now() + 1h;  // clear of any earlier answer
+    ASSERT_FALSE(X11Compositor::isRunningAt(start));
+
+    // A compositor takes the selection from a connection of its own.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // done on the server
+
+    EXPECT_FALSE(X11Compositor::isRunningAt(start + 1s)) << "the kept answer, without asking";
+    EXPECT_TRUE(X11Compositor::isRunningAt(start + X11Compositor::recheckAfter)) << "asked again";
+    xcb_disconnect(c);  // the compositor ends
+    EXPECT_TRUE(X11Compositor::isRunningAt(start + X11Compositor::recheckAfter + 1s));
+    // Asked again each time, until the server has seen the compositor's connection close.
+    auto later = start + 2 * X11Compositor::recheckAfter;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        later += X11Compositor::recheckAfter;
+        return !X11Compositor::isRunningAt(later);
+    }));
 }
 
 }  // namespace

@@ -62,6 +62,26 @@ TEST(X11FrontAppTest, EachActivatedWindowReachesTheWatcherWithItsIdAndPid) {
               (FrontApp{QString::fromUtf8(steps.back().id), steps.back().pid}));
 }
 
+// A read that waits for its reply takes the activation notice that came first into xcb's queue,
+// out of the socket's sight: the activation must still be delivered.
+TEST(X11FrontAppTest, AnActivationReadAlongWithAPropertyIsNotLeftQueued) {
+    DesktopEntries entries({});
+    auto source = X11FrontApp::open(entries);
+    ASSERT_NE(source, nullptr);
+    std::vector<std::int32_t> pids;
+    source->watch([&](const FrontApp& app) { pids.push_back(app.pid.value_or(0)); });
+    Client gamma(QByteArray("gamma\0Gamma\0", 13), 4444);
+    Client delta(QByteArray("delta\0Delta\0", 13), 4545);
+    QTest::qWait(300);
+    for (const Client* client : {&gamma, &delta}) {
+        const auto pid = client == &gamma ? 4444 : 4545;
+        SCOPED_TRACE(pid);
+        ASSERT_TRUE(activate(client->window()));  // done: the notice is on its way to us
+        (void)source->current();                  // reads it along with the reply
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pids.empty() && pids.back() == pid; }, 3000));
+    }
+}
+
 TEST(X11FrontAppTest, NoServerGivesNoSource) {
     DesktopEntries entries({});
     EXPECT_EQ(X11FrontApp::open(entries, ":9999"), nullptr);

@@ -16,12 +16,15 @@ namespace tappino {
 
 namespace {
 
-bool isRunnable(const QString& program) {
+// The program file an entry starts, with links resolved; empty when there is none to run.
+QString runnableFile(const QString& program) {
     QString path = program;
     if (!program.contains(u'/'))
         path = QStandardPaths::findExecutable(program);
     const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile() && info.isExecutable();
+    if (path.isEmpty() || !info.isFile() || !info.isExecutable())
+        return {};
+    return info.canonicalFilePath();
 }
 
 QString systemError(const QString& what, int error) {
@@ -85,7 +88,14 @@ LoginItemStatus AutostartLoginItem::status() const {
         if (args && !args->isEmpty())
             program = args->first();
     }
-    return isRunnable(program) ? LoginItemStatus::enabled : LoginItemStatus::notFound;
+    // An entry starting another copy (an older build, a second install) is not this program's: it
+    // counts as not found, so this copy registers itself in its place.
+    const QString file = runnableFile(program);
+    if (file.isEmpty())
+        return LoginItemStatus::notFound;
+    const QString self = QFileInfo(m_programPath).canonicalFilePath();
+    return file == (self.isEmpty() ? m_programPath : self) ? LoginItemStatus::enabled
+                                                           : LoginItemStatus::notFound;
 }
 
 std::optional<LoginItemError> AutostartLoginItem::registerItem() {

@@ -8,7 +8,8 @@
 namespace tappino {
 
 // The login item as an XDG autostart entry "<app id>.desktop" in the user's autostart folder.
-// A system-wide entry of the same id counts until the user's own entry overrides it.
+// A system-wide entry of the same id counts until the user's own entry overrides it. The entry is
+// this program's only when the program it starts is this one.
 class AutostartLoginItem final : public LoginItem {
   public:
     struct Paths {

@@ -3,19 +3,24 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStandardPaths>
 
 namespace tappino {
 
 namespace {
 
-// A miss (an application installed since) rescans at most this often.
-constexpr qint64 rescanAfterMs = 10000;
 const QString desktopSuffix = QStringLiteral(".desktop");
 
 }  // namespace
 
-DesktopEntries::DesktopEntries(QStringList applicationFolders) : m_folders(std::move(applicationFolders)) {}
+DesktopEntries::DesktopEntries(QStringList applicationFolders) : m_folders(std::move(applicationFolders)) {
+    m_rescan.setSingleShot(true);
+    m_rescan.setInterval(rescanDelayMs);
+    QObject::connect(&m_rescan, &QTimer::timeout, [this] { scan(); });
+}
+
+DesktopEntries::~DesktopEntries() = default;
 
 QStringList DesktopEntries::sessionFolders() {
     QStringList folders;
@@ -27,10 +32,18 @@ QStringList DesktopEntries::sessionFolders() {
 void DesktopEntries::scan() {
     m_byId.clear();
     m_byClass.clear();
+    QStringList subfolders;
     for (const QString& folder : m_folders) {
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (it.fileInfo().isDir()) {
+                subfolders << path;
+                continue;
+            }
+            if (!path.endsWith(desktopSuffix))
+                continue;
             const QString relative = QDir(folder).relativeFilePath(path);
             const QString id = relative.chopped(desktopSuffix.size()).replace(u'/', u'-');
             // The first folder holding an id hides the others.
@@ -53,19 +66,39 @@ void DesktopEntries::scan() {
         if (!m_byClass.contains(key))
             m_byClass.insert(key, it.key());
     }
-    m_lastScan.start();
+    ++m_scans;
+    watch(subfolders);
 }
 
-void DesktopEntries::ensureFresh(bool missed) {
-    if (!m_lastScan.isValid() || (missed && m_lastScan.elapsed() > rescanAfterMs))
+// Each folder and its subfolders; a folder not made yet through its nearest existing parent.
+void DesktopEntries::watch(const QStringList& subfolders) {
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged,
+                         [this] { m_rescan.start(); });
+    }
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    QStringList paths = subfolders;
+    for (const QString& folder : m_folders) {
+        QFileInfo info(folder);
+        while (!info.isDir() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
+            info.setFile(info.absolutePath());
+        if (info.isDir())
+            paths << info.absoluteFilePath();
+    }
+    paths.removeDuplicates();
+    if (!paths.isEmpty())
+        m_watcher->addPaths(paths);
+}
+
+void DesktopEntries::ensureLoaded() {
+    if (m_scans == 0)
         scan();
 }
 
 bool DesktopEntries::contains(const QString& id) {
-    ensureFresh(false);
-    if (m_byId.contains(id))
-        return true;
-    ensureFresh(true);
+    ensureLoaded();
     return m_byId.contains(id);
 }
 
@@ -73,9 +106,7 @@ std::optional<QString> DesktopEntries::idForWindowClass(const QString& windowCla
     if (windowClass.isEmpty())
         return std::nullopt;
     const QString key = windowClass.toLower();
-    ensureFresh(false);
-    if (!m_byClass.contains(key))
-        ensureFresh(true);
+    ensureLoaded();
     const auto it = m_byClass.constFind(key);
     if (it == m_byClass.constEnd())
         return std::nullopt;

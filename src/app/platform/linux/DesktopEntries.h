@@ -2,22 +2,36 @@
 
 #include "app/platform/linux/DesktopEntry.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
+
+class QFileSystemWatcher;
 
 namespace tappino {
 
 // The installed applications' desktop entries, by desktop-file id, for turning a window's class
-// into the id that stands for the application.
+// into the id that stands for the application. The folders are read at the first look-up and
+// again, from the event loop, only when one of them changes: a look-up never rescans, even when it
+// finds nothing.
 class DesktopEntries {
   public:
+    // Changes arriving within this time are read in one rescan.
+    static constexpr int rescanDelayMs = 500;
+
     // The "applications" folders, most important first ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
     explicit DesktopEntries(QStringList applicationFolders);
+    ~DesktopEntries();
+    DesktopEntries(const DesktopEntries&) = delete;
+    DesktopEntries& operator=(const DesktopEntries&) = delete;
     static QStringList sessionFolders();
+
+    // How often the folders have been read.
+    int scanCount() const { return m_scans; }
 
     bool contains(const QString& id);
     // The id whose StartupWMClass or file name equals the window class, case ignored.
@@ -35,13 +49,16 @@ class DesktopEntries {
         QString path;
         QString wmClass;
     };
-    void ensureFresh(bool missed);
+    void ensureLoaded();
     void scan();
+    void watch(const QStringList& subfolders);
 
     QStringList m_folders;
     QHash<QString, Info> m_byId;
     QHash<QString, QString> m_byClass;  // lower-cased StartupWMClass or id -> id
-    QElapsedTimer m_lastScan;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    QTimer m_rescan;
+    int m_scans = 0;
 };
 
 }  // namespace tappino

@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 namespace tappino {
 namespace {
@@ -43,7 +45,11 @@ bool Fcitx5InputSource::connectToDaemon() {
         return false;
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("InputMethodGroupsChanged"), this,
                   SLOT(refreshNames()));
-    refreshNames();
+    // The names come at once from a daemon that answers, so the first reads carry them.
+    if (m_stalled)
+        loadNamesLater();
+    else
+        loadNames(500);
     return true;
 }
 
@@ -53,6 +59,9 @@ void Fcitx5InputSource::disconnectFromDaemon() {
     m_bus.disconnect(kService, kPath, kInterface, QStringLiteral("InputMethodGroupsChanged"), this,
                      SLOT(refreshNames()));
     m_connected = false;
+    m_stalled = false;
+    m_loadingNames = false;
+    ++m_generation;
     m_last.reset();
     m_names.clear();
 }
@@ -60,26 +69,56 @@ void Fcitx5InputSource::disconnectFromDaemon() {
 std::optional<InputSourceInfo> Fcitx5InputSource::current() {
     if (!m_connected)
         return std::nullopt;
+    if (m_stalled)
+        return m_last;
     const QDBusMessage reply =
         m_bus.call(controllerCall(QStringLiteral("CurrentInputMethod")), QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         if (serviceGone(reply)) {
-            disconnectFromDaemon();
-            if (onLost)
-                onLost();
+            lose();
             return std::nullopt;
         }
-        return m_last;  // slow or failing this once: the last answer stands
+        // Slow or hung: the last answer stands, and nothing blocks again until the daemon answers.
+        m_stalled = true;
+        askInBackground();
+        return m_last;
     }
-    const QString id = reply.arguments().value(0).toString();
-    if (!id.isEmpty() && (!m_last || m_last->id != id.toStdString())) {
-        // The names are read once at connection; if that read failed (a busy daemon), try again now,
-        // briefly, rather than showing sources without names until the daemon's groups change.
-        if (m_names.isEmpty())
-            loadNames(callTimeoutMs);
-        m_last = InputSourceInfo{id.toStdString(), nameOf(id)};
-    }
+    take(reply.arguments().value(0).toString());
     return m_last;
+}
+
+void Fcitx5InputSource::take(const QString& id) {
+    if (id.isEmpty() || (m_last && m_last->id == id.toStdString()))
+        return;
+    // The names are read at connection; if that read failed, they are asked for again.
+    if (m_names.isEmpty())
+        loadNamesLater();
+    m_last = InputSourceInfo{id.toStdString(), nameOf(id)};
+}
+
+void Fcitx5InputSource::lose() {
+    disconnectFromDaemon();
+    if (onLost)
+        onLost();
+}
+
+void Fcitx5InputSource::askInBackground() {
+    auto* watcher = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(controllerCall(QStringLiteral("CurrentInputMethod")), stalledRetryMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation = m_generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            m_stalled = false;
+            take(reply.arguments().value(0).toString());
+        } else if (serviceGone(reply)) {
+            lose();
+        } else {
+            askInBackground();
+        }
+    });
 }
 
 std::string Fcitx5InputSource::nameOf(const QString& uniqueName) {
@@ -87,12 +126,29 @@ std::string Fcitx5InputSource::nameOf(const QString& uniqueName) {
 }
 
 void Fcitx5InputSource::refreshNames() {
-    loadNames(500);
+    loadNamesLater();
 }
 
 void Fcitx5InputSource::loadNames(int timeoutMs) {
-    const QDBusMessage reply =
-        m_bus.call(controllerCall(QStringLiteral("AvailableInputMethods")), QDBus::Block, timeoutMs);
+    takeNames(m_bus.call(controllerCall(QStringLiteral("AvailableInputMethods")), QDBus::Block, timeoutMs));
+}
+
+void Fcitx5InputSource::loadNamesLater() {
+    if (m_loadingNames)
+        return;
+    m_loadingNames = true;
+    auto* watcher = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(controllerCall(QStringLiteral("AvailableInputMethods")), stalledRetryMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation = m_generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        m_loadingNames = false;
+        takeNames(watcher->reply());
+    });
+}
+
+void Fcitx5InputSource::takeNames(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
     const auto arg = qvariant_cast<QDBusArgument>(reply.arguments().constFirst());

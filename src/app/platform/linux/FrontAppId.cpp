@@ -57,7 +57,7 @@ std::optional<QString> FrontAppId::idFromFlatpakInfo(const QByteArray& text) {
 }
 
 // Desktop launchers start applications in scopes named "app[-<launcher>]-<id>-<random>.scope"
-// or services "app[-<launcher>]-<id>[@<random>].service".
+// or services "app[-<launcher>]-<id>[@<random>].service", with "-" inside the id escaped.
 std::optional<QString> FrontAppId::idFromCgroup(const QByteArray& text) {
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split('/');
@@ -80,9 +80,10 @@ std::optional<QString> FrontAppId::idFromCgroup(const QByteArray& text) {
                 continue;
             }
             unit.remove(0, 4);
-            // The launcher, when present, is one word without dots in front of a reverse-DNS id.
+            // Dashes inside the id are escaped, so a dash left over follows the launcher's name
+            // ("gnome-firefox\x2desr" is firefox-esr started by GNOME).
             const qsizetype dash = unit.indexOf(u'-');
-            if (dash > 0 && !unit.left(dash).contains(u'.') && unit.mid(dash + 1).contains(u'.'))
+            if (dash >= 0)
                 unit.remove(0, dash + 1);
             unit = unescapeUnit(unit);
             if (!unit.isEmpty())

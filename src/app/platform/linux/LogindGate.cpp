@@ -1,5 +1,6 @@
 #include "app/platform/linux/LogindGate.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -32,7 +33,7 @@ QString LogindGate::findSession() const {
         // Started outside the session's process tree (a user service): name the session instead.
         const QString id = qEnvironmentVariable("XDG_SESSION_ID");
         if (id.isEmpty())
-            return {};
+            return displaySessionOfUser();
         auto byId =
             QDBusMessage::createMethodCall(kService, kManagerPath, kManager, QStringLiteral("GetSession"));
         byId << id;
@@ -45,42 +46,74 @@ QString LogindGate::findSession() const {
     return qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
 }
 
+// A user service belongs to no session: the session the user sees is the one to follow.
+QString LogindGate::displaySessionOfUser() const {
+    auto byUid = QDBusMessage::createMethodCall(kService, kManagerPath, kManager, QStringLiteral("GetUser"));
+    byUid << static_cast<uint>(::getuid());
+    const QDBusMessage user = m_bus.call(byUid, QDBus::Block, kTimeoutMs);
+    if (user.type() != QDBusMessage::ReplyMessage || user.arguments().isEmpty())
+        return {};
+    const QString userPath = qvariant_cast<QDBusObjectPath>(user.arguments().constFirst()).path();
+    auto get = QDBusMessage::createMethodCall(kService, userPath, kProperties, QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.login1.User") << QStringLiteral("Display");
+    const QDBusMessage reply = m_bus.call(get, QDBus::Block, kTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+    if (!value.canConvert<QDBusArgument>())
+        return {};
+    const auto arg = qvariant_cast<QDBusArgument>(value);
+    if (arg.currentSignature() != QLatin1String("(so)"))
+        return {};
+    QString id;
+    QDBusObjectPath path;
+    arg.beginStructure();
+    arg >> id >> path;
+    arg.endStructure();
+    // No graphical session: "/" names none.
+    return id.isEmpty() ? QString() : path.path();
+}
+
 void LogindGate::start() {
     if (!m_sessionPath.isEmpty())
         return;
     if (!m_bus.isConnected()) {
-        qCInfo(lcGate) << "no system bus: key-downs are delivered whichever session is active";
+        qCInfo(lcGate) << "no system bus: key-downs are delivered whichever session is active or locked";
         return;
     }
     m_sessionPath = findSession();
     if (m_sessionPath.isEmpty()) {
-        qCInfo(lcGate) << "no login session found: key-downs are delivered whichever session is active";
+        qCInfo(lcGate)
+            << "no login session found: key-downs are delivered whichever session is active or locked";
         return;
     }
     m_bus.connect(kService, m_sessionPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                   SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
-    readActive();
+    m_active = readFlag(QStringLiteral("Active"), true);
+    m_locked = readFlag(QStringLiteral("LockedHint"), false);
 }
 
-void LogindGate::readActive() {
+bool LogindGate::readFlag(const QString& name, bool fallback) const {
     auto get = QDBusMessage::createMethodCall(kService, m_sessionPath, kProperties, QStringLiteral("Get"));
-    get << kSession << QStringLiteral("Active");
+    get << kSession << name;
     const QDBusMessage reply = m_bus.call(get, QDBus::Block, kTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        m_active = true;
-        return;
-    }
-    m_active = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return fallback;
+    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
 }
 
 void LogindGate::onPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                      const QStringList& invalidated) {
     if (interface != kSession)
         return;
-    if (auto it = changed.find(QStringLiteral("Active")); it != changed.end())
-        m_active = it->toBool();
-    else if (invalidated.contains(QStringLiteral("Active")))
-        readActive();
+    const auto follow = [&](const QString& name, bool& flag, bool fallback) {
+        if (auto it = changed.find(name); it != changed.end())
+            flag = it->toBool();
+        else if (invalidated.contains(name))
+            flag = readFlag(name, fallback);
+    };
+    follow(QStringLiteral("Active"), m_active, true);
+    follow(QStringLiteral("LockedHint"), m_locked, false);
 }
 
 }  // namespace tappino

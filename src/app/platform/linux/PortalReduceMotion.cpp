@@ -1,68 +1,91 @@
 #include "app/platform/linux/PortalReduceMotion.h"
 
+#include "app/platform/linux/PortalValue.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QProcess>
+#include <QTimer>
 
 namespace tappino {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString interface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString gnomeKey = QStringLiteral("enable-animations");
 const QString kdeGroup = QStringLiteral("org.kde.kdeglobals.KDE");
 const QString kdeKey = QStringLiteral("AnimationDurationFactor");
 
-// The portal may wrap the value in a variant inside a variant.
-QVariant unwrap(QVariant value) {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
-
 }  // namespace
 
-PortalReduceMotion::PortalReduceMotion(QDBusConnection bus, bool askGsettings) : m_bus(std::move(bus)) {
-    if (askGsettings) {
-        QProcess gsettings;
-        gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), gnomeGroup, gnomeKey});
-        if (gsettings.waitForFinished(2000) && gsettings.exitCode() == 0)
-            m_gnomeReduces = gsettings.readAllStandardOutput().trimmed() == "false";
-    }
+PortalReduceMotion::PortalReduceMotion(QDBusConnection bus, bool askGsettingsToo) : m_bus(std::move(bus)) {
+    if (askGsettingsToo)
+        askGsettings();
     if (!m_bus.isConnected())
         return;
     // Matched by path and interface only: the portal's name may change owners when it restarts.
-    m_bus.connect(QString(), path, interface, QStringLiteral("SettingChanged"), this,
-                  SLOT(settingChanged(QDBusMessage)));
+    m_bus.connect(QString(), PortalValue::path, PortalValue::interface, QStringLiteral("SettingChanged"),
+                  this, SLOT(settingChanged(QDBusMessage)));
     read(gnomeGroup, gnomeKey);
     read(kdeGroup, kdeKey);
 }
 
+PortalReduceMotion::~PortalReduceMotion() {
+    if (m_gsettings) {
+        m_gsettings->disconnect(this);
+        m_gsettings->kill();
+        m_gsettings->waitForFinished(100);
+    }
+}
+
+bool PortalReduceMotion::reduceMotion() const {
+    return m_kdeReduces || (m_portalAnswered ? m_gnomeReduces : m_gsettingsReduces);
+}
+
+void PortalReduceMotion::askGsettings() {
+    m_gsettings = new QProcess(this);
+    connect(m_gsettings, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && exitCode == 0)
+            m_gsettingsReduces = m_gsettings->readAllStandardOutput().trimmed() == "false";
+        m_gsettings->deleteLater();
+        m_gsettings = nullptr;
+    });
+    connect(m_gsettings, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && m_gsettings) {
+            m_gsettings->deleteLater();
+            m_gsettings = nullptr;
+        }
+    });
+    m_gsettings->start(QStringLiteral("gsettings"), {QStringLiteral("get"), gnomeGroup, gnomeKey});
+    QTimer::singleShot(gsettingsTimeoutMs, this, [this] {
+        if (m_gsettings)
+            m_gsettings->kill();
+    });
+}
+
 void PortalReduceMotion::read(const QString& group, const QString& key) {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
-    call << group << key;
-    // Asked without waiting: a slow portal must not hold up the start.
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(PortalValue::readCall(group, key)), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, group, key] {
         const QDBusPendingReply<QDBusVariant> reply = *watcher;
-        if (!reply.isError())
+        if (!reply.isError()) {
+            m_portalAnswered = true;
             apply(group, key, reply.value().variant());
+        }
         watcher->deleteLater();
     });
 }
 
 void PortalReduceMotion::settingChanged(const QDBusMessage& message) {
     const QList<QVariant> args = message.arguments();
-    if (args.size() == 3)
-        apply(args[0].toString(), args[1].toString(), args[2]);
+    if (args.size() != 3)
+        return;
+    m_portalAnswered = true;
+    apply(args[0].toString(), args[1].toString(), args[2]);
 }
 
 void PortalReduceMotion::apply(const QString& group, const QString& key, const QVariant& raw) {
-    const QVariant value = unwrap(raw);
+    const QVariant value = PortalValue::unwrap(raw);
     if (group == gnomeGroup && key == gnomeKey && value.typeId() == QMetaType::Bool)
         m_gnomeReduces = !value.toBool();
     else if (group == kdeGroup && key == kdeKey) {

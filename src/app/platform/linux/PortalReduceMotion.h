@@ -6,27 +6,41 @@
 #include <QDBusMessage>
 #include <QObject>
 
+#include <optional>
+
+class QProcess;
+
 namespace tappino {
 
 // The reduced-motion wish from the desktop portal's settings (GNOME's enable-animations, KDE's
 // animation speed of 0), kept current by the portal's change signal. Until the portal answers,
-// or without a portal, GNOME's setting is asked once through gsettings; failing that, false.
+// or without a portal, GNOME's setting as gsettings tells it serves; failing that, false. Nothing
+// is waited for: both are asked in the background.
 class PortalReduceMotion final : public QObject, public ReduceMotion {
     Q_OBJECT
   public:
+    static constexpr int gsettingsTimeoutMs = 2000;
+
     explicit PortalReduceMotion(QDBusConnection bus = QDBusConnection::sessionBus(),
                                 bool askGsettings = true);
+    ~PortalReduceMotion() override;
 
-    bool reduceMotion() const override { return m_gnomeReduces || m_kdeReduces; }
+    bool reduceMotion() const override;
 
   private slots:
     void settingChanged(const QDBusMessage& message);
 
   private:
+    void askGsettings();
     void read(const QString& group, const QString& key);
     void apply(const QString& group, const QString& key, const QVariant& value);
 
     QDBusConnection m_bus;
+    QProcess* m_gsettings = nullptr;
+    // Once the portal has answered, its word alone counts: gsettings may hold a GNOME setting
+    // left over on another desktop.
+    bool m_portalAnswered = false;
+    bool m_gsettingsReduces = false;
     bool m_gnomeReduces = false;
     bool m_kdeReduces = false;
 };

@@ -2,9 +2,12 @@
 
 #include "app/BuildConfig.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace tappino {
 
@@ -23,7 +26,43 @@ QString configFolder() {
 }  // namespace
 
 QSettingsDefaults::QSettingsDefaults(const QString& filePath)
-    : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    // QSettings skips most unreadable lines, but keeps a line without a name and writes it back.
+    m_damaged = m_settings->status() == QSettings::FormatError || m_settings->allKeys().contains(QString());
+    if (m_damaged) {
+        qCWarning(lcDefaults) << "parts of" << m_filePath
+                              << "could not be read; they are dropped at the next save";
+    }
+}
+
+// A damaged file: what could be read stays, the rest goes. QSettings would merge its changes into
+// the file as it is, garbage included, so the first save writes a clean file in its place.
+bool QSettingsDefaults::replaceDamagedFile() {
+    const QString temporary = m_filePath + QStringLiteral(".new");
+    QFile::remove(temporary);
+    {
+        QSettings clean(temporary, QSettings::IniFormat);
+        for (const QString& key : m_settings->allKeys()) {
+            if (!key.isEmpty())
+                clean.setValue(key, m_settings->value(key));
+        }
+        clean.sync();
+        if (clean.status() != QSettings::NoError) {
+            QFile::remove(temporary);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_filePath).constData()) !=
+        0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    m_damaged = false;
+    // Gone first, so that the new object reads the new file rather than sharing the old state.
+    m_settings.reset();
+    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    return true;
+}
 
 QString QSettingsDefaults::domainFilePath(std::string_view domain) {
     return configFolder() + u'/' + keyString(domain) + QStringLiteral(".conf");
@@ -66,8 +105,15 @@ bool QSettingsDefaults::remove(std::string_view key) {
 }
 
 bool QSettingsDefaults::flush(std::string_view key) {
+    if (m_damaged) {
+        if (replaceDamagedFile())
+            return true;
+        qCWarning(lcDefaults) << "could not save" << keyString(key) << "to" << m_filePath;
+        return false;
+    }
     m_settings->sync();
-    if (m_settings->status() == QSettings::NoError)
+    // A format error is the damaged file as it was read, not a failed write.
+    if (m_settings->status() != QSettings::AccessError)
         return true;
     qCWarning(lcDefaults) << "could not save" << keyString(key) << "to" << m_filePath;
     // QSettings keeps an error status for good: a fresh object (made after the old one is gone, so

@@ -33,9 +33,11 @@ class QSettingsDefaults final : public Defaults {
 
   private:
     bool flush(std::string_view key);
+    bool replaceDamagedFile();
 
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
+    bool m_damaged = false;
 };
 
 }  // namespace tappino

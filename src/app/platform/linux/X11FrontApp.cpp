@@ -1,6 +1,7 @@
 #include "app/platform/linux/X11FrontApp.h"
 
 #include "app/platform/linux/FrontAppId.h"
+#include "app/platform/linux/SessionKind.h"
 
 #include <QSocketNotifier>
 
@@ -62,6 +63,9 @@ struct X11FrontApp::Atoms {
 };
 
 std::unique_ptr<X11FrontApp> X11FrontApp::open(DesktopEntries& entries, const char* display) {
+    // XWayland knows only its own windows: the front application of a Wayland session is unknown.
+    if (!display && SessionKind::isWayland())
+        return nullptr;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(display, &screenNumber);
     if (xcb_connection_has_error(connection)) {
@@ -87,7 +91,10 @@ X11FrontApp::X11FrontApp(xcb_connection_t* connection, std::uint32_t root, Deskt
     m_atoms->utf8String = intern(connection, "UTF8_STRING");
     m_noneDebounce.setSingleShot(true);
     m_noneDebounce.setInterval(100);
-    connect(&m_noneDebounce, &QTimer::timeout, this, [this] { deliver(activeWindow()); });
+    connect(&m_noneDebounce, &QTimer::timeout, this, [this] {
+        deliver(activeWindow());
+        readEvents();
+    });
 }
 
 X11FrontApp::~X11FrontApp() {
@@ -101,10 +108,12 @@ std::uint32_t X11FrontApp::activeWindow() {
 
 FrontApp X11FrontApp::current() {
     const std::uint32_t window = activeWindow();
+    drainLater();
     return window == 0 ? FrontApp{} : describeWindow(window);
 }
 
 FrontApp X11FrontApp::describeWindow(std::uint32_t window) {
+    drainLater();
     FrontApp app;
     if (const auto pid = readCardinal(m_connection, window, m_atoms->wmPid, XCB_ATOM_CARDINAL);
         pid && *pid > 0 && *pid <= 0x7fffffffU)
@@ -135,22 +144,36 @@ void X11FrontApp::watch(std::function<void(const FrontApp&)> onActivate) {
     connect(m_notifier, &QSocketNotifier::activated, this, &X11FrontApp::readEvents);
 }
 
+// Every property read waits for its reply and meanwhile moves the events that come before it into
+// xcb's own queue, where the socket notifier never sees them: so read until that queue is empty too.
 void X11FrontApp::readEvents() {
-    bool changed = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            changed |= notify->window == m_root && notify->atom == m_atoms->activeWindow;
+    m_drainPending = false;
+    for (;;) {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                changed |= notify->window == m_root && notify->atom == m_atoms->activeWindow;
+            }
+            std::free(event);
         }
-        std::free(event);
-    }
-    if (xcb_connection_has_error(m_connection)) {
-        // The server went away: no more notices.
-        m_notifier->setEnabled(false);
-        return;
-    }
-    if (changed)
+        if (xcb_connection_has_error(m_connection)) {
+            // The server went away: no more notices.
+            m_notifier->setEnabled(false);
+            return;
+        }
+        if (!changed)
+            return;
         activeWindowChanged();
+    }
+}
+
+// After reads made outside the event handler, from the event loop.
+void X11FrontApp::drainLater() {
+    if (!m_notifier || m_drainPending)
+        return;
+    m_drainPending = true;
+    QTimer::singleShot(0, this, &X11FrontApp::readEvents);
 }
 
 void X11FrontApp::activeWindowChanged() {
