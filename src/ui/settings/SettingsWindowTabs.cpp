@@ -1,12 +1,15 @@
 #include "ui/settings/SettingsWindowTabs.h"
 
+#include "ui/settings/GeneralTab.h"
+
 #include <QCoreApplication>
 
 namespace tappino {
 
 const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
     static const std::array<SettingsWindowTab, 9> tabs{{
-        {SettingsTab::general, QT_TRANSLATE_NOOP("Tappino", "一般"), "preferences-system", nullptr},
+        {SettingsTab::general, QT_TRANSLATE_NOOP("Tappino", "一般"), "preferences-system",
+         makeTab<GeneralTab>},
         {SettingsTab::english, QT_TRANSLATE_NOOP("Tappino", "英字の音"), "format-text-bold", nullptr},
         {SettingsTab::japanese, QT_TRANSLATE_NOOP("Tappino", "日本語の音"), "preferences-desktop-font",
          nullptr},
