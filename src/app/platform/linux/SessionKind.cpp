@@ -1,5 +1,6 @@
 #include "app/platform/linux/SessionKind.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstring>
