@@ -22,12 +22,14 @@
 #include "ui/MenuAccessHelp.h"
 #include "ui/ScreenEdgeFlash.h"
 #include "ui/TrayIcon.h"
+#include "ui/WelcomeWindow.h"
 
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/entry/AppDelegate.h"
 #include "ui/entry/GraphicalSession.h"
 #include "ui/entry/QuitSignals.h"
 #include "ui/entry/SingleInstance.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
 
@@ -109,8 +111,11 @@ int main(int argc, char* argv[]) {
     AppDelegate delegate({.model = model,
                           .dialogs = dialogs,
                           .quit = [] { QCoreApplication::quit(); },
-                          .makeWelcomeWindow = nullptr,
-                          .makeSettingsWindow = nullptr});
+                          .makeWelcomeWindow = [&model] { return new WelcomeWindow(model); },
+                          .makeSettingsWindow =
+                              [&model, &dialogs] {
+                                  return new SettingsWindow(TabContext{model, dialogs});
+                              }});
 
     QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
         MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
