@@ -3,7 +3,6 @@
 #include "ui/MenuContent.h"
 #include "ui/WelcomeWindow.h"
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/SettingsWindowOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,9 +35,9 @@ class ScreenshotTest : public UiFixture {
 TEST_F(ScreenshotTest, SettingsWindowShowsAllNineTitles) {
     if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
-    SettingsWindowOpener opener(context());
-    opener.open();
-    SettingsWindow* window = opener.window();
+    auto* window = new SettingsWindow(context());
+    const std::unique_ptr<SettingsWindow> owner(window);
+    window->show();
     save(window, QStringLiteral("settings-window"));
     // Every title fits its button and all buttons fit the window's width.
     int right = 0;
