@@ -59,9 +59,19 @@ TEST_F(ScreenshotTest, WelcomeWindow) {
 }
 
 TEST_F(ScreenshotTest, Menu) {
+    // Most items at once: a named holder of secure input, an update, the permission missing, a pause.
+    runningApps.add(42, QStringLiteral("Tom & Jerry"), true, QStringLiteral("tj"));
+    consoleUsers.securePID = 42;
+    permission.granted = false;
+    advance(2000);
+    const auto url = Url::parse("https://example.com/releases/2.0");
+    AppModelTestAccess::receiveAvailableUpdate(*model, UpdateInfo::make("2.0", 20, *url, std::nullopt));
+    model->startPause(900, false);
     MenuContent content(*model);
     content.menu()->adjustSize();
     save(content.menu(), QStringLiteral("menu"));
+    content.setsMenu()->adjustSize();
+    save(content.setsMenu(), QStringLiteral("menu-sets"));
 }
 
 }  // namespace
