@@ -4,11 +4,11 @@
 #include "support/ModelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/SettingsWindowOpener.h"
 #include "ui/widgets/SoundPicker.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +22,23 @@
 namespace {
 
 using namespace tappino;
+
+// Opens the window as the program does (made on open, deleted on close) and raises an open one.
+class Opener {
+  public:
+    explicit Opener(TabContext context) : m_context(context) {}
+    ~Opener() { delete m_window.data(); }
+    void open() {
+        if (!m_window)
+            m_window = new SettingsWindow(m_context);
+        m_window->show();
+    }
+    SettingsWindow* window() const { return m_window; }
+
+  private:
+    TabContext m_context;
+    QPointer<SettingsWindow> m_window;
+};
 
 // The model over fakes, outside of a test run.
 class BenchModel final : public test::ModelFixture {
@@ -47,7 +64,7 @@ void settle() {
 void BM_OpenSettingsWindow(benchmark::State& state) {
     BenchModel model;
     test::ScriptedDialogs dialogs;
-    SettingsWindowOpener opener(TabContext{model.get(), dialogs});
+    Opener opener(TabContext{model.get(), dialogs});
     for (auto _ : state) {
         opener.open();
         settle();
@@ -62,7 +79,7 @@ BENCHMARK(BM_OpenSettingsWindow)->Unit(benchmark::kMillisecond);
 void BM_SwitchTab(benchmark::State& state) {
     BenchModel model;
     test::ScriptedDialogs dialogs;
-    SettingsWindowOpener opener(TabContext{model.get(), dialogs});
+    Opener opener(TabContext{model.get(), dialogs});
     const auto tab = static_cast<SettingsTab>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -96,7 +113,7 @@ BENCHMARK(BM_BuildSoundPicker)->Unit(benchmark::kMillisecond);
 void reportMemory() {
     BenchModel model;
     test::ScriptedDialogs dialogs;
-    SettingsWindowOpener opener(TabContext{model.get(), dialogs});
+    Opener opener(TabContext{model.get(), dialogs});
     settle();
     const double before = residentMegabytes();
     double open = 0;

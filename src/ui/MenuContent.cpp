@@ -1,7 +1,10 @@
 #include "ui/MenuContent.h"
 
 #include "app/BuildConfig.h"
+#include "app/labels/DisplayLabels.h"
+#include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
+#include "ui/menu/SetsMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,7 +16,7 @@
 namespace tappino {
 
 MenuContent::MenuContent(AppModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_menu(new QMenu), m_pauseMenu(new QMenu(tr("一時停止"), m_menu)) {
+    : QObject(parent), m_model(model), m_menu(new QMenu), m_pauseMenu(new QMenu(L("一時停止"), m_menu)) {
     openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     m_secureTitle = addText();
@@ -21,7 +24,7 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     m_secureHint = addText();
     m_secureActivate = addCommand({}, [this] { m_model.activateSecureInputHolder(); });
     m_secureRestart = addCommand({}, [this] { m_model.restartSecureInputHolder(); });
-    m_secureMore = addCommand(tr("詳しく…"), [this] { openURL(supportURL(preferredLanguages())); });
+    m_secureMore = addCommand(L("詳しく…"), [this] { openURL(supportURL(preferredLanguages())); });
     m_secureSeparator = m_menu->addSeparator();
 
     m_update = addCommand({}, [this] {
@@ -34,18 +37,18 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     m_menu->addSeparator();
 
     // A titled group degrades to a plain text in tray menus drawn by the panel.
-    addText()->setText(tr("鳴らし方"));
+    addText()->setText(L("鳴らし方"));
     m_playModes = new QActionGroup(m_menu);
     m_playModes->setExclusive(true);
-    m_burstOnly = m_menu->addAction(tr("打ち始めだけ"));
-    m_always = m_menu->addAction(tr("常に"));
+    m_burstOnly = m_menu->addAction(QString::fromStdString(playModeDisplayName(PlayMode::burstOnly)));
+    m_always = m_menu->addAction(QString::fromStdString(playModeDisplayName(PlayMode::always)));
     for (QAction* action : {m_burstOnly, m_always}) {
         action->setCheckable(true);
         m_playModes->addAction(action);
     }
     connect(m_playModes, &QActionGroup::triggered, this, &MenuContent::choosePlayMode);
 
-    m_accent = m_menu->addAction(tr("切替直後だけ強い音"));
+    m_accent = m_menu->addAction(L("切替直後だけ強い音"));
     m_accent->setCheckable(true);
     connect(m_accent, &QAction::triggered, this, [this](bool checked) {
         DeciderSettings s = m_model.settings();
@@ -55,20 +58,24 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     });
     m_menu->addSeparator();
 
-    m_pauseMenu->addAction(tr("15 分"), this, [this] { m_model.startPause(900, false); });
-    m_pauseMenu->addAction(tr("1 時間"), this, [this] { m_model.startPause(3600, false); });
-    m_pauseMenu->addAction(tr("再開するまで"), this, [this] { m_model.pauseIndefinitely(); });
+    m_pauseMenu->addAction(L("15 分"), this, [this] { m_model.startPause(900, false); });
+    m_pauseMenu->addAction(L("1 時間"), this, [this] { m_model.startPause(3600, false); });
+    m_pauseMenu->addAction(L("再開するまで"), this, [this] { m_model.pauseIndefinitely(); });
     m_menu->addMenu(m_pauseMenu);
     m_resume = addCommand({}, [this] { m_model.resume(); });
+    m_setsMenu = new SetsMenu(m_model, m_menu);
+    m_menu->addMenu(m_setsMenu);
+    connect(m_setsMenu, &SetsMenu::saveRequested, this, &MenuContent::saveSetRequested);
 
-    m_soundTest = addCommand(tr("音のテスト"), [this] { m_model.playSoundTest(); });
-    m_settings = addCommand(tr("設定…"), [this] {
+    m_soundTest = addCommand(L("音のテスト"), [this] { m_model.playSoundTest(); });
+    // Opens the settings window or brings the open one to the front.
+    m_settings = addCommand(L("設定…"), [this] {
         if (m_model.openSettingsHandler)
             m_model.openSettingsHandler();
     });
-    m_permission = addCommand(tr("入力監視を許可する…"), [this] { m_model.requestPermission(); });
+    m_permission = addCommand(L("入力監視を許可する…"), [this] { m_model.requestPermission(); });
     m_menu->addSeparator();
-    m_quit = addCommand(tr("終了"), [this] { emit quitRequested(); });
+    m_quit = addCommand(L("終了"), [this] { emit quitRequested(); });
 
     // A timed pause runs out without telling anyone: look again whenever the menu opens.
     connect(m_menu, &QMenu::aboutToShow, this, &MenuContent::refreshPause);
@@ -108,10 +115,10 @@ void MenuContent::refresh() {
     m_updateSeparator->setVisible(update.has_value());
     if (update)
         m_update->setText(
-            tr("新しい版があります（%1）").arg(menuText(QString::fromStdString(update->version))));
+            L("新しい版があります（%1）").arg(menuText(QString::fromStdString(update->version))));
 
     const QString sourceName = QString::fromStdString(m_model.inputSourceName());
-    m_inputSource->setText(sourceName.isEmpty() ? tr("入力ソース不明") : menuText(sourceName));
+    m_inputSource->setText(sourceName.isEmpty() ? L("入力ソース不明") : menuText(sourceName));
 
     const PlayMode mode = m_model.settings().playMode;
     m_burstOnly->setChecked(mode == PlayMode::burstOnly);
@@ -119,7 +126,7 @@ void MenuContent::refresh() {
     m_accent->setChecked(m_model.settings().accentOnSwitch);
 
     refreshPause();
-    m_settings->setVisible(static_cast<bool>(m_model.openSettingsHandler));
+    m_setsMenu->refresh();
     m_permission->setVisible(!m_model.permissionGranted());
 }
 
@@ -130,20 +137,19 @@ void MenuContent::refreshSecureInput() {
         action->setVisible(holder.has_value());
     if (!holder)
         return;
-    m_secureTitle->setText(m_model.secureInputLeaked() ? tr("キー入力が止められたままです（セキュア入力）")
-                                                       : tr("キー入力が止められています（セキュア入力）"));
+    m_secureTitle->setText(m_model.secureInputLeaked() ? L("キー入力が止められたままです（セキュア入力）")
+                                                       : L("キー入力が止められています（セキュア入力）"));
     const bool named = holder->name.has_value();
     const QString name = named ? menuText(*holder->name) : QString();
     m_secureName->setVisible(named);
-    m_secureName->setText(tr("オンにしたのは %1 のようです").arg(name));
-    m_secureHint->setText(
-        named && holder->isTerminal
-            ? tr("%1 の「セキュアキーボード入力」をオフにすると鳴るようになります").arg(name)
-            : tr("パスワード欄から離れるか、そのアプリを終了すると鳴るようになります"));
+    m_secureName->setText(L("オンにしたのは %1 のようです").arg(name));
+    m_secureHint->setText(named && holder->isTerminal
+                              ? L("%1 の「セキュアキーボード入力」をオフにすると鳴るようになります").arg(name)
+                              : L("パスワード欄から離れるか、そのアプリを終了すると鳴るようになります"));
     m_secureActivate->setVisible(named && holder->canActivate);
-    m_secureActivate->setText(tr("%1 を前面に出す").arg(name));
+    m_secureActivate->setText(L("%1 を前面に出す").arg(name));
     m_secureRestart->setVisible(named && holder->canActivate && !holder->isTerminal);
-    m_secureRestart->setText(tr("%1 を再起動").arg(name));
+    m_secureRestart->setText(L("%1 を再起動").arg(name));
 }
 
 void MenuContent::refreshPause() {
@@ -154,9 +160,9 @@ void MenuContent::refreshPause() {
     if (!paused)
         return;
     if (const auto end = pause.date())
-        m_resume->setText(tr("再開する（%1 まで停止中）").arg(clockText(*end)));
+        m_resume->setText(L("再開する（%1 まで停止中）").arg(clockText(*end)));
     else
-        m_resume->setText(tr("再開する"));
+        m_resume->setText(L("再開する"));
 }
 
 QUrl MenuContent::supportURL(const QStringList& preferredLanguages) {

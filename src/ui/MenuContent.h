@@ -15,6 +15,7 @@ class QMenu;
 namespace tappino {
 
 class AppModel;
+class SetsMenu;
 
 // The tray's drop-down menu. It keeps no state of its own: its actions live as long as the menu and
 // are updated in place from the model on every change, never rebuilt.
@@ -26,6 +27,7 @@ class MenuContent final : public QObject {
     ~MenuContent() override;
 
     QMenu* menu() const { return m_menu; }
+    SetsMenu* setsMenu() const { return m_setsMenu; }
     // Brings every item in line with the model.
     void refresh();
 
@@ -44,6 +46,8 @@ class MenuContent final : public QObject {
   signals:
     // "終了" was chosen.
     void quitRequested();
+    // "今の設定をセットとして保存…" was chosen; comes after the menu has closed.
+    void saveSetRequested();
 
   private:
     QAction* addText();
@@ -70,6 +74,7 @@ class MenuContent final : public QObject {
     QAction* m_always;
     QAction* m_accent;
     QAction* m_resume;
+    SetsMenu* m_setsMenu;
     QAction* m_soundTest;
     QAction* m_settings;
     QAction* m_permission;

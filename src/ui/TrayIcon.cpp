@@ -15,6 +15,7 @@ TrayIcon::TrayIcon(AppModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_menu(std::make_unique<MenuContent>(model)) {
     m_tray.setContextMenu(m_menu->menu());
     connect(m_menu.get(), &MenuContent::quitRequested, this, &TrayIcon::quitRequested);
+    connect(m_menu.get(), &MenuContent::saveSetRequested, this, &TrayIcon::saveSetRequested);
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             m_menu->menu()->popup(QCursor::pos());

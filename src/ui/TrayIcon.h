@@ -29,6 +29,8 @@ class TrayIcon final : public QObject {
 
   signals:
     void quitRequested();
+    // The menu's "今の設定をセットとして保存…", after the menu has closed.
+    void saveSetRequested();
 
   private:
     void refresh();

@@ -57,17 +57,6 @@ WelcomeWindow::WelcomeWindow(AppModel& model, QWidget* parent)
     fitHeight();
 }
 
-WelcomeWindow* WelcomeWindow::offerOnce(AppModel& model) {
-    if (model.permissionGranted() || model.onboardingRequested())
-        return nullptr;
-    model.setOnboardingRequested(true);
-    auto* window = new WelcomeWindow(model);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
-
 void WelcomeWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Queued: a window closed inside its own show would come back half shown.

@@ -20,9 +20,6 @@ class WelcomeWindow final : public QDialog {
 
     explicit WelcomeWindow(AppModel& model, QWidget* parent = nullptr);
 
-    // Opens the window once per run while the permission is missing; null when it was not opened.
-    static WelcomeWindow* offerOnce(AppModel& model);
-
     QPushButton* permissionButton() const { return m_permission; }
     AsmrChoiceButtons* asmrButtons() const { return m_asmr; }
 

@@ -3,7 +3,6 @@
 #include "ui/MenuContent.h"
 #include "ui/WelcomeWindow.h"
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/SettingsWindowOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,9 +35,9 @@ class ScreenshotTest : public UiFixture {
 TEST_F(ScreenshotTest, SettingsWindowShowsAllNineTitles) {
     if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
-    SettingsWindowOpener opener(context());
-    opener.open();
-    SettingsWindow* window = opener.window();
+    auto* window = new SettingsWindow(context());
+    const std::unique_ptr<SettingsWindow> owner(window);
+    window->show();
     save(window, QStringLiteral("settings-window"));
     // Every title fits its button and all buttons fit the window's width.
     int right = 0;
@@ -60,9 +59,19 @@ TEST_F(ScreenshotTest, WelcomeWindow) {
 }
 
 TEST_F(ScreenshotTest, Menu) {
+    // Most items at once: a named holder of secure input, an update, the permission missing, a pause.
+    runningApps.add(42, QStringLiteral("Tom & Jerry"), true, QStringLiteral("tj"));
+    consoleUsers.securePID = 42;
+    permission.granted = false;
+    advance(2000);
+    const auto url = Url::parse("https://example.com/releases/2.0");
+    AppModelTestAccess::receiveAvailableUpdate(*model, UpdateInfo::make("2.0", 20, *url, std::nullopt));
+    model->startPause(900, false);
     MenuContent content(*model);
     content.menu()->adjustSize();
     save(content.menu(), QStringLiteral("menu"));
+    content.setsMenu()->adjustSize();
+    save(content.setsMenu(), QStringLiteral("menu-sets"));
 }
 
 }  // namespace

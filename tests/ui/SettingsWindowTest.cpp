@@ -1,7 +1,6 @@
 #include "UiFixture.h"
 
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/SettingsWindowOpener.h"
 #include "ui/settings/SettingsWindowTabs.h"
 
 #include <QAbstractScrollArea>
@@ -15,15 +14,26 @@ namespace {
 const QStringList tabTitles{"一般",       "英字の音", "日本語の音",       "特別キー",  "音",
                             "高さと音階", "セット",   "鳴らさないアプリ", "入力ソース"};
 
+// Opens a window as the program does: made on open, deleted when closed.
 class SettingsWindowTest : public UiFixture {
   protected:
-    SettingsWindowOpener opener{context()};
+    SettingsWindow* open() {
+        if (!window) {
+            window = new SettingsWindow(context());
+            window->show();
+        }
+        return window;
+    }
+    void close() {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~SettingsWindowTest() override { delete window.data(); }
+    QPointer<SettingsWindow> window;
 };
 
 TEST_F(SettingsWindowTest, NineTabsInOrderAtAFixedSize) {
-    opener.open();
-    SettingsWindow* window = opener.window();
-    ASSERT_TRUE(window);
+    open();
     EXPECT_EQ(window->size(), QSize(700, 520));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     QStringList titles;
@@ -41,8 +51,7 @@ TEST_F(SettingsWindowTest, NineTabsInOrderAtAFixedSize) {
 }
 
 TEST_F(SettingsWindowTest, EveryTabScrollsAndIsBuiltWhenFirstShown) {
-    opener.open();
-    SettingsWindow* window = opener.window();
+    open();
     EXPECT_EQ(window->page(SettingsTab::sets), nullptr);
     for (const SettingsWindowTab& tab : settingsWindowTabs()) {
         window->tabButton(tab.tab)->click();
@@ -56,8 +65,7 @@ TEST_F(SettingsWindowTest, EveryTabScrollsAndIsBuiltWhenFirstShown) {
 }
 
 TEST_F(SettingsWindowTest, FollowsTheModelBothWays) {
-    opener.open();
-    SettingsWindow* window = opener.window();
+    open();
     window->tabButton(SettingsTab::pitchScale)->toggle();  // as assistive technologies do, without a click
     EXPECT_EQ(model->settingsTab(), SettingsTab::pitchScale);
     EXPECT_EQ(window->windowTitle(), "高さと音階");
@@ -68,29 +76,21 @@ TEST_F(SettingsWindowTest, FollowsTheModelBothWays) {
 }
 
 TEST_F(SettingsWindowTest, ClosingDiscardsTheContentAndReopensOnTheLastTab) {
-    opener.open();
-    opener.window()->tabButton(SettingsTab::pitchScale)->click();
-    QPointer<QWidget> page = opener.window()->page(SettingsTab::pitchScale);
-    opener.window()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(opener.window(), nullptr);
+    open()->tabButton(SettingsTab::pitchScale)->click();
+    QPointer<QWidget> page = window->page(SettingsTab::pitchScale);
+    close();
+    EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(page.isNull());
 
-    opener.open();
-    EXPECT_EQ(opener.window()->currentTab(), SettingsTab::pitchScale);
-    EXPECT_EQ(opener.window()->page(SettingsTab::general), nullptr);
-    // Opening again raises the same window.
-    SettingsWindow* first = opener.window();
-    opener.open();
-    EXPECT_EQ(opener.window(), first);
+    open();
+    EXPECT_EQ(window->currentTab(), SettingsTab::pitchScale);
+    EXPECT_EQ(window->page(SettingsTab::general), nullptr);
 }
 
 TEST_F(SettingsWindowTest, AFreshModelStartsOnGeneral) {
     model->setSettingsTab(SettingsTab::sets);
     make();
-    SettingsWindowOpener fresh{context()};
-    fresh.open();
-    EXPECT_EQ(fresh.window()->currentTab(), SettingsTab::general);
+    EXPECT_EQ(open()->currentTab(), SettingsTab::general);
 }
 
 }  // namespace

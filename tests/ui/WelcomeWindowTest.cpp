@@ -65,10 +65,8 @@ TEST_F(WelcomeWindowTest, ReturnShowsThePermissionSteps) {
 }
 
 TEST_F(WelcomeWindowTest, ClosesWhenThePermissionArrives) {
-    QPointer<WelcomeWindow> window = WelcomeWindow::offerOnce(*model);
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(WelcomeWindow::offerOnce(*model), nullptr);  // once per run
+    QPointer<WelcomeWindow> window = new WelcomeWindow(*model);
+    window->show();
     grant(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
@@ -86,7 +84,6 @@ TEST_F(WelcomeWindowTest, LosingThePermissionDoesNotCloseIt) {
 
 TEST_F(WelcomeWindowTest, OpeningWithThePermissionClosesAtOnce) {
     grant(true);
-    EXPECT_EQ(WelcomeWindow::offerOnce(*model), nullptr);
     auto* window = new WelcomeWindow(*model);
     QPointer<WelcomeWindow> guard = window;
     window->show();

@@ -1,11 +1,11 @@
 #include "ui/flows/SetFlows.h"
 
 #include "app/labels/DisplayLabels.h"
+#include "app/labels/Localized.h"
 #include "app/library/ArchiveReader.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <charconv>
@@ -13,10 +13,6 @@
 namespace tappino {
 
 namespace {
-
-QString L(const char* text) {
-    return QCoreApplication::translate("SetFlows", text);
-}
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);

@@ -1,7 +1,10 @@
 #include "support/ModelFixture.h"
 
+#include "support/ScriptedDialogs.h"
 #include "ui/MenuContent.h"
 #include "ui/TrayIcon.h"
+#include "ui/flows/SetFlows.h"
+#include "ui/menu/SetsMenu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +42,7 @@ class MenuTest : public ModelFixture {
 TEST_F(MenuTest, ShowsTheItemsInOrder) {
     EXPECT_EQ(visibleTexts(content->menu()),
               (QStringList{"Anthy", "-", "鳴らし方", "打ち始めだけ", "常に", "切替直後だけ強い音", "-",
-                           "一時停止", "音のテスト", "-", "終了"}));
+                           "一時停止", "音のセット", "音のテスト", "設定…", "-", "終了"}));
 }
 
 TEST_F(MenuTest, InputSourceNameIsShownAsItIsOrAsUnknown) {
@@ -224,6 +227,62 @@ TEST_F(MenuTest, TrayIconStateFollowsTheModel) {
     advance(2000);
     EXPECT_EQ(tray.iconState(), StatusIconState::needsPermission);
     EXPECT_FALSE(tray.show());  // no tray under the offscreen platform
+}
+
+TEST_F(MenuTest, SettingsItemOpensTheSettings) {
+    int opens = 0;
+    model->openSettingsHandler = [&] { ++opens; };
+    item("設定…")->trigger();
+    EXPECT_EQ(opens, 1);
+}
+
+// The names and ticks of the sets submenu, e.g. "静か", "*A && B".
+QStringList setItems(const SetsMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->setActions())
+        items.append((action->isChecked() ? "*" : "") + action->text());
+    return items;
+}
+
+TEST_F(MenuTest, SetsSubmenuTicksTheCurrentSetAmongEqualOnes) {
+    SetsMenu* sets = content->setsMenu();
+    EXPECT_EQ(item("音のセット")->menu(), sets);
+    const QStringList builtIn = setItems(sets).mid(0, 3);
+    EXPECT_EQ(QStringList(builtIn).replaceInStrings("*", ""),
+              (QStringList{"静か", "タイプライター", "ゲーム風"}));
+
+    // Two saved sets with equal settings: only the one saved last is ticked.
+    model->saveCurrentSettingsAsSet("A & B");
+    model->saveCurrentSettingsAsSet("<b>C</b>");
+    EXPECT_EQ(setItems(sets).mid(3), (QStringList{"A && B", "*<b>C</b>"}));
+    EXPECT_EQ(visibleTexts(sets).mid(5), (QStringList{"-", "今の設定をセットとして保存…"}));
+
+    // The ticked one chosen again: nothing changes and it stays ticked.
+    const int writes = defaults.writeCount;
+    sets->setActions().at(4)->trigger();
+    EXPECT_EQ(setItems(sets).mid(3), (QStringList{"A && B", "*<b>C</b>"}));
+    EXPECT_EQ(defaults.writeCount, writes);
+
+    // The equal one: the tick moves. A built-in set: applied.
+    sets->setActions().at(3)->trigger();
+    EXPECT_EQ(setItems(sets).mid(3), (QStringList{"*A && B", "<b>C</b>"}));
+    sets->setActions().at(1)->trigger();
+    EXPECT_TRUE(model->isActiveSet(model->soundSets().at(1).id()));
+    EXPECT_TRUE(setItems(sets).at(1).startsWith("*"));
+    EXPECT_EQ(setItems(sets).filter("*").size(), 1);
+}
+
+TEST_F(MenuTest, SaveAsSetRunsAfterTheMenuHasClosed) {
+    ScriptedDialogs dialogs;
+    dialogs.promptAnswers.push_back(QStringLiteral("夜用"));
+    QObject::connect(content.get(), &MenuContent::saveSetRequested,
+                     [&] { runSaveSetDialog(*model, dialogs); });
+    const QList<QAction*> items = content->setsMenu()->actions();
+    items.last()->trigger();
+    EXPECT_TRUE(dialogs.prompts.empty());  // not inside the trigger
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(setItems(content->setsMenu()).last(), "*夜用");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "ui/menu/SetsMenu.h"
+
+#include "app/labels/DisplayLabels.h"
+#include "app/labels/Localized.h"
+#include "app/model/AppModel.h"
+#include "ui/MenuContent.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace tappino {
+
+SetsMenu::SetsMenu(AppModel& model, QWidget* parent)
+    : QMenu(L("音のセット"), parent), m_model(model), m_separator(addSeparator()) {
+    m_save = addAction(L("今の設定をセットとして保存…"));
+    connect(m_save, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, &SetsMenu::saveRequested); });
+    refresh();
+}
+
+QList<QAction*> SetsMenu::setActions() const {
+    QList<QAction*> items = actions();
+    return items.mid(0, items.indexOf(m_separator));
+}
+
+void SetsMenu::refresh() {
+    const std::vector<SoundSet>& sets = m_model.soundSets();
+    QList<QAction*> items = setActions();
+    for (qsizetype i = static_cast<qsizetype>(sets.size()); i < items.size(); ++i) {
+        removeAction(items.at(i));
+        items.at(i)->deleteLater();
+    }
+    for (std::size_t i = static_cast<std::size_t>(items.size()); i < sets.size(); ++i) {
+        auto* action = new QAction(this);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, action] { choose(action); });
+        insertAction(m_separator, action);
+    }
+    items = setActions();
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        QAction* action = items.at(static_cast<qsizetype>(i));
+        const SoundSet& set = sets[i];
+        action->setText(MenuContent::menuText(QString::fromStdString(soundSetDisplayName(set))));
+        action->setData(QString::fromStdString(set.id().upperText()));
+        action->setChecked(m_model.isActiveSet(set.id()));
+    }
+}
+
+void SetsMenu::choose(QAction* action) {
+    const auto id = Uuid::parse(action->data().toString().toStdString());
+    // The ticked set is chosen again: nothing changes (the trigger has only cleared its tick).
+    if (id && !m_model.isActiveSet(*id))
+        m_model.applySet(*id);
+    refresh();
+}
+
+}  // namespace tappino
