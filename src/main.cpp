@@ -7,7 +7,6 @@
 #include "app/platform/ConsoleUsers.h"
 #include "app/platform/RunningApps.h"
 #include "app/platform/linux/AutostartLoginItem.h"
-#include "app/platform/linux/DesktopAppDirectory.h"
 #include "app/platform/linux/DesktopEntries.h"
 #include "app/platform/linux/EphemeralUpdateFetcher.h"
 #include "app/platform/linux/EvdevPermission.h"
@@ -15,14 +14,17 @@
 #include "app/platform/linux/KeyTap.h"
 #include "app/platform/linux/PortalReduceMotion.h"
 #include "app/platform/linux/QSettingsDefaults.h"
+#include "app/platform/linux/SessionKind.h"
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
+#include "app/platform/linux/XdgAppDirectory.h"
 #include "app/system/QtScheduler.h"
 #include "app/system/SecureInputMonitor.h"
 #include "ui/MenuAccessHelp.h"
 #include "ui/ScreenEdgeFlash.h"
 #include "ui/TrayIcon.h"
 #include "ui/WelcomeWindow.h"
+#include "ui/flows/SetFlows.h"
 
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/entry/AppDelegate.h"
@@ -44,6 +46,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
+    // On Wayland the program runs on XWayland where it can, so its screen-edge panel can be placed.
+    SessionKind::preferXcbOnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tappino"));
     QApplication::setDesktopFileName(QString::fromUtf8(build::appId));
@@ -88,13 +92,13 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<ClickPlayer> clickPlayer = ClickPlayer::make(scheduler);
     AppModelClickPlayer player(*clickPlayer);
 
-    DesktopAppDirectory appDirectory;
+    std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
     AppModelServices services{.defaults = defaults,
                               .scheduler = scheduler,
                               .keyTap = keyTap,
                               .inputSource = inputSource,
                               .frontApps = frontApps,
-                              .appDirectory = appDirectory,
+                              .appDirectory = *appDirectory,
                               .permissionCheck = permission,
                               .secureInput = secureInput,
                               .runningApps = runningApps,
@@ -122,6 +126,8 @@ int main(int argc, char* argv[]) {
     });
     TrayIcon tray(model);
     QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
+    QObject::connect(&tray, &TrayIcon::saveSetRequested, &app,
+                     [&model, &dialogs] { runSaveSetDialog(model, dialogs); });
     tray.show();
 
     QuitSignals quitSignals;

@@ -1,6 +1,6 @@
 #include "app/model/ExcludedApp.h"
 #include "app/model/StoredOverrides.h"
-#include "app/platform/linux/DesktopAppDirectory.h"
+#include "app/platform/linux/XdgAppDirectory.h"
 #include "support/FakeDefaults.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ TEST(ExcludedAppTest, MakeFromADesktopFile) {
         return f.fileName();
     };
     qputenv("LC_ALL", "ja_JP.UTF-8");
-    DesktopAppDirectory directory;
+    XdgAppDirectory directory({apps}, nullptr);
     struct Case {
         QString file;
         QByteArray text;

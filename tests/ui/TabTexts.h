@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/SettingsWindowOpener.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,12 +85,12 @@ inline bool saveTabScreenshot(TabContext context, SettingsTab tab, const QString
     context.model.setSettingsTab(tab);
     bool written = false;
     {
-        SettingsWindowOpener opener(context);
-        opener.open();
+        SettingsWindow window(context);
+        window.show();
         QApplication::processEvents();  // the layouts settle on posted events
         const QString folder = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
         QDir().mkpath(folder);
-        written = opener.window()->grab().save(folder + "/" + name + ".png");
+        written = window.grab().save(folder + "/" + name + ".png");
     }
     QApplication::setFont(saved);
     return written;

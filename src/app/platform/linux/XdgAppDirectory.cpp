@@ -3,6 +3,7 @@
 #include "app/platform/linux/DesktopAppDirectory.h"
 #include "app/platform/linux/DesktopEntries.h"
 #include "app/platform/linux/DesktopEntry.h"
+#include "app/platform/linux/SessionKind.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,10 +16,8 @@ XdgAppDirectory::XdgAppDirectory(QStringList applicationFolders, std::unique_ptr
     : m_folders(std::move(applicationFolders)), m_running(std::move(running)) {}
 
 std::unique_ptr<XdgAppDirectory> XdgAppDirectory::forSession(X11FrontApp* frontApp) {
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     std::unique_ptr<X11RunningApps> running;
-    if (frontApp && !wayland)
+    if (frontApp && !SessionKind::isWayland())
         running = X11RunningApps::open(*frontApp);
     return std::make_unique<XdgAppDirectory>(DesktopEntries::sessionFolders(), std::move(running));
 }
