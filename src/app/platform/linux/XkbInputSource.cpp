@@ -118,3 +118,5 @@ void XkbInputSource::processPending() {
 }
 
 }  // namespace tappino
+
+#include "app/platform/linux/XlibMacrosEnd.h"  // IWYU pragma: keep
