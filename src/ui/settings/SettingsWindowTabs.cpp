@@ -1,5 +1,8 @@
 #include "ui/settings/SettingsWindowTabs.h"
 
+#include "ui/settings/ExcludedAppsTab.h"
+#include "ui/settings/InputSourcesTab.h"
+
 #include <QCoreApplication>
 
 namespace tappino {
@@ -16,8 +19,9 @@ const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
         {SettingsTab::pitchScale, QT_TRANSLATE_NOOP("Tappino", "高さと音階"), "audio-x-generic", nullptr},
         {SettingsTab::sets, QT_TRANSLATE_NOOP("Tappino", "セット"), "edit-copy", nullptr},
         {SettingsTab::excludedApps, QT_TRANSLATE_NOOP("Tappino", "鳴らさないアプリ"), "audio-volume-muted",
-         nullptr},
-        {SettingsTab::inputSources, QT_TRANSLATE_NOOP("Tappino", "入力ソース"), "input-keyboard", nullptr},
+         makeTab<ExcludedAppsTab>},
+        {SettingsTab::inputSources, QT_TRANSLATE_NOOP("Tappino", "入力ソース"), "input-keyboard",
+         makeTab<InputSourcesTab>},
     }};
     return tabs;
 }
