@@ -84,8 +84,11 @@ TEST_F(ExcludedAppsTabTest, RowsShowNameAndFolderOrIdAndRemoveTheirOwnApp) {
     EXPECT_EQ(tab->findChild<QLabel*>("intro")->text(), "ここにあるアプリが前面のときは、音を鳴らしません。");
     EXPECT_EQ(rows(), (QStringList{"A & <b>B</b> | org.example.Gone", "Other | org.example.Other",
                                    "Terminal | /apps"}));
-    for (QLabel* label : tab->findChildren<QLabel*>())
-        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    for (QLabel* label : tab->findChildren<QLabel*>()) {
+        if (label->objectName() != "appIcon") {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
     for (QWidget* row : visibleRows())
         EXPECT_FALSE(row->findChild<QLabel*>("appIcon")->pixmap().isNull());
 
@@ -216,7 +219,12 @@ TEST_F(ExcludedAppsTabTest, ScreenshotUnderAJapaneseFont) {
     QApplication::setFont(QFont("Noto Sans CJK JP", 10));
     install("org.gnome.Terminal", "端末");
     apps.running = {install("org.example.App2", "App 2"), install("org.example.App10", "App 10")};
-    ExcludedApp::saveList({{"org.gnome.Terminal", "端末"}, {"org.example.Gone", "Tom & Jerry"}}, defaults);
+    ExcludedApp::saveList({{"org.gnome.Terminal", "端末"},
+                           {"org.example.Gone", "Tom & Jerry"},
+                           {"org.example.Long",
+                            "とても長い名前のアプリケーション Very Long Application Name That Goes On "
+                            "And On Past The Edge Of The Window"}},
+                          defaults);
     makeTab().show();
     const QString shots = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(shots);

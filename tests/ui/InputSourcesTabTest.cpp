@@ -136,7 +136,11 @@ TEST_F(InputSourcesTabTest, ScreenshotUnderAJapaneseFont) {
     const QFont font = QApplication::font();
     QApplication::setFont(QFont("Noto Sans CJK JP", 10));
     input.source = {"ibus:anthy", "Anthy"};
-    StoredOverrides::save({{"ibus:mozc-jp", "com.example.Roman"}, {"xkb:us::eng"}}, defaults);
+    StoredOverrides::save({{"ibus:mozc-jp", "com.example.Roman"},
+                           {"xkb:us::eng",
+                            "ibus:a.very.long.identifier.of.an.input.method.that."
+                            "goes.on.past.the.edge.of.the.settings.window"}},
+                          defaults);
     makeTab();
     const QString shots = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(shots);

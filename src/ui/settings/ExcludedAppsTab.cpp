@@ -1,17 +1,19 @@
 #include "ui/settings/ExcludedAppsTab.h"
 
 #include "app/BuildConfig.h"
+#include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/settings/TabContext.h"
+#include "ui/widgets/FormPage.h"
+#include "ui/widgets/FormSection.h"
+#include "ui/widgets/TextStyles.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -20,13 +22,6 @@ namespace tappino {
 namespace {
 
 constexpr int iconSize = 24;
-
-QLabel* textLabel(const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // Names shown literally in a button or menu item: "&" would mark a shortcut.
 QString literal(QString text) {
@@ -37,26 +32,16 @@ QString literal(QString text) {
 
 ExcludedAppsTab::ExcludedAppsTab(TabContext& context, QWidget* parent)
     : QWidget(parent), m_model(context.model), m_dialogs(context.dialogs), m_apps(context.appDirectory) {
-    auto* box = new QGroupBox(tr("鳴らさないアプリ"));
-    m_rows = new QVBoxLayout(box);
-    QLabel* intro = textLabel(QStringLiteral("intro"), box);
-    intro->setText(tr("ここにあるアプリが前面のときは、音を鳴らしません。"));
-    intro->setWordWrap(true);
-    intro->setForegroundRole(QPalette::PlaceholderText);
-    m_rows->addWidget(intro);
-    m_rows->addWidget(makeAddRow());
-
-    auto* column = new QWidget;
-    auto* sections = new QVBoxLayout(column);
-    sections->addWidget(box);
-    sections->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(column);
+    auto* page = new FormPage(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(page);
+    m_section = page->addSection(L("鳴らさないアプリ"));
+    QLabel* intro =
+        makeLabel(L("ここにあるアプリが前面のときは、音を鳴らしません。"), {TextStyle::secondary}, m_section);
+    intro->setObjectName(QStringLiteral("intro"));
+    m_section->addWidget(intro);
+    m_section->addWidget(makeAddRow());
 
     connect(&m_model, &AppModel::excludedAppsChanged, this, [this] {
         refresh();
@@ -75,19 +60,19 @@ QWidget* ExcludedAppsTab::makeAddRow() {
     auto* line = new QWidget;
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* add = new QPushButton(tr("追加…"), line);
+    auto* add = new QPushButton(L("追加…"), line);
     add->setObjectName(QStringLiteral("addFromPanel"));
     add->setAccessibleName(add->text());
     connect(add, &QPushButton::clicked, this, &ExcludedAppsTab::addAppsFromPanel);
 
     // A button with a menu: Qt's pull-down, its arrow beside the title.
-    m_runningButton = new QPushButton(tr("起動中のアプリから追加"), line);
+    m_runningButton = new QPushButton(L("起動中のアプリから追加"), line);
     m_runningButton->setObjectName(QStringLiteral("addRunning"));
     m_runningButton->setAccessibleName(m_runningButton->text());
     m_runningButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_runningMenu = new QMenu(m_runningButton);
     m_runningMenu->setObjectName(QStringLiteral("runningMenu"));
-    m_noRunningApps = m_runningMenu->addAction(tr("追加できるアプリがありません"));
+    m_noRunningApps = m_runningMenu->addAction(L("追加できるアプリがありません"));
     m_noRunningApps->setEnabled(false);
     m_runningButton->setMenu(m_runningMenu);
 
@@ -104,16 +89,18 @@ ExcludedAppsTab::Row& ExcludedAppsTab::row(int index) {
         auto* line = new QHBoxLayout(widget);
         line->setContentsMargins(0, 0, 0, 0);
         Row row{widget,
-                textLabel(QStringLiteral("appIcon"), widget),
-                textLabel(QStringLiteral("appName"), widget),
-                textLabel(QStringLiteral("appFolder"), widget),
-                new QPushButton(tr("削除"), widget),
+                new QLabel(widget),
+                makeLabel({}, {}, widget),
+                makeLabel({}, {TextStyle::caption, TextStyle::secondary}, widget),
+                new QPushButton(L("削除"), widget),
                 {}};
+        row.icon->setObjectName(QStringLiteral("appIcon"));
         row.icon->setFixedSize(iconSize, iconSize);
-        row.folder->setForegroundRole(QPalette::PlaceholderText);
-        QFont caption = row.folder->font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        row.folder->setFont(caption);
+        row.name->setObjectName(QStringLiteral("appName"));
+        row.folder->setObjectName(QStringLiteral("appFolder"));
+        // A long name wraps or is cut at the edge; it never pushes the button out of sight.
+        row.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row.folder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row.remove->setObjectName(QStringLiteral("removeApp"));
         row.remove->setAccessibleName(row.remove->text());
         auto* texts = new QVBoxLayout;
@@ -129,7 +116,7 @@ ExcludedAppsTab::Row& ExcludedAppsTab::row(int index) {
             m_model.removeExcludedApp(bundleID);
         });
         // Rows go above the add row.
-        m_rows->insertWidget(m_rows->count() - 1, widget);
+        m_section->rows()->insertWidget(m_section->rows()->count() - 1, widget);
         m_rowPool.push_back(row);
     }
     return m_rowPool[static_cast<std::size_t>(index)];
@@ -181,7 +168,7 @@ void ExcludedAppsTab::fillRunningMenu() {
 
 void ExcludedAppsTab::addAppsFromPanel() {
     OpenPanelRequest request;
-    request.message = tr("鳴らさないアプリを選んでください");
+    request.message = L("鳴らさないアプリを選んでください");
     request.extensions = {QStringLiteral("desktop")};
     request.allowsMultiple = true;
     request.directory = m_apps ? m_apps->applicationsFolder() : QString();

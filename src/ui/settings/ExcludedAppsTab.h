@@ -14,12 +14,12 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QVBoxLayout;
 
 namespace tappino {
 
 class AppModel;
 class Dialogs;
+class FormSection;
 struct TabContext;
 
 // The apps in whose foreground nothing sounds: the list with a remove button per app, a picker of
@@ -73,7 +73,7 @@ class ExcludedAppsTab final : public QWidget {
     AppModel& m_model;
     Dialogs& m_dialogs;
     AppDirectory* m_apps;
-    QVBoxLayout* m_rows = nullptr;
+    FormSection* m_section = nullptr;
     QPushButton* m_runningButton = nullptr;
     QMenu* m_runningMenu = nullptr;
     QAction* m_noRunningApps = nullptr;

@@ -1,14 +1,17 @@
 #include "ui/settings/InputSourcesTab.h"
 
+#include "app/labels/DisplayLabels.h"
+#include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/settings/TabContext.h"
+#include "ui/widgets/FormPage.h"
+#include "ui/widgets/FormSection.h"
+#include "ui/widgets/LabeledRow.h"
+#include "ui/widgets/TextStyles.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -17,19 +20,6 @@
 namespace tappino {
 
 namespace {
-
-QLabel* plainLabel(const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel* secondaryLabel(const QString& objectName, QWidget* parent) {
-    QLabel* label = plainLabel(objectName, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
 
 QPushButton* button(const QString& text, const QString& objectName, QWidget* parent) {
     auto* result = new QPushButton(text, parent);
@@ -42,62 +32,52 @@ QPushButton* button(const QString& text, const QString& objectName, QWidget* par
 
 InputSourcesTab::InputSourcesTab(TabContext& context, QWidget* parent)
     : QWidget(parent), m_model(context.model) {
-    auto* column = new QWidget;
-    auto* sections = new QVBoxLayout(column);
-    sections->addWidget(makeCurrentSourceSection());
-    sections->addWidget(makeOverridesSection());
-    sections->addStretch();
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(column);
+    auto* page = new FormPage(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(page);
+    makeCurrentSourceSection(page->addSection(L("今の入力ソース")));
+    makeOverridesSection(page->addSection(L("個別に登録した入力ソース")));
 
     connect(&m_model, &AppModel::inputSourceChanged, this, &InputSourcesTab::refresh);
     connect(&m_model, &AppModel::overridesChanged, this, &InputSourcesTab::refresh);
     refresh();
 }
 
-QWidget* InputSourcesTab::makeCurrentSourceSection() {
-    auto* box = new QGroupBox(tr("今の入力ソース"));
-    auto* form = new QFormLayout(box);
-    m_source = plainLabel(QStringLiteral("sourceValue"), box);
-    m_mode = plainLabel(QStringLiteral("modeValue"), box);
-    form->addRow(tr("入力ソース"), m_source);
-    form->addRow(tr("判定"), m_mode);
+void InputSourcesTab::makeCurrentSourceSection(FormSection* section) {
+    m_source = section->addRow(L("入力ソース"))->addValueText();
+    m_source->setObjectName(QStringLiteral("sourceValue"));
+    m_mode = section->addRow(L("判定"))->addValueText();
+    m_mode->setObjectName(QStringLiteral("modeValue"));
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QWidget(section);
+    auto* line = new QHBoxLayout(buttons);
+    line->setContentsMargins(0, 0, 0, 0);
     const struct {
         QString text;
         const char* name;
         std::optional<InputMode> mode;
-    } treatAs[] = {{tr("英字として扱う"), "treatAsEnglish", InputMode::english},
-                   {tr("日本語として扱う"), "treatAsJapanese", InputMode::japanese},
-                   {tr("既定に戻す"), "treatAutomatically", std::nullopt}};
+    } treatAs[] = {{L("英字として扱う"), "treatAsEnglish", InputMode::english},
+                   {L("日本語として扱う"), "treatAsJapanese", InputMode::japanese},
+                   {L("既定に戻す"), "treatAutomatically", std::nullopt}};
     for (const auto& entry : treatAs) {
-        QPushButton* press = button(entry.text, QString::fromLatin1(entry.name), box);
+        QPushButton* press = button(entry.text, QString::fromLatin1(entry.name), buttons);
         // The source current at the press, not the one shown when the tab was built.
         connect(press, &QPushButton::clicked, this, [this, mode = entry.mode] {
             const std::string sourceID = m_model.currentInputSourceID();
             m_model.setInputSourceOverride(sourceID, mode);
         });
-        buttons->addWidget(press);
+        line->addWidget(press);
     }
-    buttons->addStretch();
-    form->addRow(buttons);
-    return box;
+    line->addStretch();
+    section->addWidget(buttons);
 }
 
-QWidget* InputSourcesTab::makeOverridesSection() {
-    auto* box = new QGroupBox(tr("個別に登録した入力ソース"));
-    m_rows = new QVBoxLayout(box);
-    m_empty = secondaryLabel(QStringLiteral("overridesEmpty"), box);
-    m_empty->setText(tr("登録はありません。"));
-    m_rows->addWidget(m_empty);
-    return box;
+void InputSourcesTab::makeOverridesSection(FormSection* section) {
+    m_overrides = section;
+    m_empty = makeLabel(L("登録はありません。"), {TextStyle::secondary}, section);
+    m_empty->setObjectName(QStringLiteral("overridesEmpty"));
+    section->addWidget(m_empty);
 }
 
 InputSourcesTab::Row& InputSourcesTab::row(std::size_t index) {
@@ -107,10 +87,15 @@ InputSourcesTab::Row& InputSourcesTab::row(std::size_t index) {
         auto* line = new QHBoxLayout(widget);
         line->setContentsMargins(0, 0, 0, 0);
         Row row{widget,
-                plainLabel(QStringLiteral("overrideID"), widget),
-                secondaryLabel(QStringLiteral("overrideMode"), widget),
-                button(tr("削除"), QStringLiteral("removeOverride"), widget),
+                makeLabel({}, {}, widget),
+                makeLabel({}, {TextStyle::secondary}, widget),
+                button(L("削除"), QStringLiteral("removeOverride"), widget),
                 {}};
+        row.id->setObjectName(QStringLiteral("overrideID"));
+        row.mode->setObjectName(QStringLiteral("overrideMode"));
+        row.mode->setWordWrap(false);
+        // A long identifier wraps or is cut at the edge; it never pushes the button out of sight.
+        row.id->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(row.id, 1);
         line->addWidget(row.mode);
         line->addWidget(row.remove);
@@ -119,7 +104,7 @@ InputSourcesTab::Row& InputSourcesTab::row(std::size_t index) {
             const std::string sourceID = m_rowPool[at].sourceID;
             m_model.setInputSourceOverride(sourceID, std::nullopt);
         });
-        m_rows->addWidget(widget);
+        m_overrides->addWidget(widget);
         m_rowPool.push_back(row);
     }
     return m_rowPool[index];
@@ -127,7 +112,7 @@ InputSourcesTab::Row& InputSourcesTab::row(std::size_t index) {
 
 void InputSourcesTab::refresh() {
     const QSignalBlocker blocker(this);
-    m_source->setText(tr("%1（%2）")
+    m_source->setText(L("%1（%2）")
                           .arg(QString::fromStdString(m_model.inputSourceName()),
                                QString::fromStdString(m_model.currentInputSourceID())));
     m_mode->setText(modeName(m_model.mode()));
@@ -138,7 +123,7 @@ void InputSourcesTab::refresh() {
         Row& shown = row(i);
         shown.sourceID = list[i].id;
         shown.id->setText(QString::fromStdString(list[i].id));
-        shown.mode->setText(tr("%1として扱う").arg(modeName(list[i].mode)));
+        shown.mode->setText(L("%1として扱う").arg(modeName(list[i].mode)));
         shown.remove->setAccessibleDescription(shown.id->text());
         shown.widget->setVisible(true);
     }
@@ -159,7 +144,7 @@ std::vector<InputSourcesTab::OverrideEntry> InputSourcesTab::entries(const Input
 }
 
 QString InputSourcesTab::modeName(InputMode mode) {
-    return mode == InputMode::english ? tr("英字") : tr("日本語");
+    return QString::fromStdString(inputModeDisplayName(mode));
 }
 
 }  // namespace tappino

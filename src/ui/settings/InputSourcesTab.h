@@ -10,11 +10,11 @@
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace tappino {
 
 class AppModel;
+class FormSection;
 struct TabContext;
 
 // The current input source with its judgement, the buttons that force it to a mode or hand it back to
@@ -44,15 +44,15 @@ class InputSourcesTab final : public QWidget {
         QPushButton* remove;
         std::string sourceID;
     };
-    QWidget* makeCurrentSourceSection();
-    QWidget* makeOverridesSection();
+    void makeCurrentSourceSection(FormSection* section);
+    void makeOverridesSection(FormSection* section);
     Row& row(std::size_t index);
 
     AppModel& m_model;
     QLabel* m_source = nullptr;
     QLabel* m_mode = nullptr;
     QLabel* m_empty = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    FormSection* m_overrides = nullptr;
     // Rows are kept and reused: a row pressed away must not be deleted inside its own click.
     std::vector<Row> m_rowPool;
 };
