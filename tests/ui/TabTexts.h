@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStringList>
 #include <QWidget>
@@ -91,7 +92,18 @@ inline bool saveTabScreenshot(TabContext context, SettingsTab tab, const QString
         QApplication::processEvents();  // the layouts settle on posted events
         const QString folder = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
         QDir().mkpath(folder);
-        written = opener.window()->grab().save(folder + "/" + name + ".png");
+        SettingsWindow* window = opener.window();
+        written = window->grab().save(folder + "/" + name + ".png");
+        // A page taller than the window: its end too.
+        for (QScrollArea* area : window->page(tab)->findChildren<QScrollArea*>()) {
+            QScrollBar* bar = area->verticalScrollBar();
+            if (area->isVisible() && bar->maximum() > 0) {
+                bar->setValue(bar->maximum());
+                QApplication::processEvents();
+                written = window->grab().save(folder + "/" + name + "-end.png") && written;
+                break;
+            }
+        }
     }
     QApplication::setFont(saved);
     return written;

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsWindowTabs.h"
 
+#include "ui/settings/EnglishTab.h"
 #include "ui/settings/GeneralTab.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,8 @@ const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
     static const std::array<SettingsWindowTab, 9> tabs{{
         {SettingsTab::general, QT_TRANSLATE_NOOP("Tappino", "一般"), "preferences-system",
          makeTab<GeneralTab>},
-        {SettingsTab::english, QT_TRANSLATE_NOOP("Tappino", "英字の音"), "format-text-bold", nullptr},
+        {SettingsTab::english, QT_TRANSLATE_NOOP("Tappino", "英字の音"), "format-text-bold",
+         makeTab<EnglishTab>},
         {SettingsTab::japanese, QT_TRANSLATE_NOOP("Tappino", "日本語の音"), "preferences-desktop-font",
          nullptr},
         {SettingsTab::specialKeys, QT_TRANSLATE_NOOP("Tappino", "特別キー"),
