@@ -2,6 +2,7 @@
 
 #include "ui/settings/EnglishTab.h"
 #include "ui/settings/GeneralTab.h"
+#include "ui/settings/JapaneseTab.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,7 @@ const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
         {SettingsTab::english, QT_TRANSLATE_NOOP("Tappino", "英字の音"), "format-text-bold",
          makeTab<EnglishTab>},
         {SettingsTab::japanese, QT_TRANSLATE_NOOP("Tappino", "日本語の音"), "preferences-desktop-font",
-         nullptr},
+         makeTab<JapaneseTab>},
         {SettingsTab::specialKeys, QT_TRANSLATE_NOOP("Tappino", "特別キー"),
          "preferences-desktop-keyboard-shortcuts", nullptr},
         {SettingsTab::sounds, QT_TRANSLATE_NOOP("Tappino", "音"), "audio-volume-high", nullptr},
