@@ -1,4 +1,4 @@
-#include "TabTexts.h"
+#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include "ui/settings/EnglishTab.h"
@@ -17,28 +17,12 @@
 namespace tappino::test {
 namespace {
 
-class EnglishTabTest : public UiFixture {
+class EnglishTabTest : public TabFixture<EnglishTab> {
   public:
-    EnglishTab& makeTab() {
-        tabContext = std::make_unique<TabContext>(context());
-        tab = std::make_unique<EnglishTab>(*tabContext);
-        tab->resize(700, 440);
-        tab->show();
-        return *tab;
-    }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     static void choose(SoundPicker* picker, const char* id) {
         QComboBox* combo = picker->comboBox();
         emit combo->activated(combo->findData(QString::fromLatin1(id), SoundPicker::soundRole));
     }
-
-    std::unique_ptr<TabContext> tabContext;
-    std::unique_ptr<EnglishTab> tab;
 };
 
 TEST_F(EnglishTabTest, TextsInOrderWithTheDefaultSettings) {

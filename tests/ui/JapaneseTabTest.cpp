@@ -1,4 +1,4 @@
-#include "TabTexts.h"
+#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include "ui/settings/JapaneseTab.h"
@@ -15,21 +15,8 @@
 namespace tappino::test {
 namespace {
 
-class JapaneseTabTest : public UiFixture {
+class JapaneseTabTest : public TabFixture<JapaneseTab> {
   public:
-    JapaneseTab& makeTab() {
-        tabContext = std::make_unique<TabContext>(context());
-        tab = std::make_unique<JapaneseTab>(*tabContext);
-        tab->resize(700, 440);
-        tab->show();
-        return *tab;
-    }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     // The sound id, or none for "無音".
     void choose(const char* id) {
         QComboBox* combo = child<SoundPicker>("japaneseSound")->comboBox();
@@ -37,9 +24,6 @@ class JapaneseTabTest : public UiFixture {
                                  : combo->findData(true, SoundPicker::noneRole));
     }
     bool warningShown() const { return child("sameSoundWarning")->isVisibleTo(tab.get()); }
-
-    std::unique_ptr<TabContext> tabContext;
-    std::unique_ptr<JapaneseTab> tab;
 };
 
 TEST_F(JapaneseTabTest, SilentByDefaultWithEverythingElseGreyed) {
