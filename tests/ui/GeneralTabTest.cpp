@@ -1,4 +1,4 @@
-#include "TabTexts.h"
+#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include "app/BuildConfig.h"
@@ -16,21 +16,8 @@
 namespace tappino::test {
 namespace {
 
-class GeneralTabTest : public UiFixture {
+class GeneralTabTest : public TabFixture<GeneralTab> {
   protected:
-    GeneralTab& makeTab() {
-        tabContext = std::make_unique<TabContext>(context());
-        tab = std::make_unique<GeneralTab>(*tabContext);
-        tab->resize(700, 440);
-        tab->show();
-        return *tab;
-    }
-    template <typename T>
-    T* child(const char* name) const {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(tab.get()); }
     QStringList loginTexts() const {
         const QStringList all = tabTexts(tab.get());
@@ -38,9 +25,6 @@ class GeneralTabTest : public UiFixture {
         const qsizetype to = all.indexOf("新しい版を確認する");
         return all.mid(from, to - from);
     }
-
-    std::unique_ptr<TabContext> tabContext;
-    std::unique_ptr<GeneralTab> tab;
 };
 
 TEST_F(GeneralTabTest, TextsInOrderWithTheDefaultSettings) {

@@ -1,8 +1,14 @@
 #include "ui/settings/SettingsWindowTabs.h"
 
+#include "ui/settings/EnglishTab.h"
 #include "ui/settings/ExcludedAppsTab.h"
 #include "ui/settings/GeneralTab.h"
 #include "ui/settings/InputSourcesTab.h"
+#include "ui/settings/JapaneseTab.h"
+#include "ui/settings/PitchScaleTab.h"
+#include "ui/settings/SetsTab.h"
+#include "ui/settings/SoundsTab.h"
+#include "ui/settings/SpecialKeysTab.h"
 
 #include <QCoreApplication>
 
@@ -12,14 +18,16 @@ const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
     static const std::array<SettingsWindowTab, 9> tabs{{
         {SettingsTab::general, QT_TRANSLATE_NOOP("Tappino", "一般"), "preferences-system",
          makeTab<GeneralTab>},
-        {SettingsTab::english, QT_TRANSLATE_NOOP("Tappino", "英字の音"), "format-text-bold", nullptr},
+        {SettingsTab::english, QT_TRANSLATE_NOOP("Tappino", "英字の音"), "format-text-bold",
+         makeTab<EnglishTab>},
         {SettingsTab::japanese, QT_TRANSLATE_NOOP("Tappino", "日本語の音"), "preferences-desktop-font",
-         nullptr},
+         makeTab<JapaneseTab>},
         {SettingsTab::specialKeys, QT_TRANSLATE_NOOP("Tappino", "特別キー"),
-         "preferences-desktop-keyboard-shortcuts", nullptr},
-        {SettingsTab::sounds, QT_TRANSLATE_NOOP("Tappino", "音"), "audio-volume-high", nullptr},
-        {SettingsTab::pitchScale, QT_TRANSLATE_NOOP("Tappino", "高さと音階"), "audio-x-generic", nullptr},
-        {SettingsTab::sets, QT_TRANSLATE_NOOP("Tappino", "セット"), "edit-copy", nullptr},
+         "preferences-desktop-keyboard-shortcuts", makeTab<SpecialKeysTab>},
+        {SettingsTab::sounds, QT_TRANSLATE_NOOP("Tappino", "音"), "audio-volume-high", makeTab<SoundsTab>},
+        {SettingsTab::pitchScale, QT_TRANSLATE_NOOP("Tappino", "高さと音階"), "audio-x-generic",
+         makeTab<PitchScaleTab>},
+        {SettingsTab::sets, QT_TRANSLATE_NOOP("Tappino", "セット"), "edit-copy", makeTab<SetsTab>},
         {SettingsTab::excludedApps, QT_TRANSLATE_NOOP("Tappino", "鳴らさないアプリ"), "audio-volume-muted",
          makeTab<ExcludedAppsTab>},
         {SettingsTab::inputSources, QT_TRANSLATE_NOOP("Tappino", "入力ソース"), "input-keyboard",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UiFixture.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStringList>
 #include <QWidget>
@@ -76,6 +78,29 @@ inline QStringList unnamedControls(QWidget* tab) {
 
 // A picture of one tab in the settings window under a Japanese font, for people to look at (nothing
 // compares pixels: fonts differ between machines). False when the font is not installed.
+// A tab of the settings window over the real model, shown at the window's page size; its controls
+// are found by object name.
+template <typename Tab>
+class TabFixture : public UiFixture {
+  public:
+    Tab& makeTab() {
+        tabContext = std::make_unique<TabContext>(context());
+        tab = std::make_unique<Tab>(*tabContext);
+        tab->resize(700, 440);
+        tab->show();
+        return *tab;
+    }
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        T* found = tab->template findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    std::unique_ptr<TabContext> tabContext;
+    std::unique_ptr<Tab> tab;
+};
+
 inline bool saveTabScreenshot(TabContext context, SettingsTab tab, const QString& name) {
     const QString family = QStringLiteral("Noto Sans CJK JP");
     if (!QFontDatabase::families().contains(family))
@@ -91,6 +116,16 @@ inline bool saveTabScreenshot(TabContext context, SettingsTab tab, const QString
         const QString folder = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
         QDir().mkpath(folder);
         written = window.grab().save(folder + "/" + name + ".png");
+        // A page taller than the window: its end too.
+        for (QScrollArea* area : window.page(tab)->findChildren<QScrollArea*>()) {
+            QScrollBar* bar = area->verticalScrollBar();
+            if (area->isVisible() && bar->maximum() > 0) {
+                bar->setValue(bar->maximum());
+                QApplication::processEvents();
+                written = window.grab().save(folder + "/" + name + "-end.png") && written;
+                break;
+            }
+        }
     }
     QApplication::setFont(saved);
     return written;
