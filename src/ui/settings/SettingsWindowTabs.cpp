@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsWindowTabs.h"
 
 #include "ui/settings/GeneralTab.h"
+#include "ui/settings/PitchScaleTab.h"
+#include "ui/settings/SpecialKeysTab.h"
 
 #include <QCoreApplication>
 
@@ -14,9 +16,10 @@ const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
         {SettingsTab::japanese, QT_TRANSLATE_NOOP("Tappino", "日本語の音"), "preferences-desktop-font",
          nullptr},
         {SettingsTab::specialKeys, QT_TRANSLATE_NOOP("Tappino", "特別キー"),
-         "preferences-desktop-keyboard-shortcuts", nullptr},
+         "preferences-desktop-keyboard-shortcuts", makeTab<SpecialKeysTab>},
         {SettingsTab::sounds, QT_TRANSLATE_NOOP("Tappino", "音"), "audio-volume-high", nullptr},
-        {SettingsTab::pitchScale, QT_TRANSLATE_NOOP("Tappino", "高さと音階"), "audio-x-generic", nullptr},
+        {SettingsTab::pitchScale, QT_TRANSLATE_NOOP("Tappino", "高さと音階"), "audio-x-generic",
+         makeTab<PitchScaleTab>},
         {SettingsTab::sets, QT_TRANSLATE_NOOP("Tappino", "セット"), "edit-copy", nullptr},
         {SettingsTab::excludedApps, QT_TRANSLATE_NOOP("Tappino", "鳴らさないアプリ"), "audio-volume-muted",
          nullptr},
