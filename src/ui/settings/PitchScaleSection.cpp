@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -179,8 +180,10 @@ void PitchScaleSection::cancelPreview() {
     m_previewTask = 0;
 }
 
+// Another tab or the window closed; a window minimised by the desktop (spontaneous) keeps playing.
 void PitchScaleSection::hideEvent(QHideEvent* event) {
-    cancelPreview();
+    if (!event->spontaneous())
+        cancelPreview();
     QWidget::hideEvent(event);
 }
 
