@@ -46,27 +46,38 @@ class PitchScaleTabTest : public TabFixture<PitchScaleTab> {
 TEST_F(PitchScaleTabTest, TextsInOrderWithAndWithoutTheScale) {
     makeTab();
     const QStringList stepper{"高さ", "0 半音", "−", "+"};
-    EXPECT_EQ(visibleTexts(tab.get()),
-              (QStringList{"高さと音階", "打鍵ごとに高さを少し揺らす", "英字"} + stepper +
-               QStringList{"音階モード", "日本語"} + stepper + QStringList{"音階モード"}));
+    EXPECT_EQ(tabTexts(tab.get()),
+              (QStringList{"## 高さと音階", "打鍵ごとに高さを少し揺らす", "## 英字"} + stepper +
+               QStringList{"音階モード", "## 日本語"} + stepper + QStringList{"音階モード"}));
 
     changeSettings([](DeciderSettings& s) {
         s.englishPitch = -12;
         s.englishScale = ScaleSettings::make(true, ScaleKind::yonanukiMinor, 6, 2, ScaleMotion::keyPosition);
         s.japanesePitch = 7;
     });
-    EXPECT_EQ(visibleTexts(tab.get()), (QStringList{"高さと音階", "打鍵ごとに高さを少し揺らす",
-                                                    "英字",       "高さ",
-                                                    "−12 半音",   "−",
-                                                    "+",          "音階モード",
-                                                    "音階",       "ヨナ抜き（短）",
-                                                    "主音",       "F♯ ファ♯",
-                                                    "音域",       "2 オクターブ",
-                                                    "進み方",     "キーの位置",
-                                                    "試聴",       "日本語",
-                                                    "高さ",       "+7 半音",
-                                                    "−",          "+",
-                                                    "音階モード"}));
+    EXPECT_EQ(tabTexts(tab.get()), (QStringList{"## 高さと音階",
+                                                "打鍵ごとに高さを少し揺らす",
+                                                "## 英字",
+                                                "高さ",
+                                                "−12 半音",
+                                                "−",
+                                                "+",
+                                                "音階モード",
+                                                "音階",
+                                                "[ヨナ抜き（短）]",
+                                                "主音",
+                                                "[F♯ ファ♯]",
+                                                "音域",
+                                                "[2 オクターブ]",
+                                                "進み方",
+                                                "[キーの位置]",
+                                                "試聴",
+                                                "## 日本語",
+                                                "高さ",
+                                                "+7 半音",
+                                                "−",
+                                                "+",
+                                                "音階モード"}));
     EXPECT_EQ(unnamedControls(tab.get()), QStringList{});
     // The pop-ups offer every choice, in order.
     auto items = [&](const char* name) {
@@ -119,7 +130,7 @@ TEST_F(PitchScaleTabTest, SameScaleWarningFollowsTheSettingsWarnings) {
         EXPECT_EQ(!warning->isHidden(), c.shown) << scaleKindRawValue(c.japanese.kind) << c.japanese.tonic;
     }
     // The warning is a row of its own after the two sections.
-    EXPECT_EQ(visibleTexts(tab.get()).last(), "音階モード");
+    EXPECT_EQ(tabTexts(tab.get()).last(), "音階モード");
 }
 
 TEST_F(PitchScaleTabTest, EachControlWritesItsFieldOnce) {

@@ -48,7 +48,18 @@ const QString bellFooter =
 
 QStringList specialKeyTexts(const QString& key, const QString& sound = "無音", const QString& scope = "両方",
                             const QString& pitch = "0 半音") {
-    return {key, "音", sound, "音量", "鳴らす場面", scope, "高さ", pitch, "−", "+", "試聴"};
+    return {"## " + key,
+            "音",
+            "[" + sound + "]",
+            "音量",
+            "slider",
+            "鳴らす場面",
+            "[" + scope + "]",
+            "高さ",
+            pitch,
+            "−",
+            "+",
+            "試聴"};
 }
 
 TEST_F(SpecialKeysTabTest, TextsInOrder) {
@@ -56,12 +67,12 @@ TEST_F(SpecialKeysTabTest, TextsInOrder) {
         s.specialKeys[SpecialKey::escape] = SpecialKeySound::make("accent", 0.3, KeyScope::japaneseOnly, -12);
     });
     makeTab();
-    EXPECT_EQ(visibleTexts(tab.get()),
-              (QStringList{"特別キーの音"} + specialKeyTexts("Return") + specialKeyTexts("Delete") +
-               specialKeyTexts("スペース") + QStringList{"ほかの特別キー"} + specialKeyTexts("Tab") +
+    EXPECT_EQ(tabTexts(tab.get()),
+              (QStringList{"## 特別キーの音"} + specialKeyTexts("Return") + specialKeyTexts("Delete") +
+               specialKeyTexts("スペース") + QStringList{"## ほかの特別キー"} + specialKeyTexts("Tab") +
                specialKeyTexts("Esc", "強い音", "日本語のときだけ", "−12 半音") + specialKeyTexts("英数") +
                specialKeyTexts("かな") +
-               QStringList{"マージンベル", "マージンベルを鳴らす", "鳴らす文字数", "60 文字目", "−", "+",
+               QStringList{"## マージンベル", "マージンベルを鳴らす", "鳴らす文字数", "60 文字目", "−", "+",
                            "試聴", bellFooter}));
     QStringList scopes;
     auto* scope = in<QComboBox>("returnKey", "scope");

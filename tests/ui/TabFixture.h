@@ -1,74 +1,16 @@
 #pragma once
 
+#include "TabTexts.h"
 #include "UiFixture.h"
-#include "ui/settings/SettingsWindow.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLayout>
 #include <QScrollArea>
-#include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 namespace tappino::test {
-
-// The texts a person sees on a screen, in layout order: group headers, labels, button and check-box
-// texts, the pop-ups' current choices. Hidden widgets and what they hold are left out.
-inline void collectTexts(QWidget* root, QLayout* layout, QStringList& texts);
-
-inline void collectWidgetTexts(QWidget* root, QWidget* widget, QStringList& texts) {
-    if (widget->isHidden() || !widget->isVisibleTo(root))
-        return;
-    if (auto* group = qobject_cast<QGroupBox*>(widget); group && !group->title().isEmpty())
-        texts << group->title();
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        texts << label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        texts << button->text();
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        texts << combo->currentText();
-    if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget())
-        collectWidgetTexts(root, scroll->widget(), texts);
-    else if (widget->layout())
-        collectTexts(root, widget->layout(), texts);
-}
-
-inline void collectTexts(QWidget* root, QLayout* layout, QStringList& texts) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget())
-            collectWidgetTexts(root, item->widget(), texts);
-        else if (item->layout())
-            collectTexts(root, item->layout(), texts);
-    }
-}
-
-inline QStringList visibleTexts(QWidget* root) {
-    QStringList texts;
-    if (root->layout())
-        collectTexts(root, root->layout(), texts);
-    return texts;
-}
-
-// Every visible control without an accessible name, by class and text.
-inline QStringList unnamedControls(QWidget* root) {
-    QStringList unnamed;
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
-                             widget->inherits("QAbstractSlider");
-        if (control && widget->isVisibleTo(root) && widget->accessibleName().isEmpty())
-            unnamed << QString::fromLatin1(widget->metaObject()->className());
-    }
-    return unnamed;
-}
 
 // One settings tab over the fixture's model, and the ways its settings change.
 template <typename Tab>
@@ -102,24 +44,19 @@ class TabFixture : public UiFixture {
         EXPECT_EQ(settingsText(model->settings()), settingsText(expected)) << what;
         EXPECT_EQ(storedSettings(), nlohmann::json::parse(settingsText(expected))) << what;
     }
-    // The window on the tab, and the tab's whole content, under a Japanese font, for people to look
-    // at; fonts differ between machines, so nothing is compared.
+    // The window on the tab and, for a tab taller than the window, its whole content, under a
+    // Japanese font for people to look at.
     void screenshot(SettingsTab which, const QString& name) {
-        if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        if (!saveTabScreenshot(context(), which, name))
             GTEST_SKIP() << "fonts-noto-cjk is not installed";
         const QFont saved = QApplication::font();
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
-        model->setSettingsTab(which);
-        {
-            SettingsWindow window(context());
-            window.setAttribute(Qt::WA_DeleteOnClose, false);
-            window.show();
-            const QString shots = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
-            QDir().mkpath(shots);
-            EXPECT_TRUE(window.grab().save(shots + "/" + name + ".png"));
-            QWidget* content = window.page(which)->findChild<QScrollArea*>()->widget();
-            EXPECT_TRUE(content->grab().save(shots + "/" + name + "-full.png"));
-        }
+        makeTab();
+        QWidget* content = tab->template findChild<QScrollArea*>()->widget();
+        content->resize(content->width(), content->sizeHint().height());
+        EXPECT_TRUE(
+            content->grab().save(QStringLiteral(TAPPINO_BINARY_DIR "/screenshots/") + name + "-full.png"));
+        tab.reset();
         QApplication::setFont(saved);
     }
 
