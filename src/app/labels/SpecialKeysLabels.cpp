@@ -1,0 +1,13 @@
+#include "app/labels/SpecialKeysLabels.h"
+
+#include "app/labels/Localized.h"
+
+#include <QCoreApplication>
+
+namespace tappino {
+
+std::string marginBellCountDisplayName(int characters) {
+    return L(QT_TRANSLATE_NOOP("Tappino", "%1 文字目")).arg(characters).toStdString();
+}
+
+}  // namespace tappino

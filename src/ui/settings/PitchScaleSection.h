@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/platform/Scheduler.h"
+#include "core/ScaleSettings.h"
+#include "ui/widgets/Binding.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace tappino {
+
+class AppModel;
+class StepperRow;
+
+// "高さ" with its value as "−12 半音", stepping by one semitone within -12...12; the value keeps the
+// width of its widest text, so the buttons stand still while the digits change.
+StepperRow* makeSemitoneStepper(const QString& title, Binding<int> pitch, QWidget* parent);
+
+// One input mode's pitch offset and scale, with "試聴" that plays the scale once, one note every
+// 150 ms. A new start, hiding the section (another tab, the window closed) and turning the scale off
+// all stop a running preview before its next note.
+class PitchScaleSection final : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr Scheduler::Duration previewStep{150};
+
+    struct Fields {
+        Binding<int> pitch;
+        Binding<ScaleSettings> scale;
+        std::function<std::optional<std::string>()> sound;
+        std::function<double()> volume;
+    };
+
+    PitchScaleSection(AppModel& model, const QString& title, Fields fields, QWidget* parent = nullptr);
+    ~PitchScaleSection() override;
+
+    void refresh();
+    void startPreview();
+    void cancelPreview();
+    bool isPreviewing() const { return m_previewTask != 0; }
+
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    // A pop-up over one field of the scale; items carry the field's value.
+    struct ScalePicker {
+        QComboBox* combo;
+        std::function<int(const ScaleSettings&)> get;
+        std::function<void(ScaleSettings&, int)> set;
+    };
+    void addPicker(QWidget* parent, const QString& title, const QString& objectName,
+                   const std::vector<std::pair<QString, int>>& items,
+                   std::function<int(const ScaleSettings&)> get,
+                   std::function<void(ScaleSettings&, int)> set);
+    void playNote(std::vector<int> notes, std::size_t index, int base, std::string sound, double volume);
+
+    AppModel& m_model;
+    Fields m_fields;
+    StepperRow* m_pitch;
+    QCheckBox* m_enabled;
+    QWidget* m_scaleRows;
+    std::vector<ScalePicker> m_pickers;
+    QPushButton* m_preview;
+    bool m_wasEnabled = false;
+    Scheduler::Token m_previewTask = 0;
+};
+
+}  // namespace tappino
