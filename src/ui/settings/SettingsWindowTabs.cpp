@@ -3,6 +3,8 @@
 #include "ui/settings/ExcludedAppsTab.h"
 #include "ui/settings/GeneralTab.h"
 #include "ui/settings/InputSourcesTab.h"
+#include "ui/settings/SetsTab.h"
+#include "ui/settings/SoundsTab.h"
 
 #include <QCoreApplication>
 
@@ -17,9 +19,9 @@ const std::array<SettingsWindowTab, 9>& settingsWindowTabs() {
          nullptr},
         {SettingsTab::specialKeys, QT_TRANSLATE_NOOP("Tappino", "特別キー"),
          "preferences-desktop-keyboard-shortcuts", nullptr},
-        {SettingsTab::sounds, QT_TRANSLATE_NOOP("Tappino", "音"), "audio-volume-high", nullptr},
+        {SettingsTab::sounds, QT_TRANSLATE_NOOP("Tappino", "音"), "audio-volume-high", makeTab<SoundsTab>},
         {SettingsTab::pitchScale, QT_TRANSLATE_NOOP("Tappino", "高さと音階"), "audio-x-generic", nullptr},
-        {SettingsTab::sets, QT_TRANSLATE_NOOP("Tappino", "セット"), "edit-copy", nullptr},
+        {SettingsTab::sets, QT_TRANSLATE_NOOP("Tappino", "セット"), "edit-copy", makeTab<SetsTab>},
         {SettingsTab::excludedApps, QT_TRANSLATE_NOOP("Tappino", "鳴らさないアプリ"), "audio-volume-muted",
          makeTab<ExcludedAppsTab>},
         {SettingsTab::inputSources, QT_TRANSLATE_NOOP("Tappino", "入力ソース"), "input-keyboard",
