@@ -180,6 +180,12 @@ class AppModel final : public QObject {
     // No mode hands the source back to the automatic rule; the current source is read again at once.
     void setInputSourceOverride(const std::string& sourceID, std::optional<InputMode> mode);
 
+    // Edits of one custom sound, each saved at once. A rename (trimmed; a blank one keeps the old name)
+    // only publishes the list; gain and pitch also reach the player and the engine.
+    void renameCustomSound(const std::string& id, const std::string& name);
+    void setCustomSoundGain(const std::string& id, double gain);
+    void setCustomSoundPitch(const std::string& id, int pitch);
+
   signals:
     // Any shown value changed, the menu-bar light excepted; the signals below name the group, so that a
     // screen refreshes only what it shows.

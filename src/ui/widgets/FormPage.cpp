@@ -19,6 +19,14 @@ FormPage::FormPage(QWidget* parent) : QScrollArea(parent) {
     setWidget(content);
 }
 
+FormPage* FormPage::filling(QWidget* tab) {
+    auto* page = new FormPage(tab);
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    return page;
+}
+
 FormSection* FormPage::addSection(const QString& header) {
     auto* section = new FormSection(header);
     addWidget(section);

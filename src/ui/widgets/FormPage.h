@@ -17,6 +17,8 @@ class FormPage final : public QScrollArea {
 
   public:
     explicit FormPage(QWidget* parent = nullptr);
+    // A page filling the tab that holds it, without margins.
+    static FormPage* filling(QWidget* tab);
 
     FormSection* addSection(const QString& header = {});
     void addWidget(QWidget* widget);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 namespace tappino {
 
@@ -57,6 +58,13 @@ QLabel* makeLabel(const QString& text, std::initializer_list<TextStyle> styles, 
     for (TextStyle style : styles)
         applyTextStyle(label, style);
     return label;
+}
+
+QPushButton* makeButton(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    return button;
 }
 
 }  // namespace tappino

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace tappino {
@@ -24,5 +25,7 @@ void applyTextStyle(QWidget* widget, TextStyle style);
 // A label that shows its text literally (never as markup), word-wrapped, in the given styles.
 QLabel* makeLabel(const QString& text, std::initializer_list<TextStyle> styles = {},
                   QWidget* parent = nullptr);
+// A push button with a fixed text, named for tests and, by its text, for assistive technologies.
+QPushButton* makeButton(const QString& text, const QString& objectName, QWidget* parent = nullptr);
 
 }  // namespace tappino

@@ -1,0 +1,220 @@
+#include "ui/settings/SoundsTab.h"
+
+#include "app/labels/DisplayLabels.h"
+#include "app/labels/Localized.h"
+#include "app/labels/SoundLabels.h"
+#include "app/labels/SoundsTabLabels.h"
+#include "app/model/AppModel.h"
+#include "app/model/AppModelPlayer.h"
+#include "core/BuiltInSounds.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/settings/CustomSoundRow.h"
+#include "ui/settings/TabContext.h"
+#include "ui/widgets/DropZone.h"
+#include "ui/widgets/FormPage.h"
+#include "ui/widgets/FormSection.h"
+#include "ui/widgets/ImportingIndicator.h"
+#include "ui/widgets/TextStyles.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tappino {
+
+namespace {
+
+constexpr double previewVolume = 0.6;
+
+}  // namespace
+
+SoundsTab::SoundsTab(TabContext& context, QWidget* parent)
+    : QWidget(parent), m_model(context.model), m_dialogs(context.dialogs) {
+    FormPage* page = FormPage::filling(this);
+    page->addWidget(makeBuiltInSection());
+    FormSection* custom = page->addSection(L("自分の音"));
+    makeCustomSection(custom);
+
+    connect(&m_model, &AppModel::customSoundsChanged, this, &SoundsTab::refreshCustomSounds);
+    connect(&m_model, &AppModel::statusChanged, this, &SoundsTab::refreshImporting);
+    refresh();
+}
+
+// 231 rows: one grid of plain labels and buttons, without a widget per row, so the tab opens quickly.
+QWidget* SoundsTab::makeBuiltInSection() {
+    auto* section = new FormSection(L("内蔵の音"));
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(2);
+    section->rows()->addLayout(grid);
+    int line = 0;
+    const std::vector<BuiltInSound>& sounds = BuiltInSounds::all();
+    for (SoundCategory category : soundCategoryAllCases()) {
+        QLabel* title = makeLabel(QString::fromStdString(soundCategoryDisplayName(category)),
+                                  {TextStyle::caption, TextStyle::secondary}, section);
+        title->setObjectName(QStringLiteral("categoryTitle"));
+        grid->addWidget(title, line++, 0, 1, 3);
+        for (const BuiltInSound& sound : sounds) {
+            if (sound.category() != category)
+                continue;
+            const QString name =
+                QString::fromStdString(builtInSoundDisplayName(sound.id(), sound.name(), sound.category()));
+            auto* label = new QLabel(name, section);
+            label->setTextFormat(Qt::PlainText);
+            label->setObjectName(QStringLiteral("builtInName"));
+            QPushButton* preview = makeButton(L("試聴"), QStringLiteral("previewBuiltIn"), section);
+            preview->setAccessibleDescription(name);
+            const std::string id = sound.id();
+            connect(preview, &QPushButton::clicked, this,
+                    [this, id] { m_model.player().play(id, previewVolume, 0); });
+            grid->addWidget(label, line, 0);
+            grid->addWidget(preview, line++, 2);
+        }
+    }
+    return section;
+}
+
+void SoundsTab::makeCustomSection(QWidget* sectionWidget) {
+    auto* section = static_cast<FormSection*>(sectionWidget);
+    m_hint =
+        makeLabel(L("音のファイル（wav・aiff・caf・mp3・m4a）やフォルダをここへドラッグすると追加できます。"),
+                  {TextStyle::secondary}, section);
+    m_hint->setObjectName(QStringLiteral("hint"));
+    section->addWidget(m_hint);
+    m_customRows = new QVBoxLayout;
+    section->rows()->addLayout(m_customRows);
+
+    auto* drop = new DropZone(L("ここに音のファイルやフォルダをドロップ"), section);
+    drop->setObjectName(QStringLiteral("soundDropZone"));
+    connect(drop, &DropZone::dropped, this, &SoundsTab::handleDroppedURLs);
+    section->addWidget(drop);
+
+    auto* line = new QWidget(section);
+    auto* buttons = new QHBoxLayout(line);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    m_add = makeButton(L("追加…"), QStringLiteral("addSounds"), line);
+    connect(m_add, &QPushButton::clicked, this, &SoundsTab::chooseFiles);
+    m_importing = new ImportingIndicator(line);
+    m_importing->setObjectName(QStringLiteral("importingIndicator"));
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_importing);
+    buttons->addStretch();
+    section->addWidget(line);
+
+    m_resultColumn = new QVBoxLayout;
+    section->rows()->addLayout(m_resultColumn);
+}
+
+void SoundsTab::refresh() {
+    refreshCustomSounds();
+    refreshImporting();
+}
+
+void SoundsTab::refreshCustomSounds() {
+    const std::vector<CustomSound>& sounds = m_model.customSounds();
+    m_hint->setVisible(sounds.empty());
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (i == m_rows.size()) {
+            auto* row = new CustomSoundRow(m_model);
+            row->onDelete = [this](const CustomSound& sound) { confirmDelete(sound); };
+            m_customRows->addWidget(row);
+            m_rows.push_back(row);
+        }
+        m_rows[i]->setSound(sounds[i]);
+        m_rows[i]->setVisible(true);
+    }
+    for (std::size_t i = sounds.size(); i < m_rows.size(); ++i)
+        m_rows[i]->setVisible(false);
+}
+
+void SoundsTab::refreshImporting() {
+    m_add->setEnabled(!m_model.isImporting());
+    m_importing->setVisible(m_model.isImporting());
+}
+
+void SoundsTab::chooseFiles() {
+    OpenPanelRequest request;
+    request.message = L("追加する音のファイルかフォルダを選んでください");
+    request.extensions = {QStringLiteral("wav"), QStringLiteral("aiff"), QStringLiteral("aif"),
+                          QStringLiteral("caf"), QStringLiteral("mp3"),  QStringLiteral("m4a")};
+    request.allowsFiles = true;
+    request.allowsFolders = true;
+    request.allowsMultiple = true;
+    request.parent = this;
+    const QPointer<SoundsTab> self(this);
+    const QStringList paths = m_dialogs.openPanel(request);
+    if (!self || paths.isEmpty())
+        return;
+    addSounds(paths);
+}
+
+void SoundsTab::addSounds(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths)
+        files.push_back(path.toStdString());
+    m_model.importSounds(files, [self = QPointer<SoundsTab>(this)](SoundImporter::ImportResult result) {
+        if (self)
+            self->showResults(result);
+    });
+}
+
+void SoundsTab::handleDroppedURLs(const QList<QUrl>& urls) {
+    QStringList archives;
+    QStringList others;
+    for (const QString& path : fileURLs(urls))
+        (isSetFile(path) ? archives : others).append(path);
+    if (others.isEmpty()) {
+        importSetFiles(archives, m_model, m_dialogs);
+        return;
+    }
+    std::vector<std::string> files;
+    for (const QString& path : others)
+        files.push_back(path.toStdString());
+    // The archives wait for the sound files; the model and the dialogs outlive the tab.
+    m_model.importSounds(files, [self = QPointer<SoundsTab>(this), archives, &model = m_model,
+                                 &dialogs = m_dialogs](SoundImporter::ImportResult result) {
+        if (self)
+            self->showResults(result);
+        importSetFiles(archives, model, dialogs);
+    });
+}
+
+void SoundsTab::showResults(const SoundImporter::ImportResult& result) {
+    m_resultLines = soundImportResultLines(result);
+    while (m_resultLabels.size() < static_cast<std::size_t>(m_resultLines.size())) {
+        QLabel* label = makeLabel(QString(), {TextStyle::callout, TextStyle::secondary});
+        label->setObjectName(QStringLiteral("resultLine"));
+        m_resultColumn->addWidget(label);
+        m_resultLabels.push_back(label);
+    }
+    for (std::size_t i = 0; i < m_resultLabels.size(); ++i) {
+        const bool shown = i < static_cast<std::size_t>(m_resultLines.size());
+        if (shown)
+            m_resultLabels[i]->setText(m_resultLines[static_cast<int>(i)]);
+        m_resultLabels[i]->setVisible(shown);
+    }
+}
+
+bool SoundsTab::confirmDeletion(Dialogs& dialogs, const QString& message, const QString& informativeText,
+                                QWidget* parent) {
+    AlertRequest request;
+    request.message = message;
+    request.informativeText = informativeText;
+    request.buttons = {{.text = L("削除"), .isCancel = false, .isDestructive = true},
+                       {.text = L("キャンセル"), .isCancel = true, .isDestructive = false}};
+    request.parent = parent;
+    return dialogs.alert(request) == 0;
+}
+
+void SoundsTab::confirmDelete(const CustomSound& sound) {
+    // The model outlives the tab: a window closed while the alert is up does not undo the answer.
+    AppModel& model = m_model;
+    if (confirmDeletion(m_dialogs, L("「%1」を削除しますか？").arg(QString::fromStdString(sound.name())),
+                        deleteMessage(model.settings(), model.soundSets(), sound.id()), this))
+        model.deleteCustomSound(sound.id());
+}
+
+}  // namespace tappino

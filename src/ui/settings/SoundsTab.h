@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/library/SoundImporter.h"
+#include "core/CustomSound.h"
+#include "core/DeciderSettings.h"
+#include "core/SoundSet.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tappino {
+
+class AppModel;
+class CustomSoundRow;
+class Dialogs;
+class ImportingIndicator;
+struct TabContext;
+
+// The built-in sounds to listen to, and the user's own sounds: add (by drop or panel), rename, adjust,
+// listen, delete; with the report of the last import.
+class SoundsTab final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SoundsTab(TabContext& context, QWidget* parent = nullptr);
+
+    void refresh();
+    void chooseFiles();
+    // Sound files and folders first, as one import; then each sound-set file through its flow.
+    void handleDroppedURLs(const QList<QUrl>& urls);
+    void addSounds(const QStringList& paths);
+    void showResults(const SoundImporter::ImportResult& result);
+    // Asks first; deletes only on "削除".
+    void confirmDelete(const CustomSound& sound);
+    const QStringList& resultLines() const { return m_resultLines; }
+
+    // The local files among dropped URLs, in drop order.
+    static QStringList fileURLs(const QList<QUrl>& urls);
+    // Runs the import flow for each sound-set file in turn, the next only after the previous ended.
+    static void importSetFiles(QStringList paths, AppModel& model, Dialogs& dialogs);
+    static bool isSetFile(const QString& path);
+    // The delete confirmation of both tabs: true when "削除" was chosen.
+    static bool confirmDeletion(Dialogs& dialogs, const QString& message, const QString& informativeText,
+                                QWidget* parent);
+
+    // Whether deleting the sound changes settings, and what the confirmation says about it.
+    static bool settingsReference(const DeciderSettings& settings, const std::string& id);
+    static bool isInUse(const DeciderSettings& current, const std::vector<SoundSet>& sets,
+                        const std::string& id);
+    static bool isUsedAsJapaneseSound(const DeciderSettings& current, const std::vector<SoundSet>& sets,
+                                      const std::string& id);
+    static QString deleteMessage(const DeciderSettings& current, const std::vector<SoundSet>& sets,
+                                 const std::string& id);
+
+  private:
+    QWidget* makeBuiltInSection();
+    void makeCustomSection(QWidget* section);
+    void refreshCustomSounds();
+    void refreshImporting();
+
+    AppModel& m_model;
+    Dialogs& m_dialogs;
+    QLabel* m_hint = nullptr;
+    QVBoxLayout* m_customRows = nullptr;
+    // Rows are kept and reused: the one pressed must not be deleted inside its own click.
+    std::vector<CustomSoundRow*> m_rows;
+    QPushButton* m_add = nullptr;
+    ImportingIndicator* m_importing = nullptr;
+    QVBoxLayout* m_resultColumn = nullptr;
+    std::vector<QLabel*> m_resultLabels;
+    QStringList m_resultLines;
+};
+
+}  // namespace tappino

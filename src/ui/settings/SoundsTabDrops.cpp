@@ -1,0 +1,33 @@
+// What the drop zones of the sounds and sets tabs do with dropped files.
+#include "ui/settings/SoundsTab.h"
+
+#include "ui/flows/SetFlows.h"
+
+#include <QFileInfo>
+
+namespace tappino {
+
+QStringList SoundsTab::fileURLs(const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool SoundsTab::isSetFile(const QString& path) {
+    return QFileInfo(path).suffix().toLower() == QStringLiteral("tappinoset");
+}
+
+void SoundsTab::importSetFiles(QStringList paths, AppModel& model, Dialogs& dialogs) {
+    if (paths.isEmpty())
+        return;
+    const QString first = paths.takeFirst();
+    // The model and the dialogs outlive the tab, so the chain goes on when the window closes.
+    importSoundSetFile(first, model, dialogs, [paths = std::move(paths), &model, &dialogs]() mutable {
+        importSetFiles(std::move(paths), model, dialogs);
+    });
+}
+
+}  // namespace tappino

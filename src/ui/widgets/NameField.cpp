@@ -1,0 +1,43 @@
+#include "ui/widgets/NameField.h"
+
+#include "app/labels/Localized.h"
+
+#include <QFocusEvent>
+#include <QPointer>
+#include <QSignalBlocker>
+
+namespace tappino {
+
+NameField::NameField(QWidget* parent) : QLineEdit(parent) {
+    setPlaceholderText(L("名前"));
+    setAccessibleName(placeholderText());
+    // Not editingFinished: it fires again on the focus loss after a Return.
+    connect(this, &QLineEdit::returnPressed, this, &NameField::commit);
+}
+
+void NameField::showName(const QString& name, bool force) {
+    if (!force && name == m_stored && !m_stored.isNull())
+        return;
+    m_stored = name;
+    const QSignalBlocker blocker(this);
+    setText(name);
+}
+
+void NameField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu of the field takes the focus only for a moment.
+    if (event->reason() != Qt::PopupFocusReason && text() != m_stored)
+        commit();
+}
+
+void NameField::commit() {
+    const QPointer<NameField> self(this);
+    if (onCommit)
+        onCommit(text());
+    if (!self)
+        return;
+    const QSignalBlocker blocker(this);
+    setText(m_stored);
+}
+
+}  // namespace tappino
