@@ -85,6 +85,8 @@ SeriesRow::SeriesRow(AppModel& model, SoundSeries series, QWidget* parent)
         QLabel* summary =
             makeLabel(QString::fromStdString(line), {TextStyle::callout, TextStyle::secondary}, this);
         summary->setObjectName(QStringLiteral("summaryLine"));
+        // Short lines; wrapping them would make every layout pass ask each label for its height.
+        summary->setWordWrap(false);
         column->addWidget(summary);
     }
 
