@@ -1,4 +1,4 @@
-#include "TabFixture.h"
+#include "KeyTabFixture.h"
 
 #include "ui/settings/MarginBellSection.h"
 #include "ui/settings/SpecialKeyRow.h"
@@ -18,7 +18,7 @@
 namespace tappino::test {
 namespace {
 
-class SpecialKeysTabTest : public TabFixture<SpecialKeysTab> {
+class SpecialKeysTabTest : public KeyTabFixture<SpecialKeysTab> {
   public:
     QWidget* row(const char* key) const { return tab->findChild<QWidget*>(key); }
     template <typename T>

@@ -3,13 +3,13 @@
 
 #include "input/InputTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabTexts.h"
+#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@ namespace tappino::test {
 
 // One settings tab over the fixture's model, and the ways its settings change.
 template <typename Tab>
-class TabFixture : public UiFixture {
+class KeyTabFixture : public UiFixture {
   public:
     Tab& makeTab() {
         tab.reset();
