@@ -1,6 +1,7 @@
 // The executable: wiring of the Linux services into the model, the tray and the entry.
 #include "app/BuildConfig.h"
 #include "app/audio/ClickPlayer.h"
+#include "app/icons/StatusIcons.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
 #include "app/model/Migration.h"
@@ -12,6 +13,8 @@
 #include "app/platform/linux/EvdevPermission.h"
 #include "app/platform/linux/InputSourceWatcher.h"
 #include "app/platform/linux/KeyTap.h"
+#include "app/platform/linux/LogindSleepWatcher.h"
+#include "app/platform/linux/PortalAppearance.h"
 #include "app/platform/linux/PortalReduceMotion.h"
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "app/platform/linux/SessionKind.h"
@@ -77,10 +80,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<X11FrontApp> x11FrontApp = X11FrontApp::open(desktopEntries);
     NoFrontAppSource noFrontApp;
     FrontAppSource& frontApps = x11FrontApp ? static_cast<FrontAppSource&>(*x11FrontApp) : noFrontApp;
-    EvdevPermission permission = EvdevPermission::forSystem([] {
-        const QByteArray display = qgetenv("DISPLAY");
-        return !display.isEmpty() && qgetenv("XDG_SESSION_TYPE") != "wayland";
-    });
+    EvdevPermission permission = EvdevPermission::forSystem();
     NoConsoleUsers consoleUsers;
     NoRunningApps runningApps;
     SecureInputMonitor secureInput(consoleUsers, runningApps, scheduler, ::getuid(), ::getpid());
@@ -128,7 +128,12 @@ int main(int argc, char* argv[]) {
     QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&tray, &TrayIcon::saveSetRequested, &app,
                      [&model, &dialogs] { runSaveSetDialog(model, dialogs); });
+    PortalAppearance appearance;
+    StatusIcons::setDesktopPanelForeground([&appearance] { return appearance.panelForeground(); });
+    QObject::connect(&appearance, &PortalAppearance::changed, &tray, &TrayIcon::redrawIcon);
     tray.show();
+    LogindSleepWatcher sleepWatcher;
+    sleepWatcher.onResume = [&model] { model.systemResumed(); };
 
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);

@@ -57,4 +57,9 @@ void TrayIcon::refresh() {
     m_tray.setToolTip(StatusIcons::accessibilityText(state));
 }
 
+void TrayIcon::redrawIcon() {
+    m_shownState.reset();
+    refresh();
+}
+
 }  // namespace tappino

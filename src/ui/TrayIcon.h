@@ -27,6 +27,9 @@ class TrayIcon final : public QObject {
     MenuContent& menu() { return *m_menu; }
     StatusIconState iconState() const;
 
+    // The desktop's colours changed: the template pictures are drawn again in the new panel colour.
+    void redrawIcon();
+
   signals:
     void quitRequested();
     // The menu's "今の設定をセットとして保存…", after the menu has closed.

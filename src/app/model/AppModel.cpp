@@ -28,7 +28,7 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
       m_soundStore(services.defaults, services.soundsFolder),
       m_decider(SoundDecider::make(DeciderSettings::defaults(), SystemRandomSource())) {
     Defaults& defaults = m_services.defaults;
-    m_canRestoreBeforeAsmr = defaults.contains(AsmrSettingsBackup::defaultsKey);
+    m_canRestoreBeforeAsmr = AsmrSettingsBackup::isStored(defaults);
     m_customSounds = m_soundStore.library.sounds;
     m_soundSets = BuiltInSoundSets::all();
     m_soundSets.insert(m_soundSets.end(), m_setStore.userSets().begin(), m_setStore.userSets().end());

@@ -169,6 +169,8 @@ class AppModel final : public QObject {
     static std::string appVersion();
     static std::int64_t appBuild();
     void refreshLoginItemStatus();
+    // After the system wakes: an update check that fell due while it slept runs now.
+    void systemResumed();
     // The secure-input notice's commands.
     void activateSecureInputHolder();
     void restartSecureInputHolder();

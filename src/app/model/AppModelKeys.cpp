@@ -93,10 +93,11 @@ void AppModel::lightMenuBarIcon() {
         m_services.scheduler.cancel(m_menuBarLitTimer);
     const QPointer<AppModel> self(this);
     m_menuBarLitTimer = m_services.scheduler.after(menuBarLightDuration, [self] {
-        if (!self)
+        AppModel* const model = self.data();
+        if (!model)
             return;
-        self->m_menuBarLitTimer = 0;
-        self->setMenuBarLit(false);
+        model->m_menuBarLitTimer = 0;
+        model->setMenuBarLit(false);
     });
 }
 

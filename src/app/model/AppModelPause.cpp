@@ -36,11 +36,12 @@ void AppModel::startPause(double seconds, bool indefinitely) {
     const auto delay = std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000.0));
     const QPointer<AppModel> self(this);
     m_pauseTimer = m_services.scheduler.after(delay, [self] {
-        if (!self)
+        AppModel* const model = self.data();
+        if (!model)
             return;
         // This timer is spent: only a later one may be cancelled.
-        self->m_pauseTimer = 0;
-        self->expirePauseIfNeeded();
+        model->m_pauseTimer = 0;
+        model->expirePauseIfNeeded();
     });
 }
 
@@ -112,16 +113,17 @@ void AppModel::runSeriesPreviewStep(std::vector<std::string> ids, std::size_t in
     const bool last = index + 1 >= ids.size();
     m_seriesPreviewTask = m_services.scheduler.after(
         seriesPreviewStep, [self, ids = std::move(ids), index, volume, last]() mutable {
-            if (!self)
+            AppModel* const model = self.data();
+            if (!model)
                 return;
-            self->m_seriesPreviewTask = 0;
+            model->m_seriesPreviewTask = 0;
             if (!last) {
-                self->runSeriesPreviewStep(std::move(ids), index + 1, volume);
+                model->runSeriesPreviewStep(std::move(ids), index + 1, volume);
                 return;
             }
-            self->m_previewingSeriesID.reset();
-            self->m_previewingSound.reset();
-            self->announce(Change::seriesPreview);
+            model->m_previewingSeriesID.reset();
+            model->m_previewingSound.reset();
+            model->announce(Change::seriesPreview);
         });
 }
 

@@ -175,4 +175,8 @@ void AppModel::initializeLaunchAtLogin() {
     refreshLoginItemStatus();
 }
 
+void AppModel::systemResumed() {
+    m_updateChecker.checkIfDue();
+}
+
 }  // namespace tappino
