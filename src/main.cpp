@@ -117,8 +117,8 @@ int main(int argc, char* argv[]) {
                           .quit = [] { QCoreApplication::quit(); },
                           .makeWelcomeWindow = [&model] { return new WelcomeWindow(model); },
                           .makeSettingsWindow =
-                              [&model, &dialogs] {
-                                  return new SettingsWindow(TabContext{model, dialogs});
+                              [&model, &dialogs, &appDirectory] {
+                                  return new SettingsWindow(TabContext{model, dialogs, appDirectory.get()});
                               }});
 
     QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
