@@ -2,6 +2,7 @@
 
 #include "ui/MenuContent.h"
 #include "ui/WelcomeWindow.h"
+#include "ui/menu/SetsMenu.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>

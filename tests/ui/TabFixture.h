@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabTexts.h"
+#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include <QApplication>
