@@ -17,7 +17,7 @@
 namespace tappino::test {
 namespace {
 
-class EnglishTabTest : public TabFixture<EnglishTab> {
+class EnglishTabTest : public ShownTabFixture<EnglishTab> {
   public:
     static void choose(SoundPicker* picker, const char* id) {
         QComboBox* combo = picker->comboBox();

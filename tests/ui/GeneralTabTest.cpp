@@ -16,7 +16,7 @@
 namespace tappino::test {
 namespace {
 
-class GeneralTabTest : public TabFixture<GeneralTab> {
+class GeneralTabTest : public ShownTabFixture<GeneralTab> {
   protected:
     bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(tab.get()); }
     QStringList loginTexts() const {

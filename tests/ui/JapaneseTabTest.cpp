@@ -15,7 +15,7 @@
 namespace tappino::test {
 namespace {
 
-class JapaneseTabTest : public TabFixture<JapaneseTab> {
+class JapaneseTabTest : public ShownTabFixture<JapaneseTab> {
   public:
     // The sound id, or none for "無音".
     void choose(const char* id) {

@@ -78,10 +78,10 @@ inline QStringList unnamedControls(QWidget* tab) {
 
 // A picture of one tab in the settings window under a Japanese font, for people to look at (nothing
 // compares pixels: fonts differ between machines). False when the font is not installed.
-// A tab of the settings window over the real model, shown at the window's page size; its controls
-// are found by object name.
+// A tab of the settings window over the real model, shown at the window's page size (so that it
+// hears its show and hide), its controls found by object name.
 template <typename Tab>
-class TabFixture : public UiFixture {
+class ShownTabFixture : public UiFixture {
   public:
     Tab& makeTab() {
         tabContext = std::make_unique<TabContext>(context());
