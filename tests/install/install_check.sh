@@ -30,5 +30,8 @@ export PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$share XDG_DATA_HOME=$prefix/none XD
 type_of() { gio info -a standard::content-type "$1" | sed -n 's/.*standard::content-type: //p'; }
 [ "$(type_of "$prefix/Trip.TappinoSet")" = application/x-tappino-set ] || fail "sound set type: $(type_of "$prefix/Trip.TappinoSet")"
 [ "$(type_of "$prefix/song.tappinosong")" = application/x-tappino-song ] || fail "song type"
-gio mime application/x-tappino-set | grep -q "$app_id.desktop" || fail "no handler for sound sets"
+# The handler as the desktop database records it (what file managers read; gio's own listing of it
+# was seen to come back empty now and then on a loaded machine).
+grep -q "^application/x-tappino-set=.*$app_id.desktop" "$share/applications/mimeinfo.cache" ||
+  fail "no handler for sound sets"
 echo "installed and integrated"
