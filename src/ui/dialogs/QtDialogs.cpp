@@ -75,8 +75,8 @@ bool QtDialogs::run(QDialog& dialog) {
 
 void QtDialogs::closeForQuit() {
     m_closed = true;
-    for (const QPointer<QDialog>& dialog : m_open) {
-        if (dialog)
+    for (const QPointer<QDialog>& open : m_open) {
+        if (QDialog* const dialog = open.data())
             dialog->reject();
     }
 }

@@ -51,8 +51,9 @@ void AppDelegate::present(QWidget* window) {
 
 void AppDelegate::onStatusChanged() {
     // The welcome window has done its job once the permission is there.
-    if (m_parts.model.permissionGranted() && m_welcome && m_welcome->isVisible())
-        m_welcome->close();
+    QWidget* const welcome = m_welcome.data();
+    if (m_parts.model.permissionGranted() && welcome && welcome->isVisible())
+        welcome->close();
     finishQuitIfIdle();
 }
 
@@ -110,14 +111,16 @@ void AppDelegate::runNext() {
         m_flowRunning = true;
         importSoundSetFile(item.archive, m_parts.model, m_parts.dialogs,
                            [self = QPointer<AppDelegate>(this)] {
-                               if (!self)
+                               AppDelegate* const delegate = self.data();
+                               if (!delegate)
                                    return;
-                               self->m_flowRunning = false;
-                               QTimer::singleShot(0, self, [self] {
-                                   if (!self->m_flowRunning)
-                                       self->runNext();
+                               delegate->m_flowRunning = false;
+                               QTimer::singleShot(0, delegate, [self] {
+                                   AppDelegate* const next = self.data();
+                                   if (next && !next->m_flowRunning)
+                                       next->runNext();
                                });
-                               self->finishQuitIfIdle();
+                               delegate->finishQuitIfIdle();
                            });
         return;
     }
