@@ -2,13 +2,12 @@
 
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/Localized.h"
+#include "app/labels/NumberText.h"
 #include "app/library/ArchiveReader.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
 
 #include <QFileInfo>
-
-#include <charconv>
 
 namespace tappino {
 
@@ -63,9 +62,7 @@ void importPreview(SoundSetPreview preview, const QString& fileName, AppModel& m
 }  // namespace
 
 QString oneDecimal(double value) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    return QString::fromLatin1(text, static_cast<int>(end.ptr - text));
+    return QString::fromStdString(fixedText(value, 1));
 }
 
 void importSoundSetFile(const QString& path, AppModel& model, Dialogs& dialogs, std::function<void()> done) {
