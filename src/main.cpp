@@ -21,6 +21,8 @@
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
 #include "app/platform/linux/XdgAppDirectory.h"
+#include "app/system/KeyThread.h"
+#include "app/system/KeyThreadPlayer.h"
 #include "app/system/QtScheduler.h"
 #include "app/system/SecureInputMonitor.h"
 #include "ui/MenuAccessHelp.h"
@@ -75,6 +77,28 @@ int main(int argc, char* argv[]) {
 
     QtScheduler scheduler;
     KeyTap keyTap;
+    // Keys are heard, judged and played on their own thread, which also hosts the player and its timers.
+    KeyThread keyThread(keyTap);
+    struct OnKeyThread {
+        KeyThread& thread;
+        std::unique_ptr<QtScheduler> scheduler;
+        std::unique_ptr<ClickPlayer> player;
+        std::unique_ptr<AppModelClickPlayer> keyPlayer;
+        // Made and ended on the key thread; calls posted before the end still find them.
+        ~OnKeyThread() {
+            thread.runBlocking([this] {
+                keyPlayer.reset();
+                player.reset();
+                scheduler.reset();
+            });
+        }
+    } audio{keyThread, nullptr, nullptr, nullptr};
+    keyThread.runBlocking([&audio] {
+        audio.scheduler = std::make_unique<QtScheduler>();
+        audio.player = ClickPlayer::make(*audio.scheduler);
+        audio.keyPlayer = std::make_unique<AppModelClickPlayer>(*audio.player);
+    });
+    KeyThreadPlayer player(keyThread, *audio.keyPlayer);
     InputSourceWatcher inputSource;
     DesktopEntries desktopEntries(DesktopEntries::sessionFolders());
     std::unique_ptr<X11FrontApp> x11FrontApp = X11FrontApp::open(desktopEntries);
@@ -89,26 +113,27 @@ int main(int argc, char* argv[]) {
                                  AutostartLoginItem::sessionPaths());
     PortalReduceMotion reduceMotion;
     ScreenEdgeFlash screenFlash(scheduler, [] { return X11Compositor::isRunning(); });
-    std::unique_ptr<ClickPlayer> clickPlayer = ClickPlayer::make(scheduler);
-    AppModelClickPlayer player(*clickPlayer);
 
     std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
-    AppModelServices services{.defaults = defaults,
-                              .scheduler = scheduler,
-                              .keyTap = keyTap,
-                              .inputSource = inputSource,
-                              .frontApps = frontApps,
-                              .appDirectory = *appDirectory,
-                              .permissionCheck = permission,
-                              .secureInput = secureInput,
-                              .runningApps = runningApps,
-                              .updateFetcher = updateFetcher,
-                              .loginItem = loginItem,
-                              .screenFlash = screenFlash,
-                              .player = player,
-                              .reduceMotion = [&reduceMotion] { return reduceMotion.reduceMotion(); },
-                              .bundlePath = AutostartLoginItem::currentProgramPath(),
-                              .soundsFolder = std::nullopt};
+    AppModelServices services{
+        .defaults = defaults,
+        .scheduler = scheduler,
+        .keyTap = keyThread,
+        .inputSource = inputSource,
+        .frontApps = frontApps,
+        .appDirectory = *appDirectory,
+        .permissionCheck = permission,
+        .secureInput = secureInput,
+        .runningApps = runningApps,
+        .updateFetcher = updateFetcher,
+        .loginItem = loginItem,
+        .screenFlash = screenFlash,
+        .player = player,
+        .keyPlayer = audio.keyPlayer.get(),
+        .postToKeyThread = [&keyThread](std::function<void()> work) { keyThread.post(std::move(work)); },
+        .reduceMotion = [&reduceMotion] { return reduceMotion.reduceMotion(); },
+        .bundlePath = AutostartLoginItem::currentProgramPath(),
+        .soundsFolder = std::nullopt};
     AppModel model(services);
 
     QtDialogs dialogs;

@@ -155,5 +155,30 @@ TEST_F(SettingsTest, UndecodableBackupIsKeptOnRestoreAndReplacedByThePreset) {
     EXPECT_EQ(*backup, before);
 }
 
+// A drag of the volume slider is many changes in a row: the file is written once for them, at most
+// the save delay after the first, and a change still waiting is written when the model ends.
+TEST_F(SettingsTest, BurstOfChangesIsWrittenOnceAndAPendingOneAtTheEnd) {
+    make();
+    defaults.writeCount = 0;
+    DeciderSettings s = model->settings();
+    for (int step = 1; step <= 20; ++step) {
+        s.englishVolume = step / 20.0;
+        model->setSettings(s);
+        advance(10);
+    }
+    EXPECT_EQ(defaults.writeCount, 0);
+    EXPECT_EQ(model->decider().settings().englishVolume, 1.0);  // the keys hear every step at once
+    advance(static_cast<int>(AppModel::settingsSaveDelay.count()));
+    EXPECT_EQ(defaults.writeCount, 1);
+    EXPECT_EQ(storedSettings()->at("englishVolume"), 1.0);
+
+    s.englishVolume = 0.5;
+    model->setSettings(s);
+    model.reset();
+    EXPECT_EQ(defaults.writeCount, 2);
+    make();
+    EXPECT_EQ(model->settings().englishVolume, 0.5);
+}
+
 }  // namespace
 }  // namespace tappino::test

@@ -254,7 +254,7 @@ class ModelFixture : public ::testing::Test {
         model.reset();
         AppModelServices services{.defaults = defaults,
                                   .scheduler = scheduler,
-                                  .keyTap = keys,
+                                  .keyTap = keySource ? *keySource : keys,
                                   .inputSource = input,
                                   .frontApps = frontSource ? *frontSource : front,
                                   .appDirectory = appDirectory ? *appDirectory : apps,
@@ -265,6 +265,8 @@ class ModelFixture : public ::testing::Test {
                                   .loginItem = login,
                                   .screenFlash = flash,
                                   .player = player,
+                                  .keyPlayer = keyPlayer,
+                                  .postToKeyThread = postToKeyThread,
                                   .reduceMotion = [this] { return reduceMotion; },
                                   .bundlePath = bundlePath,
                                   .soundsFolder = folder.path().toStdString()};
@@ -272,8 +274,10 @@ class ModelFixture : public ::testing::Test {
         return *model;
     }
 
-    // The settings as stored, decoded.
+    // The settings as stored once the pending write has happened, decoded.
     std::optional<nlohmann::json> storedSettings() const {
+        if (model)
+            model->flushSettings();
         const auto data = defaults.data("deciderSettings");
         if (!data)
             return std::nullopt;
@@ -306,6 +310,10 @@ class ModelFixture : public ::testing::Test {
     // Real sources of the front app and the applications in place of the fakes, for X-session tests.
     FrontAppSource* frontSource = nullptr;
     AppDirectory* appDirectory = nullptr;
+    // Keys on their own thread, for tests of the key thread: its source, player and queue.
+    KeySource* keySource = nullptr;
+    AppModelPlayer* keyPlayer = nullptr;
+    std::function<void(std::function<void()>)> postToKeyThread;
     std::unique_ptr<AppModel> model;
 };
 

@@ -9,8 +9,8 @@
 #include "app/platform/InputSource.h"
 #include "app/platform/KeySource.h"
 #include "core/BuiltInSoundSets.h"
-#include "core/SystemRandomSource.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 namespace tappino {
@@ -25,8 +25,7 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
       m_frontmost(services.frontApps),
       m_permission(services.permissionCheck, services.scheduler),
       m_setStore(services.defaults),
-      m_soundStore(services.defaults, services.soundsFolder),
-      m_decider(SoundDecider::make(DeciderSettings::defaults(), SystemRandomSource())) {
+      m_soundStore(services.defaults, services.soundsFolder) {
     Defaults& defaults = m_services.defaults;
     m_canRestoreBeforeAsmr = AsmrSettingsBackup::isStored(defaults);
     m_customSounds = m_soundStore.library.sounds;
@@ -40,8 +39,9 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
     const DeciderSettings resolved = loaded.resolved(known);
     if (!(resolved == loaded))
         saveSettings(resolved);
+    else if (defaults.data(settingsKey))
+        m_savedSettings = resolved;
     m_settings = resolved;
-    m_decider = SoundDecider::make(resolved.normalized(), SystemRandomSource());
 
     m_permissionGranted = m_permission.granted();
     m_inputSourceOverrides = StoredOverrides::load(defaults);
@@ -54,8 +54,10 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
 
     const QPointer<AppModel> self(this);
     m_frontmost.setOnChange([self] {
-        if (self)
-            self->refreshSecureInput();
+        if (!self)
+            return;
+        self->publishKeyRoad();
+        self->refreshSecureInput();
     });
     m_frontmost.start();
     m_services.inputSource.setOnChange([self] {
@@ -63,11 +65,7 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
             self->refreshInputSource();
     });
     m_services.inputSource.start();
-    m_services.keyTap.setOnKeyDown(
-        [self](std::uint16_t keyCode, KeyModifiers modifiers, bool repeat, double time) {
-            if (self)
-                self->handleKeyDown(keyCode, modifiers, repeat, time);
-        });
+    makeKeyRoad();
     connect(&m_permission, &PermissionMonitor::grantedChanged, this, &AppModel::permissionChanged);
     permissionChanged(m_permission.granted());
     m_permission.setOnTick([self] {
@@ -91,14 +89,51 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
 }
 
 AppModel::~AppModel() {
-    // The services outlive the model: leave them nothing that points back here.
+    // The services outlive the model: leave them nothing that points back here. Stopping the tap waits for
+    // a key the key thread may be handling, so no key reaches the road or the model after this.
+    m_services.keyTap.stop();
     m_services.keyTap.setOnKeyDown(nullptr);
+    flushSettings();
     m_services.inputSource.setOnChange(nullptr);
     m_permission.setOnTick(nullptr);
     for (const Scheduler::Token token : {m_pauseTimer, m_menuBarLitTimer, m_seriesPreviewTask}) {
         if (token != 0)
             m_services.scheduler.cancel(token);
     }
+}
+
+// The road starts from the state loaded above; from here on every change of what it judges by reaches it.
+void AppModel::makeKeyRoad() {
+    m_soundPitches = libraryPitches();
+    auto initial = std::make_shared<KeyRoadState>();
+    initial->settings = m_settings.normalized();
+    initial->pitches = m_soundPitches;
+    initial->overrides = m_inputSourceOverrides;
+    initial->excludedApps = m_excludedApps;
+    initial->frontBundleID = m_frontmost.bundleID();
+    initial->sourceID = m_currentInputSourceID;
+    initial->mode = m_mode;
+    initial->pause = m_pause;
+
+    // The outlets queue onto the main thread when keys come on their own; in tests they run at once.
+    KeyRoad::Outlets outlets;
+    outlets.lights = [this](bool menuBar, bool screenEdge) {
+        QMetaObject::invokeMethod(
+            this, [this, menuBar, screenEdge] { showNoticeLights(menuBar, screenEdge); }, Qt::AutoConnection);
+    };
+    outlets.sourceSeen = [this](const InputSourceInfo& source) {
+        QMetaObject::invokeMethod(
+            this, [this, source] { applyInputSource(source); }, Qt::AutoConnection);
+    };
+    AppModelPlayer& keyPlayer = m_services.keyPlayer ? *m_services.keyPlayer : m_player;
+    m_road = std::make_shared<KeyRoad>(m_services.scheduler, m_services.inputSource, keyPlayer,
+                                       std::move(outlets), std::move(initial));
+    const std::weak_ptr<KeyRoad> road = m_road;
+    m_services.keyTap.setOnKeyDown(
+        [road](std::uint16_t keyCode, KeyModifiers modifiers, bool repeat, double time) {
+            if (const auto r = road.lock())
+                r->handleKeyDown(keyCode, modifiers, repeat, time);
+        });
 }
 
 void AppModel::updatePlayerCustomSounds() {
@@ -118,14 +153,18 @@ void AppModel::setSettingsTab(SettingsTab tab) {
 }
 
 void AppModel::announce(Change change) {
+    if (change == Change::settings || change == Change::sets || change == Change::customSounds)
+        m_activeSetDirty = true;
     switch (change) {
         case Change::settings:
             emit settingsChanged();
             break;
         case Change::inputSource:
+            publishKeyRoad();
             emit inputSourceChanged();
             break;
         case Change::pause:
+            publishKeyRoad();
             emit pauseChanged();
             break;
         case Change::seriesPreview:
@@ -141,9 +180,11 @@ void AppModel::announce(Change change) {
             emit setsChanged();
             break;
         case Change::excludedApps:
+            publishKeyRoad();
             emit excludedAppsChanged();
             break;
         case Change::overrides:
+            publishKeyRoad();
             emit overridesChanged();
             break;
         case Change::menuBarLight:

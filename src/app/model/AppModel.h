@@ -6,6 +6,7 @@
 #include "app/library/SoundSetStore.h"
 #include "app/model/AppModelServices.h"
 #include "app/model/ExcludedApp.h"
+#include "app/model/KeyRoad.h"
 #include "app/model/UpdateChecker.h"
 #include "app/platform/InputSource.h"
 #include "app/platform/Scheduler.h"
@@ -27,6 +28,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,9 +48,10 @@ enum class SettingsTab {
     inputSources
 };
 
-// The one application model: owns the decision engine, the stores and the services' state, holds every
-// value the menu and the screens show, and offers their operations. Main thread only. Every change of
-// a shown value is announced with `changed()` and the signal of its group.
+// The one application model: owns the stores and the services' state, holds every value the menu and the
+// screens show, and offers their operations. Main thread only, but for the key road it owns (KeyRoad.h
+// holds its threading contract), which it feeds with a new state whenever a value a key press is judged by
+// changes. Every change of a shown value is announced with `changed()` and the signal of its group.
 class AppModel final : public QObject {
     Q_OBJECT
 
@@ -58,6 +61,8 @@ class AppModel final : public QObject {
     static constexpr Scheduler::Duration seriesPreviewStep{900};
     static constexpr std::chrono::milliseconds updateStartDelay{10000};
     static constexpr double leakThresholdSeconds = 5.0;
+    // How long a settings change may wait before it is written, so that a drag writes once.
+    static constexpr Scheduler::Duration settingsSaveDelay{400};
 
     // Keys of the values the model keeps in the defaults.
     static constexpr std::string_view settingsKey = "deciderSettings";
@@ -102,7 +107,9 @@ class AppModel final : public QObject {
     bool isPausedNow() const;
 
     // Owned parts the screens use directly.
-    const SoundDecider& decider() const { return m_decider; }
+    // The key road's engine: read it only on the thread that delivers keys (tests: the main thread).
+    const SoundDecider& decider() const { return m_road->decider(); }
+    const KeyRoad& keyRoad() const { return *m_road; }
     AppModelPlayer& player() { return m_player; }
     CustomSoundStore& soundStore() { return m_soundStore; }
     SoundSetStore& setStore() { return m_setStore; }
@@ -117,6 +124,8 @@ class AppModel final : public QObject {
     void setCheckForUpdates(bool on);
     void setLaunchAtLogin(bool on);
     void setSettingsTab(SettingsTab tab);
+    // Writes a settings change that is still waiting; the model does so itself when it ends.
+    void flushSettings();
 
     // Key press road: the input source as the screens show it.
     void refreshInputSource();
@@ -224,15 +233,20 @@ class AppModel final : public QObject {
     };
     void announce(Change change);
 
-    void handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time);
+    // Hands the key road the values a key press is judged by, as they stand now.
+    void publishKeyRoad();
+    void makeKeyRoad();
     // Takes an already read source, so the key path asks the input framework only once.
     void applyInputSource(const InputSourceInfo& source);
     void setMode(InputMode mode);
     void lightMenuBarIcon();
+    void showNoticeLights(bool menuBar, bool screenEdge);
     void syncCustomSoundPitches();
+    std::shared_ptr<const SoundDecider::SoundPitches> libraryPitches() const;
     void onSettingsChanged(const DeciderSettings& oldValue);
     void applySettingsToDecider();
     void saveSettings(const DeciderSettings& settings);
+    void scheduleSettingsSave();
     DeciderSettings loadSettings() const;
     void permissionChanged(bool granted);
     void permissionTick();
@@ -249,6 +263,7 @@ class AppModel final : public QObject {
     void setImporting(bool importing);
     // The set's settings as applying it now would give them, before normalizing.
     DeciderSettings settingsForApplying(const SoundSet& set) const;
+    std::optional<Uuid> findActiveSet() const;
 
     AppModelServices m_services;
     AppModelPlayer& m_player;
@@ -269,6 +284,9 @@ class AppModel final : public QObject {
     std::vector<CustomSound> m_customSounds;
     std::optional<Uuid> m_lastAppliedSetID;
     std::vector<SoundSet> m_soundSets;
+    // The current set, worked out again after a change of the settings, the sets or the sounds.
+    mutable std::optional<Uuid> m_activeSetID;
+    mutable bool m_activeSetDirty = true;
     PauseState m_pause = PauseState::running();
     std::optional<SecureInputHolder> m_secureInputHolder;
     bool m_secureInputLeaked = false;
@@ -282,9 +300,15 @@ class AppModel final : public QObject {
     PermissionMonitor m_permission;
     SoundSetStore m_setStore;
     CustomSoundStore m_soundStore;
-    SoundDecider m_decider;
+    std::shared_ptr<const SoundDecider::SoundPitches> m_soundPitches;
+    double m_modeTime = 0;
+    std::uint64_t m_modeSerial = 0;
+    std::shared_ptr<KeyRoad> m_road;
     Scheduler::Token m_pauseTimer = 0;
     Scheduler::Token m_menuBarLitTimer = 0;
+    Scheduler::Token m_settingsSaveTimer = 0;
+    // What the settings file holds, as far as this run wrote or read it.
+    std::optional<DeciderSettings> m_savedSettings;
     bool m_syncingLaunchAtLogin = false;
     std::optional<std::string> m_previewingSeriesID;
     std::optional<std::string> m_previewingSound;

@@ -3,8 +3,8 @@
 #include "app/model/AppModelPlayer.h"
 #include "app/platform/InputSource.h"
 #include "app/platform/ScreenFlash.h"
-#include "core/Notice.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 namespace tappino {
@@ -19,33 +19,38 @@ bool AppModel::isPausedNow() const {
     return m_pause.isPaused(m_services.scheduler.wallNow());
 }
 
-// One key press: classify, let pause and excluded apps stop it, decide with the mode of the source that
-// is current now, then play the sounds before showing the lights.
-void AppModel::handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time) {
-    const KeyKind kind = KeyKind::make(keyCode, modifiers, isAutoRepeat);
-    if (kind.isIgnored())
+void AppModel::publishKeyRoad() {
+    if (!m_road)
         return;
-    if (isPausedNow())
+    auto state = std::make_shared<KeyRoadState>();
+    state->settings = m_settings.normalized();
+    state->pitches = m_soundPitches;
+    state->overrides = m_inputSourceOverrides;
+    state->excludedApps = m_excludedApps;
+    state->frontBundleID = m_frontmost.bundleID();
+    state->sourceID = m_currentInputSourceID;
+    state->mode = m_mode;
+    state->modeTime = m_modeTime;
+    state->modeSerial = m_modeSerial;
+    state->pause = m_pause;
+    m_road->publish(std::move(state));
+    if (!m_services.postToKeyThread) {
+        m_road->applyPending();
         return;
-    if (isFrontAppExcluded(m_frontmost.bundleID(), m_excludedApps))
-        return;
-
-    const InputSourceInfo source = m_services.inputSource.current();
-    const InputMode mode = m_inputSourceOverrides.modeForSourceID(source.id);
-    if (mode != m_mode || source.id != m_currentInputSourceID)
-        applyInputSource(source);
-
-    const bool shiftedLetter = modifiers.contains(KeyModifiers::shift) && KeyKind::isLetterKey(keyCode);
-    std::optional<Playback> playback = m_decider.decide(kind, keyCode, shiftedLetter, mode, time);
-    const NoticeDecision notice = Notice::decide(std::move(playback), m_decider.settings());
-    if (notice.sound) {
-        m_player.play(notice.sound->sound, notice.sound->volume, notice.sound->pitch);
-        for (const Playback& layer : notice.sound->layered)
-            m_player.play(layer.sound, layer.volume, layer.pitch);
     }
-    if (notice.lights.contains(NoticeLight::menuBar))
+    // The road may outlive the model by this one queued call, never more.
+    m_services.postToKeyThread([road = std::weak_ptr<KeyRoad>(m_road)] {
+        if (const auto r = road.lock())
+            r->applyPending();
+    });
+}
+
+// Arrives from the key road after the key's sound was handed to the player; queued when keys come on
+// their own thread.
+void AppModel::showNoticeLights(bool menuBar, bool screenEdge) {
+    if (menuBar)
         lightMenuBarIcon();
-    if (notice.lights.contains(NoticeLight::screenEdge))
+    if (screenEdge)
         m_services.screenFlash.flash(m_services.reduceMotion ? m_services.reduceMotion() : false);
 }
 
@@ -72,18 +77,13 @@ void AppModel::setMode(InputMode mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_decider.updateMode(mode, secondsOf(m_services.scheduler.now()));
+    m_modeTime = secondsOf(m_services.scheduler.now());
+    ++m_modeSerial;
     announce(Change::inputSource);
 }
 
 bool AppModel::isFrontAppExcluded(const std::optional<QString>& bundleID, const QList<ExcludedApp>& list) {
-    if (!bundleID)
-        return false;
-    for (const ExcludedApp& app : list) {
-        if (app.bundleID == *bundleID)
-            return true;
-    }
-    return false;
+    return KeyRoad::isFrontAppExcluded(bundleID, list);
 }
 
 // Each lighting key press keeps the icon lit until 0.3 s after the last one.
@@ -108,11 +108,19 @@ void AppModel::setMenuBarLit(bool lit) {
     announce(Change::menuBarLight);
 }
 
-void AppModel::syncCustomSoundPitches() {
-    SoundDecider::SoundPitches pitches;
+std::shared_ptr<const SoundDecider::SoundPitches> AppModel::libraryPitches() const {
+    auto pitches = std::make_shared<SoundDecider::SoundPitches>();
     for (const CustomSound& sound : m_soundStore.library.sounds)
-        pitches[sound.id()] = sound.pitch();
-    m_decider.setSoundPitches(pitches);
+        (*pitches)[sound.id()] = sound.pitch();
+    return pitches;
+}
+
+void AppModel::syncCustomSoundPitches() {
+    auto pitches = libraryPitches();
+    if (m_soundPitches && *m_soundPitches == *pitches)
+        return;
+    m_soundPitches = std::move(pitches);
+    publishKeyRoad();
 }
 
 }  // namespace tappino

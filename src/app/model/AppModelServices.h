@@ -37,7 +37,12 @@ struct AppModelServices {
     UpdateFetching& updateFetcher;
     LoginItem& loginItem;
     ScreenFlash& screenFlash;
+    // Plays for the screens, on the main thread.
     AppModelPlayer& player;
+    // Plays the key road's sounds, on the thread that delivers keys; `player` when absent.
+    AppModelPlayer* keyPlayer = nullptr;
+    // Runs work on the thread that delivers keys; inline when absent (keys on the main thread).
+    std::function<void(std::function<void()>)> postToKeyThread = {};
     // The desktop's reduce-motion setting, read at each key press that flashes the screen edge.
     std::function<bool()> reduceMotion;
     // Where the program lives; the login item is registered once per location.

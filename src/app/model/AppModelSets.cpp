@@ -41,24 +41,30 @@ void AppModel::applySet(const Uuid& id) {
 }
 
 // At most one set shows as current: among the sets equal to the settings, the one applied or saved
-// last, else the first in list order.
+// last, else the first in list order. Worked out once per change, not per question: the menu and the
+// sets tab ask for every set.
 bool AppModel::isActiveSet(const Uuid& id) const {
-    bool idMatches = false;
-    bool rememberedMatches = false;
+    if (m_activeSetDirty) {
+        m_activeSetID = findActiveSet();
+        m_activeSetDirty = false;
+    }
+    return m_activeSetID == id;
+}
+
+std::optional<Uuid> AppModel::findActiveSet() const {
+    const auto known = CustomSound::knownSoundIDs(m_soundStore.library.sounds);
     std::optional<Uuid> first;
     for (const SoundSet& set : m_soundSets) {
-        if (!(settingsForApplying(set).normalized() == m_settings))
+        DeciderSettings settings = set.settings().resolved(known);
+        keepPreferences(settings, m_settings);
+        if (!(settings.normalized() == m_settings))
             continue;
+        if (m_lastAppliedSetID && set.id() == *m_lastAppliedSetID)
+            return set.id();
         if (!first)
             first = set.id();
-        idMatches = idMatches || set.id() == id;
-        rememberedMatches = rememberedMatches || (m_lastAppliedSetID && set.id() == *m_lastAppliedSetID);
     }
-    if (!idMatches)
-        return false;
-    if (rememberedMatches)
-        return id == *m_lastAppliedSetID;
-    return id == *first;
+    return first;
 }
 
 void AppModel::rememberAppliedSet(const Uuid& id) {

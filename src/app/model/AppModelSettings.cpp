@@ -3,6 +3,8 @@
 #include "app/model/AsmrSettingsBackup.h"
 #include "app/platform/Defaults.h"
 
+#include <QPointer>
+
 namespace tappino {
 
 // Every write of the settings ends here with the value from before it.
@@ -24,18 +26,41 @@ void AppModel::onSettingsChanged(const DeciderSettings& oldValue) {
         return;
     }
     applySettingsToDecider();
+    scheduleSettingsSave();
+}
+
+// A drag or a burst of steps is written once: the first change of a burst sets the write off at most
+// `settingsSaveDelay` later, and later changes join it. Quitting writes what is still pending.
+void AppModel::scheduleSettingsSave() {
+    if (m_settingsSaveTimer != 0)
+        return;
+    const QPointer<AppModel> self(this);
+    m_settingsSaveTimer = m_services.scheduler.after(settingsSaveDelay, [self] {
+        if (!self)
+            return;
+        self->m_settingsSaveTimer = 0;
+        self->flushSettings();
+    });
+}
+
+void AppModel::flushSettings() {
+    if (m_settingsSaveTimer != 0) {
+        m_services.scheduler.cancel(m_settingsSaveTimer);
+        m_settingsSaveTimer = 0;
+    }
+    if (m_savedSettings && *m_savedSettings == m_settings)
+        return;
     saveSettings(m_settings);
 }
 
 void AppModel::applySettingsToDecider() {
-    const DeciderSettings normalized = m_settings.normalized();
-    if (!(m_decider.settings() == normalized))
-        m_decider.setSettings(normalized);
+    publishKeyRoad();
 }
 
 void AppModel::saveSettings(const DeciderSettings& settings) {
     if (const auto text = AsmrSettingsBackup::encode(settings))
         m_services.defaults.setData(settingsKey, *text);
+    m_savedSettings = settings;
 }
 
 DeciderSettings AppModel::loadSettings() const {

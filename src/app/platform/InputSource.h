@@ -19,8 +19,12 @@ class InputSource {
   public:
     virtual ~InputSource() = default;
 
-    // Reads the current source now; cheap enough to call at every key press.
+    // Reads the current source now. Main thread.
     virtual InputSourceInfo current() = 0;
+    // Reads the current source for a key press, on the thread that delivers keys: never waits for the
+    // main thread and asks an input framework at most once, briefly. The default suits sources that
+    // deliver keys on the main thread.
+    virtual InputSourceInfo currentForKey() { return current(); }
     // Begins observing; a second call does nothing.
     virtual void start() = 0;
 

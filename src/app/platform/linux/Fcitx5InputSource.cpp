@@ -87,6 +87,16 @@ std::optional<InputSourceInfo> Fcitx5InputSource::current() {
     return m_last;
 }
 
+std::optional<QString> Fcitx5InputSource::askCurrentID(const QDBusConnection& bus) {
+    if (!bus.isConnected())
+        return std::nullopt;
+    const QDBusMessage reply =
+        bus.call(controllerCall(QStringLiteral("CurrentInputMethod")), QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments().value(0).toString();
+}
+
 void Fcitx5InputSource::take(const QString& id) {
     if (id.isEmpty() || (m_last && m_last->id == id.toStdString()))
         return;

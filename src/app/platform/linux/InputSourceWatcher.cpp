@@ -34,7 +34,7 @@ void InputSourceWatcher::start() {
     m_observing = true;
     m_xkb.start();
     probe();
-    m_published = current();
+    publish(current());
     if (m_sessionBus.isConnected()) {
         m_serviceWatcher = std::make_unique<QDBusServiceWatcher>(
             kIBusService, m_sessionBus,
@@ -63,9 +63,9 @@ void InputSourceWatcher::probe() {
         return;
     // Fcitx5 first: it can also serve an IBus-compatible bus of its own, which names no engine.
     if (m_fcitx5.connectToDaemon())
-        m_framework = Framework::fcitx5;
+        setFramework(Framework::fcitx5);
     else if (m_ibus.connectToDaemon())
-        m_framework = Framework::ibus;
+        setFramework(Framework::ibus);
     // IBus announces its switches; everything else is polled.
     if (m_framework == Framework::ibus)
         m_timer.stop();
@@ -78,7 +78,7 @@ void InputSourceWatcher::dropFramework() {
         m_ibus.disconnectFromDaemon();
     else if (m_framework == Framework::fcitx5)
         m_fcitx5.disconnectFromDaemon();
-    m_framework = Framework::none;
+    setFramework(Framework::none);
     if (m_observing && !m_timer.isActive())
         m_timer.start();
 }
@@ -101,8 +101,36 @@ void InputSourceWatcher::check() {
     const InputSourceInfo info = current();
     if (info == m_published)
         return;
-    m_published = info;
+    publish(info);
     notifyChange();
+}
+
+void InputSourceWatcher::setFramework(Framework framework) {
+    m_framework = framework;
+    m_keyFramework.store(framework);
+}
+
+void InputSourceWatcher::publish(const InputSourceInfo& info) {
+    m_published = info;
+    m_forKeys.store(std::make_shared<const InputSourceInfo>(info));
+}
+
+InputSourceInfo InputSourceWatcher::currentForKey() {
+    const std::shared_ptr<const InputSourceInfo> last = m_forKeys.load();
+    if (m_keyFramework.load() != Framework::fcitx5)
+        return *last;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_keyQuietUntil)
+        return *last;
+    const std::optional<QString> id = Fcitx5InputSource::askCurrentID(m_sessionBus);
+    if (!id) {
+        m_keyQuietUntil = now + std::chrono::milliseconds(Fcitx5InputSource::stalledRetryMs);
+        return *last;
+    }
+    if (id->isEmpty() || id->toStdString() == last->id)
+        return *last;
+    // The name follows on the main thread, which the key road tells of the new source.
+    return InputSourceInfo{id->toStdString(), {}};
 }
 
 void InputSourceWatcher::onTick() {

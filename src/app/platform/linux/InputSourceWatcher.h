@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace tappino {
@@ -30,6 +32,9 @@ class InputSourceWatcher final : public QObject, public InputSource {
     ~InputSourceWatcher() override;
 
     InputSourceInfo current() override;
+    // On the key thread: the source last seen here, or with Fcitx5 (which announces no switch) its
+    // answer to one short question asked from that thread.
+    InputSourceInfo currentForKey() override;
     void start() override;
 
     bool isObserving() const { return m_observing; }
@@ -40,6 +45,8 @@ class InputSourceWatcher final : public QObject, public InputSource {
     void dropFramework();
     void check();
     void onTick();
+    void setFramework(Framework framework);
+    void publish(const InputSourceInfo& info);
 
     QDBusConnection m_sessionBus;
     IBusInputSource m_ibus;
@@ -50,6 +57,11 @@ class InputSourceWatcher final : public QObject, public InputSource {
     Framework m_framework = Framework::none;
     InputSourceInfo m_published;
     bool m_observing = false;
+    // Read by the key thread.
+    std::atomic<Framework> m_keyFramework{Framework::none};
+    std::atomic<std::shared_ptr<const InputSourceInfo>> m_forKeys{std::make_shared<const InputSourceInfo>()};
+    // Key thread only: a missed answer makes the key thread stop asking for a while.
+    std::chrono::steady_clock::time_point m_keyQuietUntil;
 };
 
 }  // namespace tappino

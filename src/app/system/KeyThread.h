@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/platform/KeySource.h"
+
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace tappino {
+
+// The thread keys are heard, judged and played on, so that no key waits for the main thread. It runs a
+// key source there: `start` and `stop` are called on the main thread and carried out on the key thread,
+// waiting for it (never the other way round, so the two cannot wait for each other); key-downs are
+// delivered on the key thread. The source's internals (its sockets and notifiers) are made, used and
+// ended there. The key thread also hosts the audio player, through `post` and `runBlocking`.
+class KeyThread final : public KeySource {
+  public:
+    explicit KeyThread(KeySource& inner);
+    // Stops the source on its thread, then ends the thread.
+    ~KeyThread() override;
+    KeyThread(const KeyThread&) = delete;
+    KeyThread& operator=(const KeyThread&) = delete;
+
+    bool start() override;
+    // Returns once no key is being handled and none will be delivered until the next start.
+    void stop() override;
+    bool isRunning() const override;
+
+    // Runs `work` on the key thread later; dropped once the thread has ended.
+    void post(std::function<void()> work);
+    // Runs `work` on the key thread and returns when it has run (at once when called there).
+    void runBlocking(const std::function<void()>& work);
+    bool isCurrentThread() const;
+
+  private:
+    KeySource& m_inner;
+    QThread m_thread;
+    // Lives on the key thread; the target of every call carried there.
+    std::unique_ptr<QObject> m_context;
+};
+
+}  // namespace tappino

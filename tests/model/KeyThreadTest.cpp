@@ -1,0 +1,107 @@
+// Keys heard on their own thread: they sound while the main thread is busy, and the state the model
+// publishes reaches them.
+#include "app/system/KeyThread.h"
+#include "support/ModelFixture.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tappino::test {
+namespace {
+
+constexpr std::uint16_t letterA = 0x00;
+
+// Records plays on the key thread; the test thread waits for a count.
+class ThreadPlayer final : public AppModelPlayer {
+  public:
+    void play(const std::string& sound, double, double) override {
+        const std::lock_guard lock(m_mutex);
+        sounds.push_back(sound);
+        mainBusyAtPlay.push_back(mainBusy);
+        m_changed.notify_all();
+    }
+    void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>&) override {}
+    void setPaused(bool) override {}
+
+    bool waitFor(std::size_t count) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return sounds.size() >= count; });
+    }
+    std::vector<std::string> snapshot() {
+        const std::lock_guard lock(m_mutex);
+        return sounds;
+    }
+
+    std::atomic<bool> mainBusy{false};
+    std::vector<std::string> sounds;
+    std::vector<bool> mainBusyAtPlay;
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+class KeyThreadTest : public ModelFixture {
+  protected:
+    KeyThreadTest() {
+        input.source = {"xkb:us", "English (US)"};
+        DeciderSettings s;
+        s.playMode = PlayMode::always;
+        s.accentOnSwitch = false;
+        defaults.setData("deciderSettings", settingsText(s));
+        keySource = &thread;
+        keyPlayer = &threadPlayer;
+        postToKeyThread = [this](std::function<void()> work) { thread.post(std::move(work)); };
+    }
+    ~KeyThreadTest() override { model.reset(); }
+
+    // Delivers key-downs from the key thread, as the tap does.
+    void pressOnKeyThread(int count) {
+        for (int i = 0; i < count; ++i)
+            thread.post([this, i] { keys.press(letterA, 1000.0 + i * 0.25); });
+    }
+
+    ThreadPlayer threadPlayer;
+    KeyThread thread{keys};
+};
+
+TEST_F(KeyThreadTest, KeysSoundInOrderWhileTheMainThreadIsBusy) {
+    make();
+    ASSERT_TRUE(keys.running);
+    threadPlayer.mainBusy = true;
+    // The main thread handles no event until every key has sounded.
+    pressOnKeyThread(20);
+    ASSERT_TRUE(threadPlayer.waitFor(20));
+    threadPlayer.mainBusy = false;
+    const auto sounds = threadPlayer.snapshot();
+    EXPECT_EQ(sounds, std::vector<std::string>(20, "click"));
+    for (bool busy : threadPlayer.mainBusyAtPlay)
+        EXPECT_TRUE(busy);
+}
+
+TEST_F(KeyThreadTest, PublishedChangesReachTheNextKey) {
+    make();
+    pressOnKeyThread(1);
+    ASSERT_TRUE(threadPlayer.waitFor(1));
+
+    DeciderSettings s = model->settings();
+    s.englishSound = "accent";
+    model->setSettings(s);
+    pressOnKeyThread(1);
+    ASSERT_TRUE(threadPlayer.waitFor(2));
+
+    model->pauseIndefinitely();
+    pressOnKeyThread(1);
+    thread.runBlocking([] {});
+    model->resume();
+    s.englishSound = "click";
+    model->setSettings(s);
+    pressOnKeyThread(1);
+    ASSERT_TRUE(threadPlayer.waitFor(3));
+    // The paused key stayed silent; every key saw the state published before it was posted.
+    EXPECT_EQ(threadPlayer.snapshot(), (std::vector<std::string>{"click", "accent", "click"}));
+}
+
+}  // namespace
+}  // namespace tappino::test
