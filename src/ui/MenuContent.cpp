@@ -126,7 +126,6 @@ void MenuContent::refresh() {
     m_accent->setChecked(m_model.settings().accentOnSwitch);
 
     refreshPause();
-    m_setsMenu->refresh();
     m_permission->setVisible(!m_model.permissionGranted());
 }
 

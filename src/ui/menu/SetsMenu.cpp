@@ -15,6 +15,9 @@ SetsMenu::SetsMenu(AppModel& model, QWidget* parent)
     m_save = addAction(L("今の設定をセットとして保存…"));
     connect(m_save, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, &SetsMenu::saveRequested); });
+    // Only what can change the list or its tick: an input-source switch or a lit icon leaves it alone.
+    for (auto signal : {&AppModel::settingsChanged, &AppModel::setsChanged, &AppModel::customSoundsChanged})
+        connect(&m_model, signal, this, &SetsMenu::refresh);
     refresh();
 }
 
