@@ -1,4 +1,5 @@
 #include "app/model/AsmrSettingsBackup.h"
+#include "app/model/StoredSettings.h"
 #include "support/FakeDefaults.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,7 @@ TEST(AsmrSettingsBackupTest, OnlyDataUnderTheKeyIsAStoredBackup) {
         {"a text", QVariant(QStringLiteral("{}")), false},
         {"a number", QVariant(7), false},
         {"a flag", QVariant(true), false},
-        {"data that decodes", QVariant(QByteArray(AsmrSettingsBackup::encode(DeciderSettings{})->c_str())),
-         true},
+        {"data that decodes", QVariant(QByteArray(StoredSettings::encode(DeciderSettings{})->c_str())), true},
         {"data that does not decode", QVariant(QByteArray("not json")), true},
     };
     for (const Case& c : cases) {

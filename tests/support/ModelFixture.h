@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
 #include "app/model/AsmrSettingsBackup.h"
+#include "app/model/StoredSettings.h"
 #include "app/platform/AppDirectory.h"
 #include "app/platform/ConsoleUsers.h"
 #include "app/platform/FrontAppSource.h"
@@ -44,7 +45,7 @@ class AppModelTestAccess {
 namespace tappino::test {
 
 inline std::string settingsText(const DeciderSettings& settings) {
-    return AsmrSettingsBackup::encode(settings).value();
+    return StoredSettings::encode(settings).value();
 }
 
 struct PlayedSound {

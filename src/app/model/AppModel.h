@@ -243,8 +243,6 @@ class AppModel final : public QObject {
     void showNoticeLights(bool menuBar, bool screenEdge);
     void syncCustomSoundPitches();
     std::shared_ptr<const SoundDecider::SoundPitches> libraryPitches() const;
-    void onSettingsChanged(const DeciderSettings& oldValue);
-    void applySettingsToDecider();
     void saveSettings(const DeciderSettings& settings);
     void scheduleSettingsSave();
     DeciderSettings loadSettings() const;

@@ -1,32 +1,27 @@
 #include "app/model/AppModel.h"
 
 #include "app/model/AsmrSettingsBackup.h"
+#include "app/model/StoredSettings.h"
 #include "app/platform/Defaults.h"
 
 #include <QPointer>
 
 namespace tappino {
 
-// Every write of the settings ends here with the value from before it.
+// Every write of the settings ends here: normalised first, so that the keys, the store and the screens
+// see one value, announced once.
 void AppModel::setSettings(const DeciderSettings& settings) {
-    const DeciderSettings old = m_settings;
-    m_settings = settings;
-    if (!(m_settings == old))
-        announce(Change::settings);
-    onSettingsChanged(old);
-}
-
-void AppModel::onSettingsChanged(const DeciderSettings& oldValue) {
-    if (m_settings == oldValue)
-        return;
-    const DeciderSettings normalized = m_settings.normalized();
-    if (!(normalized == m_settings)) {
-        // The normalised value is a change of its own, handed on and saved by that run.
-        setSettings(normalized);
+    const DeciderSettings normalized = settings.normalized();
+    if (normalized == m_settings) {
+        // A screen that offered a value out of range shows the kept one again.
+        if (!(settings == normalized))
+            announce(Change::settings);
         return;
     }
-    applySettingsToDecider();
+    m_settings = normalized;
+    publishKeyRoad();
     scheduleSettingsSave();
+    announce(Change::settings);
 }
 
 // A drag or a burst of steps is written once: the first change of a burst sets the write off at most
@@ -53,19 +48,15 @@ void AppModel::flushSettings() {
     saveSettings(m_settings);
 }
 
-void AppModel::applySettingsToDecider() {
-    publishKeyRoad();
-}
-
 void AppModel::saveSettings(const DeciderSettings& settings) {
-    if (const auto text = AsmrSettingsBackup::encode(settings))
+    if (const auto text = StoredSettings::encode(settings))
         m_services.defaults.setData(settingsKey, *text);
     m_savedSettings = settings;
 }
 
 DeciderSettings AppModel::loadSettings() const {
     if (const auto data = m_services.defaults.data(settingsKey)) {
-        if (const auto decoded = AsmrSettingsBackup::decode(*data))
+        if (const auto decoded = StoredSettings::decode(*data))
             return decoded->normalized();
     }
     return DeciderSettings::defaults();

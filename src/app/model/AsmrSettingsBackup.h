@@ -25,10 +25,6 @@ DeciderSettings applyPreset(const DeciderSettings& current, const std::optional<
                             Defaults& defaults);
 // Takes the backup out of the store (normalised); an undecodable one is logged and left in place.
 std::optional<DeciderSettings> restore(Defaults& defaults);
-// The settings as stored text; none when they hold a value that cannot be written.
-std::optional<std::string> encode(const DeciderSettings& settings);
-// Tolerant per key; none when the text is not a JSON object.
-std::optional<DeciderSettings> decode(std::string_view text);
 }  // namespace AsmrSettingsBackup
 
 }  // namespace tappino
