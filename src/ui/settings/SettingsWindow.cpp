@@ -4,6 +4,7 @@
 #include "ui/settings/SettingsWindowIcons.h"
 #include "ui/settings/SettingsWindowTabs.h"
 #include "ui/widgets/TextStyles.h"
+#include "ui/widgets/WheelGuard.h"
 
 #include <QAbstractScrollArea>
 #include <QButtonGroup>
@@ -46,6 +47,7 @@ SettingsWindow::SettingsWindow(TabContext context, QWidget* parent)
       m_stack(new QStackedWidget(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(fixedWidth, fixedHeight);
+    WheelGuard::install();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,133 @@
+// What holds on every screen: the wheel scrolls pages without editing them.
+#include "UiFixture.h"
+
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowTabs.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace tappino::test {
+namespace {
+
+bool isValueControl(const QWidget* widget) {
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget));
+}
+
+QString valueOf(const QWidget* control) {
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return QString::number(combo->currentIndex());
+    if (auto* slider = qobject_cast<const QAbstractSlider*>(control))
+        return QString::number(slider->value());
+    return static_cast<const QAbstractSpinBox*>(control)->text();
+}
+
+QScrollArea* enclosingPage(QWidget* widget) {
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(parent))
+            return area;
+    }
+    return nullptr;
+}
+
+// The whole settings window, every tab visited, over a model with one own sound.
+class ScreenConventionsTest : public UiFixture {
+  protected:
+    ScreenConventionsTest() {
+        input.source = InputSourceInfo{"xkb:us", "us"};
+        storeCustomSounds({customSoundJson("5a1b2c3d-0000-4000-8000-00000000000a", "自分の音")});
+        window = std::make_unique<SettingsWindow>(context());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QAbstractScrollArea* openTab(SettingsTab tab) {
+        window->tabButton(tab)->click();
+        QCoreApplication::processEvents();
+        return qobject_cast<QAbstractScrollArea*>(window->page(tab));
+    }
+    // A notch of a mouse wheel where the window system puts it: at a point of the window, delivered
+    // to whatever is under that point.
+    void wheel(QPoint at, int angle) {
+        QWheelEvent event(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<SettingsWindow> window;
+};
+
+TEST_F(ScreenConventionsTest, AWheelOverAControlWithoutFocusScrollsThePageOnEveryTab) {
+    const std::string settingsBefore = settingsText(model->settings());
+    int checked = 0;
+    for (const SettingsWindowTab& entry : settingsWindowTabs()) {
+        QAbstractScrollArea* page = openTab(entry.tab);
+        ASSERT_TRUE(page);
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!isValueControl(control) || !control->isVisibleTo(window.get()))
+                continue;
+            QScrollArea* area = enclosingPage(control);
+            ASSERT_TRUE(area);
+            QScrollBar* bar = area->verticalScrollBar();
+            const QString what = QString::fromUtf8(entry.title) + " " + control->metaObject()->className() +
+                                 " " + control->accessibleName();
+            // The wheel never gives it the focus either.
+            EXPECT_NE(control->focusPolicy(), Qt::WheelFocus) << what.toStdString();
+            area->ensureWidgetVisible(control);
+            QCoreApplication::processEvents();
+            const QPoint at = control->mapTo(window.get(), control->rect().center());
+            QWidget* hit = window->childAt(at);
+            ASSERT_TRUE(hit == control || control->isAncestorOf(hit))
+                << what.toStdString() << " " << (hit ? hit->metaObject()->className() : "none") << " "
+                << at.x() << "," << at.y() << " " << control->isVisible();
+            const int position = bar->value();
+            const QString value = valueOf(control);
+            wheel(at, position < bar->maximum() ? -120 : 120);
+            EXPECT_EQ(valueOf(control), value) << what.toStdString();
+            if (bar->maximum() > 0) {
+                EXPECT_NE(bar->value(), position) << what.toStdString();
+            }
+            ++checked;
+        }
+    }
+    // The pop-ups of 英字の音, 日本語の音, 特別キー, the sliders of the own sound and the volumes.
+    EXPECT_GT(checked, 25);
+    EXPECT_EQ(settingsWrites(), 0);
+    EXPECT_EQ(settingsText(model->settings()), settingsBefore);
+}
+
+TEST_F(ScreenConventionsTest, AControlWithTheFocusStillTakesTheWheel) {
+    QAbstractScrollArea* page = openTab(SettingsTab::general);
+    QComboBox* scope = nullptr;
+    for (QComboBox* combo : page->findChildren<QComboBox*>()) {
+        if (combo->isEnabled() && combo->currentIndex() + 1 < combo->count()) {
+            scope = combo;
+            break;
+        }
+    }
+    ASSERT_TRUE(scope);
+    QScrollArea* area = enclosingPage(scope);
+    area->ensureWidgetVisible(scope);
+    scope->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(scope->hasFocus());
+    const int position = area->verticalScrollBar()->value();
+    const int index = scope->currentIndex();
+    wheel(scope->mapTo(window.get(), scope->rect().center()), -120);
+    EXPECT_EQ(scope->currentIndex(), index + 1);
+    EXPECT_EQ(area->verticalScrollBar()->value(), position);
+    EXPECT_EQ(settingsWrites(), 1);
+}
+
+}  // namespace
+}  // namespace tappino::test
