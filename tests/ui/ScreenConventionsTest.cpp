@@ -1,19 +1,25 @@
-// What holds on every screen: the wheel scrolls pages without editing them.
+// What holds on every screen: the wheel scrolls pages without editing them, and screen readers read
+// the values.
 #include "UiFixture.h"
 
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/SettingsWindowTabs.h"
+#include "ui/widgets/StepperRow.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <map>
 
 namespace tappino::test {
 namespace {
@@ -37,6 +43,11 @@ QScrollArea* enclosingPage(QWidget* widget) {
             return area;
     }
     return nullptr;
+}
+
+QString accessibleName(QObject* object) {
+    QAccessibleInterface* const face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QString();
 }
 
 // The whole settings window, every tab visited, over a model with one own sound.
@@ -127,6 +138,34 @@ TEST_F(ScreenConventionsTest, AControlWithTheFocusStillTakesTheWheel) {
     EXPECT_EQ(scope->currentIndex(), index + 1);
     EXPECT_EQ(area->verticalScrollBar()->value(), position);
     EXPECT_EQ(settingsWrites(), 1);
+}
+
+// Every stepper's value label is read as its value; the row and its buttons keep the row's title.
+TEST_F(ScreenConventionsTest, ScreenReadersReadTheValuesOfSteppersAndInputSources) {
+    const std::map<QString, QString> steppers{{"burstIdleSeconds", "2.0 秒"},
+                                              {"burstKeyCount", "5 打"},
+                                              {"pitch", "0 半音"},
+                                              {"bellCount", "60 文字目"}};
+    int seen = 0;
+    for (const SettingsWindowTab& entry : settingsWindowTabs()) {
+        QAbstractScrollArea* page = openTab(entry.tab);
+        for (StepperRow* row : page->findChildren<StepperRow*>()) {
+            const QString title = row->accessibleName();
+            const QString value = row->valueLabel()->text();
+            EXPECT_EQ(accessibleName(row->valueLabel()), value) << title.toStdString();
+            EXPECT_NE(value, title);
+            EXPECT_EQ(accessibleName(row->upButton()), title + " +");
+            EXPECT_EQ(accessibleName(row->downButton()), title + " −");
+            if (const auto it = steppers.find(row->objectName()); it != steppers.end()) {
+                EXPECT_EQ(value, it->second) << row->objectName().toStdString();
+                ++seen;
+            }
+        }
+    }
+    EXPECT_GE(seen, 4);
+    QAbstractScrollArea* page = openTab(SettingsTab::inputSources);
+    EXPECT_EQ(accessibleName(page->findChild<QLabel*>(QStringLiteral("sourceValue"))), "us（xkb:us）");
+    EXPECT_EQ(accessibleName(page->findChild<QLabel*>(QStringLiteral("modeValue"))), "英字");
 }
 
 }  // namespace
