@@ -1,5 +1,5 @@
-// What holds on every screen: the wheel scrolls pages without editing them, and screen readers read
-// the values.
+// What holds on every screen: the wheel scrolls pages without editing them, screen readers read the
+// values, and a greyed row greys all of its texts.
 #include "UiFixture.h"
 
 #include "ui/settings/SettingsWindow.h"
@@ -166,6 +166,35 @@ TEST_F(ScreenConventionsTest, ScreenReadersReadTheValuesOfSteppersAndInputSource
     QAbstractScrollArea* page = openTab(SettingsTab::inputSources);
     EXPECT_EQ(accessibleName(page->findChild<QLabel*>(QStringLiteral("sourceValue"))), "us（xkb:us）");
     EXPECT_EQ(accessibleName(page->findChild<QLabel*>(QStringLiteral("modeValue"))), "英字");
+}
+
+// A greyed stepper shows its value in the same grey as its title: "0 半音" of a key without a sound,
+// "60 文字目" with the margin bell off.
+TEST_F(ScreenConventionsTest, AGreyedRowGreysItsValueText) {
+    int greyed = 0;
+    for (const SettingsTab tab : {SettingsTab::specialKeys, SettingsTab::general, SettingsTab::pitchScale}) {
+        QAbstractScrollArea* page = openTab(tab);
+        for (StepperRow* row : page->findChildren<StepperRow*>()) {
+            QLabel* value = row->valueLabel();
+            QLabel* title = nullptr;
+            for (QLabel* label : row->findChildren<QLabel*>()) {
+                if (label != value)
+                    title = label;
+            }
+            ASSERT_TRUE(title);
+            const auto shown = [](const QLabel* label) {
+                return label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                              label->foregroundRole());
+            };
+            if (row->isEnabled()) {
+                EXPECT_NE(shown(value), title->palette().color(QPalette::Disabled, title->foregroundRole()));
+                continue;
+            }
+            EXPECT_EQ(shown(value), shown(title)) << value->text().toStdString();
+            ++greyed;
+        }
+    }
+    EXPECT_GE(greyed, 2);
 }
 
 }  // namespace
