@@ -89,5 +89,25 @@ TEST(QtDialogsTest, PromptFieldIsFocusedSelectedAndAccepted) {
     EXPECT_FALSE(dialogs.promptText(request).has_value());
 }
 
+TEST(QtDialogsTest, QuestionsAndReportsCarryTheProgramsIconWarningsTheirSign) {
+    QtDialogs dialogs;
+    for (const auto style : {AlertRequest::Style::informational, AlertRequest::Style::warning}) {
+        AlertRequest request = hostileAlert();
+        request.style = style;
+        whenShown([style](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            if (style == AlertRequest::Style::informational) {
+                EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+                EXPECT_FALSE(box->iconPixmap().isNull());
+            } else {
+                EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        dialogs.alert(request);
+    }
+}
+
 }  // namespace
 }  // namespace tappino

@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtDialogs.h"
 
 #include "ui/dialogs/TextPromptDialog.h"
+#include "ui/widgets/AppIcon.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -85,7 +86,12 @@ int QtDialogs::alert(const AlertRequest& request) {
     if (m_closed)
         return cancelAnswer(request);
     QMessageBox box(request.parent);
-    box.setIcon(iconFor(request.style));
+    // A question or a report carries the program's icon; the alarm signs are for failures and
+    // deletions.
+    if (request.style == AlertRequest::Style::informational)
+        box.setIconPixmap(appIcon().pixmap(QSize(64, 64), box.devicePixelRatioF()));
+    else
+        box.setIcon(iconFor(request.style));
     box.setTextFormat(Qt::PlainText);
     box.setText(request.message);
     box.setInformativeText(request.informativeText);
