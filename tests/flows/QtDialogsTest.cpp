@@ -2,10 +2,15 @@
 #include "ui/dialogs/TextPromptDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +112,133 @@ TEST(QtDialogsTest, QuestionsAndReportsCarryTheProgramsIconWarningsTheirSign) {
         });
         dialogs.alert(request);
     }
+}
+
+// The file panels, as Qt's own dialog shows them (the offscreen platform has no desktop chooser).
+class FilePanelTest : public ::testing::Test {
+  protected:
+    FilePanelTest() {
+        QDir(root.path()).mkpath(QStringLiteral("sounds/more"));
+        for (const char* name :
+             {"sounds/a.wav", "sounds/b.tappinoset", "sounds/notes.txt", "sounds/x.desktop"}) {
+            QFile file(root.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QString path(const char* name) const { return root.filePath(QString::fromLatin1(name)); }
+
+    // The 音 tab's, the セット tab's and the 鳴らさないアプリ tab's panels.
+    static OpenPanelRequest soundsPanel() {
+        OpenPanelRequest request;
+        request.message = QStringLiteral("追加する音のファイルかフォルダを選んでください");
+        request.extensions = {QStringLiteral("wav"), QStringLiteral("mp3")};
+        request.allowsFolders = true;
+        request.allowsMultiple = true;
+        return request;
+    }
+    static OpenPanelRequest setPanel() {
+        OpenPanelRequest request;
+        request.message = QStringLiteral("取り込む音のセット（.tappinoset）を選んでください");
+        request.extensions = {QStringLiteral("tappinoset")};
+        return request;
+    }
+    static OpenPanelRequest appPanel() {
+        OpenPanelRequest request;
+        request.message = QStringLiteral("鳴らさないアプリを選んでください");
+        request.extensions = {QStringLiteral("desktop")};
+        request.allowsMultiple = true;
+        return request;
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(FilePanelTest, EachPanelShowsItsMessageInJapaneseAndOpensAtHome) {
+    QtDialogs dialogs;
+    struct Case {
+        OpenPanelRequest request;
+        QFileDialog::FileMode mode;
+        bool ownDialogOnly;
+    };
+    const Case cases[] = {{soundsPanel(), QFileDialog::ExistingFiles, true},
+                          {setPanel(), QFileDialog::ExistingFile, false},
+                          {appPanel(), QFileDialog::ExistingFiles, false}};
+    for (const Case& c : cases) {
+        const std::string what = c.request.message.toStdString();
+        whenShown([&c, what](QWidget* w) {
+            auto* panel = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(panel, nullptr) << what;
+            EXPECT_EQ(panel->windowTitle(), c.request.message) << what;
+            auto* message = panel->findChild<QLabel*>(QStringLiteral("panelMessage"));
+            ASSERT_NE(message, nullptr) << what;
+            EXPECT_EQ(message->text(), c.request.message);
+            EXPECT_TRUE(message->isVisible());
+            EXPECT_LT(message->geometry().bottom(), panel->findChild<QDialogButtonBox*>()->geometry().top());
+            EXPECT_EQ(panel->directory().absolutePath(), QDir::homePath()) << what;
+            EXPECT_EQ(panel->fileMode(), c.mode) << what;
+            EXPECT_EQ(panel->testOption(QFileDialog::DontUseNativeDialog), c.ownDialogOnly) << what;
+            EXPECT_EQ(panel->nameFilters().join(u' '), "*." + c.request.extensions.join(" *.")) << what;
+            // Qt's own texts in Japanese.
+            QStringList buttons;
+            for (QAbstractButton* button : panel->findChild<QDialogButtonBox*>()->buttons())
+                buttons << button->text();
+            EXPECT_TRUE(buttons.contains(QStringLiteral("キャンセル"))) << buttons.join(u',').toStdString();
+            QTest::keyClick(panel, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(dialogs.openPanel(c.request).isEmpty()) << what;
+    }
+}
+
+// What each panel lets through when the user presses Open, and where it opens the next time.
+TEST_F(FilePanelTest, EachPanelAcceptsOnlyWhatItTakesAndRemembersItsFolder) {
+    QtDialogs dialogs;
+    struct Case {
+        OpenPanelRequest request;
+        const char* chosen;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {soundsPanel(), "sounds/more", true},      {soundsPanel(), "sounds/a.wav", true},
+        {setPanel(), "sounds/more", false},        {setPanel(), "sounds/notes.txt", false},
+        {setPanel(), "sounds/b.tappinoset", true}, {appPanel(), "sounds/more", false},
+        {appPanel(), "sounds/a.wav", false},       {appPanel(), "sounds/x.desktop", true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.request.message.toStdString() + " " + c.chosen;
+        const QString chosen = path(c.chosen);
+        whenShown([chosen, what](QWidget* w) {
+            auto* panel = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(panel, nullptr) << what;
+            panel->setDirectory(QFileInfo(chosen).absolutePath());
+            panel->selectFile(chosen);
+            static_cast<QDialog*>(panel)->accept();  // as the Open button does
+            if (panel->isVisible()) {
+                // Not taken: the panel stays (a folder is opened instead); only Escape ends it.
+                QTimer::singleShot(0, panel, [panel] { panel->reject(); });
+            }
+        });
+        const QStringList result = dialogs.openPanel(c.request);
+        EXPECT_EQ(result, c.accepted ? QStringList{chosen} : QStringList()) << what;
+        // The same panel opens where it was left, another one still at home.
+        QString opened;
+        whenShown([&opened](QWidget* w) {
+            opened = static_cast<QFileDialog*>(w)->directory().absolutePath();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        dialogs.openPanel(c.request);
+        if (c.accepted) {
+            EXPECT_EQ(opened, QFileInfo(chosen).absolutePath()) << what;
+        }
+    }
+    QString opened;
+    whenShown([&opened](QWidget* w) {
+        opened = static_cast<QFileDialog*>(w)->directory().absolutePath();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    OpenPanelRequest other;
+    other.message = QStringLiteral("別のパネル");
+    dialogs.openPanel(other);
+    EXPECT_EQ(opened, QDir::homePath());
 }
 
 }  // namespace
