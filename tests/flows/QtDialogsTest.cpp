@@ -1,3 +1,4 @@
+#include "ui/dialogs/AppChooserDialog.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/dialogs/TextPromptDialog.h"
 
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -239,6 +241,90 @@ TEST_F(FilePanelTest, EachPanelAcceptsOnlyWhatItTakesAndRemembersItsFolder) {
     other.message = QStringLiteral("別のパネル");
     dialogs.openPanel(other);
     EXPECT_EQ(opened, QDir::homePath());
+}
+
+// Runs `inspect` once a modal file dialog is up, polling without blocking the loop that brings it up.
+void whenFilePanelShown(std::function<void(QFileDialog*)> inspect) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect = std::move(inspect)] {
+        if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            inspect(panel);
+        }
+    });
+    poll->start(10);
+}
+
+AppChooserRequest chooserRequest(const QString& desktopFile) {
+    AppChooserRequest request;
+    request.message = QStringLiteral("鳴らさないアプリを選んでください");
+    QPixmap red(24, 24);
+    red.fill(Qt::red);
+    request.apps = {{QStringLiteral("<b>R & D</b>"), QIcon(red), QStringLiteral("/apps/rd.desktop")},
+                    {QStringLiteral("端末"), QIcon(red), QStringLiteral("/apps/terminal.desktop")},
+                    {QStringLiteral("Text Editor"), QIcon(red), QStringLiteral("/apps/editor.desktop")}};
+    request.otherPanel.message = request.message;
+    request.otherPanel.extensions = {QStringLiteral("desktop")};
+    request.otherPanel.allowsMultiple = true;
+    request.otherPanel.directory = QFileInfo(desktopFile).absolutePath();
+    return request;
+}
+
+// The chooser of installed applications: names as they are, with icons; several at once; typing
+// narrows the list; その他… leads to the file panel.
+TEST_F(FilePanelTest, AppChooserChoosesSeveralNarrowsAndLeadsToTheFilePanel) {
+    QtDialogs dialogs;
+    const QString other = path("sounds/x.desktop");
+    whenShown([](QWidget* w) {
+        auto* chooser = qobject_cast<AppChooserDialog*>(w);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->windowTitle(), "鳴らさないアプリを選んでください");
+        QStringList names;
+        for (int i = 0; i < chooser->list()->count(); ++i) {
+            names << chooser->list()->item(i)->text();
+            EXPECT_FALSE(chooser->list()->item(i)->icon().isNull());
+        }
+        EXPECT_EQ(names, (QStringList{"<b>R & D</b>", "端末", "Text Editor"}));
+        QStringList buttons;
+        for (QPushButton* button : chooser->findChildren<QPushButton*>()) {
+            buttons << button->text();
+            EXPECT_EQ(button->accessibleName(), button->text());
+        }
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"その他…", "キャンセル", "開く"}));
+        EXPECT_FALSE(chooser->openButton()->isEnabled());
+        chooser->list()->item(0)->setSelected(true);
+        chooser->list()->item(2)->setSelected(true);
+        EXPECT_TRUE(chooser->openButton()->isEnabled());
+        chooser->openButton()->click();
+    });
+    EXPECT_EQ(dialogs.chooseApps(chooserRequest(other)),
+              (QStringList{"/apps/rd.desktop", "/apps/editor.desktop"}));
+
+    whenShown([](QWidget* w) {
+        auto* chooser = qobject_cast<AppChooserDialog*>(w);
+        ASSERT_NE(chooser, nullptr);
+        QTest::keyClicks(chooser->filterField(), QStringLiteral("edit"));
+        EXPECT_TRUE(chooser->list()->item(0)->isHidden());
+        EXPECT_TRUE(chooser->list()->item(1)->isHidden());
+        EXPECT_FALSE(chooser->list()->item(2)->isHidden());
+        QTest::keyClick(chooser->filterField(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.chooseApps(chooserRequest(other)), QStringList{"/apps/editor.desktop"});
+
+    whenShown([other](QWidget* w) {
+        whenFilePanelShown([other](QFileDialog* files) {
+            EXPECT_EQ(files->windowTitle(), "鳴らさないアプリを選んでください");
+            files->selectFile(other);
+            static_cast<QDialog*>(files)->accept();
+        });
+        qobject_cast<AppChooserDialog*>(w)->otherButton()->click();
+    });
+    EXPECT_EQ(dialogs.chooseApps(chooserRequest(other)), QStringList{other});
+
+    whenShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_TRUE(dialogs.chooseApps(chooserRequest(other)).isEmpty());
 }
 
 }  // namespace

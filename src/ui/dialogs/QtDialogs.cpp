@@ -1,5 +1,6 @@
 #include "ui/dialogs/QtDialogs.h"
 
+#include "ui/dialogs/AppChooserDialog.h"
 #include "ui/dialogs/TextPromptDialog.h"
 #include "ui/widgets/AppIcon.h"
 
@@ -264,6 +265,17 @@ QStringList QtDialogs::openPanel(const OpenPanelRequest& request) {
     if (!request.allowsMultiple && chosen.size() > 1)
         chosen = chosen.mid(0, 1);
     return chosen;
+}
+
+QStringList QtDialogs::chooseApps(const AppChooserRequest& request) {
+    if (m_closed)
+        return {};
+    AppChooserDialog chooser(request, request.parent);
+    if (!run(chooser, request.message))
+        return {};
+    if (chooser.result() == QDialog::Accepted)
+        return chooser.chosenPaths();
+    return chooser.wantsFilePanel() ? openPanel(request.otherPanel) : QStringList();
 }
 
 std::optional<QString> QtDialogs::savePanel(const SavePanelRequest& request) {

@@ -23,6 +23,7 @@ class QtDialogs final : public Dialogs {
     std::optional<QString> promptText(const TextPromptRequest& request) override;
     QStringList openPanel(const OpenPanelRequest& request) override;
     std::optional<QString> savePanel(const SavePanelRequest& request) override;
+    QStringList chooseApps(const AppChooserRequest& request) override;
     void activateApp() override { m_activateNext = true; }
     void closeForQuit() override;
 
