@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -175,7 +176,11 @@ TEST_F(FilePanelTest, EachPanelShowsItsMessageInJapaneseAndOpensAtHome) {
             ASSERT_NE(message, nullptr) << what;
             EXPECT_EQ(message->text(), c.request.message);
             EXPECT_TRUE(message->isVisible());
-            EXPECT_LT(message->geometry().bottom(), panel->findChild<QDialogButtonBox*>()->geometry().top());
+            // A line of its own above the folder bar, as wide as the panel.
+            auto* folderBar = panel->findChild<QWidget*>(QStringLiteral("lookInCombo"));
+            ASSERT_NE(folderBar, nullptr);
+            EXPECT_LT(message->geometry().bottom(), folderBar->geometry().top()) << what;
+            EXPECT_GT(message->width(), panel->width() / 2) << what;
             EXPECT_EQ(panel->directory().absolutePath(), QDir::homePath()) << what;
             EXPECT_EQ(panel->fileMode(), c.mode) << what;
             EXPECT_EQ(panel->testOption(QFileDialog::DontUseNativeDialog), c.ownDialogOnly) << what;
@@ -325,6 +330,46 @@ TEST_F(FilePanelTest, AppChooserChoosesSeveralNarrowsAndLeadsToTheFilePanel) {
 
     whenShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_TRUE(dialogs.chooseApps(chooserRequest(other)).isEmpty());
+}
+
+// Pictures of the panels, the chooser and an informational alert under a Japanese font, for people to
+// look at; nothing compares pixels.
+TEST_F(FilePanelTest, ScreenshotsUnderAJapaneseFont) {
+    const QString family = QStringLiteral("Noto Sans CJK JP");
+    if (!QFontDatabase::families().contains(family))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    const QFont saved = QApplication::font();
+    QApplication::setFont(QFont(family, 10));
+    const QString folder = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots/");
+    QDir().mkpath(folder);
+    QtDialogs dialogs;
+    const auto grabAndClose = [folder](const QString& name) {
+        return [folder, name](QWidget* w) {
+            QApplication::processEvents();
+            EXPECT_TRUE(w->grab().save(folder + name + ".png"));
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+    };
+    OpenPanelRequest sounds = soundsPanel();
+    sounds.directory = root.filePath(QStringLiteral("sounds"));
+    whenShown(grabAndClose(QStringLiteral("panel-sounds")));
+    dialogs.openPanel(sounds);
+    OpenPanelRequest set = setPanel();
+    set.directory = sounds.directory;
+    whenShown(grabAndClose(QStringLiteral("panel-set")));
+    dialogs.openPanel(set);
+    whenShown(grabAndClose(QStringLiteral("app-chooser")));
+    dialogs.chooseApps(chooserRequest(path("sounds/x.desktop")));
+    AlertRequest question;
+    question.style = AlertRequest::Style::informational;
+    question.message = QStringLiteral("音のセット「旅の音」を取り込みますか？");
+    question.informativeText =
+        QStringLiteral("音 2 個・合計 2.0 秒\n\n中身は設定と音だけで、プログラムは含まれません。");
+    question.buttons = {{QStringLiteral("取り込む"), false, false},
+                        {QStringLiteral("キャンセル"), true, false}};
+    whenShown(grabAndClose(QStringLiteral("alert-import-question")));
+    dialogs.alert(question);
+    QApplication::setFont(saved);
 }
 
 }  // namespace

@@ -121,8 +121,9 @@ class PanelDialog final : public QFileDialog {
         m_messageLabel->setTextFormat(Qt::PlainText);
         m_messageLabel->setWordWrap(true);
         grid->addWidget(m_messageLabel, 0, 0, 1, columns);
-        // Added while the dialog is being shown: it would stay hidden.
+        // Added while the dialog is being shown: it would stay hidden, and the rows where they were.
         m_messageLabel->show();
+        grid->activate();
     }
 
     QString m_message;
