@@ -71,6 +71,11 @@ void WelcomeWindow::dismissIfGranted() {
 
 // The width is fixed and the height follows the wrapped texts; the window never scrolls.
 void WelcomeWindow::fitHeight() {
+    // A hidden child leaves the sizes its ancestors' layouts keep of them as they were: the window
+    // would still measure the buttons with the note and not shrink back.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->updateGeometry();
+    layout()->invalidate();
     layout()->activate();
     setFixedSize(fixedWidth, layout()->totalHeightForWidth(fixedWidth));
 }

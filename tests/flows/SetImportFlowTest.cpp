@@ -60,6 +60,9 @@ TEST_F(SetImportFlowTest, ConfirmedImportAsksToSwitchAndSwitchesOnRequest) {
         EXPECT_EQ(dialogs.alerts[1].informativeText,
                   QStringLiteral("メニューの「音のセット」から切り替えられます。"));
         EXPECT_EQ(dialogs.buttonTexts(1), (QStringList{"このセットにする", "閉じる"}));
+        // The program's own alerts, not warnings.
+        EXPECT_EQ(dialogs.alerts[0].style, AlertRequest::Style::informational);
+        EXPECT_EQ(dialogs.alerts[1].style, AlertRequest::Style::informational);
 
         const SoundSet& set = model->soundSets().back();
         EXPECT_EQ(set.name(), "旅の音") << c.name;
@@ -150,6 +153,7 @@ TEST_F(SetImportFlowTest, EveryOtherWayOutShowsItsAlertAndLeavesNoWorkFolder) {
                 << c.name;
             EXPECT_EQ(alert.informativeText, *c.failure) << c.name;
             EXPECT_EQ(dialogs.buttonTexts(c.alerts - 1), QStringList{"OK"}) << c.name;
+            EXPECT_EQ(alert.style, AlertRequest::Style::warning) << c.name;
         }
         EXPECT_EQ(userSets(), 0u) << c.name;
         EXPECT_TRUE(noWorkFolderLeft()) << c.name;

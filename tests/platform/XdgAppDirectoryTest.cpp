@@ -67,6 +67,24 @@ TEST_F(XdgAppDirectoryTest, PickerOpensInTheSystemFolderThatHoldsApplications) {
               user());
 }
 
+// The chooser's list: what the menus show, each id once from the first folder that holds it.
+TEST_F(XdgAppDirectoryTest, InstalledAppsAreTheMenusEntriesOncePerId) {
+    write("user/applications/org.example.Mine.desktop", "Name=Mine\n");
+    write("system/applications/org.example.Mine.desktop", "Name=System copy\n");
+    write("system/applications/kde4/konsole.desktop", "Name=Konsole\nIcon=utilities-terminal\n");
+    write("user/applications/org.example.Gone.desktop", "Name=Gone\nHidden=true\n");
+    write("system/applications/org.example.Gone.desktop", "Name=Gone\n");
+    write("system/applications/org.example.Helper.desktop", "Name=Helper\nNoDisplay=true\n");
+    write("system/applications/org.example.Nameless.desktop", "Name=\n");
+    XdgAppDirectory apps({user(), system()}, nullptr);
+    QStringList listed;
+    for (const InstalledApp& app : apps.installedApps())
+        listed << app.id + " " + app.name + " " + QFileInfo(app.path).absolutePath();
+    listed.sort();
+    EXPECT_EQ(listed,
+              (QStringList{"kde4-konsole Konsole " + system() + "/kde4", "org.example.Mine Mine " + user()}));
+}
+
 TEST_F(XdgAppDirectoryTest, WithoutAWindowListerNothingRuns) {
     XdgAppDirectory apps({system()}, nullptr);
     EXPECT_TRUE(apps.runningApps().isEmpty());

@@ -168,13 +168,97 @@ TEST_F(ExcludedAppsTabTest, PanelAddsEveryChosenAppButThisProgramAndListedOnes) 
     EXPECT_TRUE(panel.allowsFiles);
     EXPECT_FALSE(panel.allowsFolders);
     EXPECT_TRUE(panel.allowsMultiple);
-    EXPECT_EQ(panel.directory, "/apps");
+    // An app outside the menus: from home or where this panel was left, not the menus' folder.
+    EXPECT_EQ(panel.directory, "");
     EXPECT_EQ(rows(), (QStringList{"A | /apps", "B | /apps"}));
     EXPECT_EQ(defaults.writeCount, writes + 1);
 
     // Cancelled: nothing happens.
     tab->findChild<QPushButton*>("addFromPanel")->click();
     EXPECT_EQ(defaults.writeCount, writes + 1);
+}
+
+// The fixture's directory with its installed apps listed, and dialogs that answer the chooser.
+class AppChooserTabTest : public ExcludedAppsTabTest {
+  protected:
+    class ListingDirectory final : public AppDirectory {
+      public:
+        explicit ListingDirectory(FakeAppDirectory& apps) : m_apps(apps) {}
+        std::optional<InstalledApp> appForFile(const QString& path) override {
+            return m_apps.appForFile(path);
+        }
+        std::optional<InstalledApp> appForID(const QString& id) override { return m_apps.appForID(id); }
+        QList<InstalledApp> installedApps() override {
+            QList<InstalledApp> listed;
+            for (const auto& [path, app] : m_apps.apps)
+                listed.append(app);
+            return listed;
+        }
+
+      private:
+        FakeAppDirectory& m_apps;
+    };
+    class ChooserDialogs final : public Dialogs {
+      public:
+        explicit ChooserDialogs(ScriptedDialogs& scripted) : m_scripted(scripted) {}
+        int alert(const AlertRequest& r) override { return m_scripted.alert(r); }
+        std::optional<QString> promptText(const TextPromptRequest& r) override {
+            return m_scripted.promptText(r);
+        }
+        QStringList openPanel(const OpenPanelRequest& r) override { return m_scripted.openPanel(r); }
+        std::optional<QString> savePanel(const SavePanelRequest& r) override {
+            return m_scripted.savePanel(r);
+        }
+        void closeForQuit() override { m_scripted.closeForQuit(); }
+        QStringList chooseApps(const AppChooserRequest& r) override {
+            requests.push_back(r);
+            return answer;
+        }
+        std::vector<AppChooserRequest> requests;
+        QStringList answer;
+
+      private:
+        ScriptedDialogs& m_scripted;
+    };
+    ExcludedAppsTab& makeChooserTab() {
+        make();
+        context = std::make_unique<TabContext>(TabContext{*model, chooser, &listing});
+        tab = std::make_unique<ExcludedAppsTab>(*context);
+        tab->resize(700, 440);
+        tab->show();
+        return *tab;
+    }
+
+    ListingDirectory listing{apps};
+    ChooserDialogs chooser{dialogs};
+};
+
+TEST_F(AppChooserTabTest, OffersTheInstalledAppsByNameWithoutThisProgramOrListedOnes) {
+    const InstalledApp app10 = install("org.example.App10", "App 10", "/no/such/icon.png");
+    const InstalledApp app9 = install("org.example.App9", "App 9");
+    install("org.example.Listed", "Listed");
+    install(ownID, "Tappino");
+    const InstalledApp hostile = install("org.example.Hostile", "<b>R & D</b>");
+    ExcludedApp::saveList({{"org.example.Listed", "Listed"}}, defaults);
+    makeChooserTab();
+    chooser.answer = {app9.path, app10.path};
+    tab->findChild<QPushButton*>("addFromPanel")->click();
+
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    const AppChooserRequest& request = chooser.requests[0];
+    EXPECT_EQ(request.message, "鳴らさないアプリを選んでください");
+    QStringList offered;
+    for (const AppChooserRequest::App& app : request.apps) {
+        offered << app.name + " | " + app.path;
+        EXPECT_FALSE(app.icon.pixmap(24, 24).isNull()) << app.name.toStdString();
+    }
+    EXPECT_EQ(offered, (QStringList{"<b>R & D</b> | " + hostile.path, "App 9 | " + app9.path,
+                                    "App 10 | " + app10.path}));
+    EXPECT_EQ(request.otherPanel.message, "鳴らさないアプリを選んでください");
+    EXPECT_EQ(request.otherPanel.extensions, QStringList{"desktop"});
+    EXPECT_FALSE(request.otherPanel.allowsFolders);
+    EXPECT_TRUE(request.otherPanel.allowsMultiple);
+    EXPECT_EQ(rows(), (QStringList{"App 9 | /apps", "App 10 | /apps", "Listed | /apps"}));
 }
 
 TEST_F(ExcludedAppsTabTest, IconsComeFromTheEntryOrFallBackToTheGenericOne) {

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "ui/AsmrChoiceButtons.h"
 #include "ui/MenuContent.h"
 #include "ui/WelcomeWindow.h"
 #include "ui/menu/SetsMenu.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace tappino::test {
@@ -57,6 +59,12 @@ TEST_F(ScreenshotTest, WelcomeWindow) {
     WelcomeWindow window(*model);
     window.show();
     save(&window, QStringLiteral("welcome-window"));
+    window.asmrButtons()->standardButton()->click();
+    QApplication::processEvents();
+    save(&window, QStringLiteral("welcome-window-note"));
+    advance(2500);
+    QApplication::processEvents();
+    save(&window, QStringLiteral("welcome-window-after-note"));
 }
 
 TEST_F(ScreenshotTest, Menu) {

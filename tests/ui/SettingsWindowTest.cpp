@@ -4,8 +4,10 @@
 #include "ui/settings/SettingsWindowTabs.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace tappino::test {
@@ -85,6 +87,27 @@ TEST_F(SettingsWindowTest, ClosingDiscardsTheContentAndReopensOnTheLastTab) {
     open();
     EXPECT_EQ(window->currentTab(), SettingsTab::pitchScale);
     EXPECT_EQ(window->page(SettingsTab::general), nullptr);
+}
+
+// The window shows the program's icon and closes, as windows do, with Escape and Ctrl+W wherever the
+// focus is in it.
+TEST_F(SettingsWindowTest, CarriesTheProgramsIconAndClosesWithEscapeOrCtrlW) {
+    struct Case {
+        const char* name;
+        QKeyCombination keys;
+    };
+    for (const Case& c : {Case{"Escape", QKeyCombination(Qt::Key_Escape)},
+                          Case{"Ctrl+W", QKeyCombination(Qt::ControlModifier, Qt::Key_W)}}) {
+        open();
+        EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
+        EXPECT_EQ(window->windowTitle(), "一般");
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->tabButton(SettingsTab::general)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.keys.key(), c.keys.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << c.name;
+    }
 }
 
 TEST_F(SettingsWindowTest, AFreshModelStartsOnGeneral) {

@@ -92,6 +92,22 @@ TEST_F(WelcomeWindowTest, OpeningWithThePermissionClosesAtOnce) {
     EXPECT_TRUE(guard.isNull());
 }
 
+TEST_F(WelcomeWindowTest, GrowsByTheNoteAndShrinksBackWhenItHides) {
+    WelcomeWindow window(*model);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QCoreApplication::processEvents();
+    const int height = window.height();
+    window.asmrButtons()->standardButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_GT(window.height(), height);
+    advance(2500);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.asmrButtons()->unchangedNote()->isHidden());
+    EXPECT_EQ(window.height(), height);
+    EXPECT_EQ(window.width(), WelcomeWindow::fixedWidth);
+}
+
 class AsmrChoiceButtonsTest : public WelcomeWindowTest {};
 
 TEST_F(AsmrChoiceButtonsTest, TheNoteGoesAwayTwoAndAHalfSecondsAfterTheFirstPress) {

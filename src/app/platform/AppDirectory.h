@@ -31,6 +31,8 @@ class AppDirectory {
     virtual std::optional<InstalledApp> appForID(const QString&) { return std::nullopt; }
     // Where a picker of applications opens: the folder that holds most installed applications.
     virtual QString applicationsFolder() { return {}; }
+    // The applications the desktop's menus show, one per id, in no particular order.
+    virtual QList<InstalledApp> installedApps() { return {}; }
     // The installed applications behind the normal top-level windows on screen, one entry per window
     // in the desktop's order, this program's own windows left out. Empty where the windows of other
     // programs cannot be seen (Wayland).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,20 @@ struct SavePanelRequest {
     QWidget* parent = nullptr;
 };
 
+// A chooser of installed applications by name and icon, several at a time, with a way to the file
+// panel for an application the menus do not show.
+struct AppChooserRequest {
+    struct App {
+        QString name;
+        QIcon icon;
+        QString path;  // its desktop file
+    };
+    QString message;
+    QList<App> apps;  // in the order shown
+    OpenPanelRequest otherPanel;
+    QWidget* parent = nullptr;
+};
+
 // Every alert and file panel of the program goes through this, so that each flow can be tested with a
 // scripted stand-in. Main thread; each call blocks until answered. Texts are shown as plain text:
 // names stay literal (no markup, no "&" shortcut).
@@ -72,6 +88,9 @@ class Dialogs {
     virtual QStringList openPanel(const OpenPanelRequest& request) = 0;
     // The chosen absolute path; none when cancelled.
     virtual std::optional<QString> savePanel(const SavePanelRequest& request) = 0;
+    // The chosen applications' desktop files, or what the file panel chose instead; empty when
+    // cancelled. Without a chooser of its own, the file panel alone.
+    virtual QStringList chooseApps(const AppChooserRequest& request) { return openPanel(request.otherPanel); }
     // Brings the program to the front before a flow's first alert.
     virtual void activateApp() {}
     // The program is quitting: every open dialog closes, and this one and every later one answers at

@@ -1,13 +1,21 @@
 #include "ui/dialogs/QtDialogs.h"
 
+#include "ui/dialogs/AppChooserDialog.h"
 #include "ui/dialogs/TextPromptDialog.h"
+#include "ui/widgets/AppIcon.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <algorithm>
+#include <vector>
 
 namespace tappino {
 
@@ -35,31 +43,123 @@ QString nameFilter(const QStringList& extensions) {
     return patterns.join(QLatin1Char(' '));
 }
 
-// A file dialog whose accept takes a chosen folder as well as files.
-class FilesAndFoldersDialog final : public QFileDialog {
+// What a panel may return: folders when it takes folders, files when it takes files and their
+// extension is one of its own.
+bool isAllowed(const QString& path, bool files, bool folders, const QStringList& extensions) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return folders;
+    if (!files)
+        return false;
+    return extensions.isEmpty() || extensions.contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+// A file panel that shows its message above Qt's own dialog (a native chooser shows it as its title)
+// and accepts only what it allows: a folder ends the panel only where folders are chosen, a typed
+// name of another type is not taken.
+class PanelDialog final : public QFileDialog {
   public:
-    using QFileDialog::QFileDialog;
+    PanelDialog(QWidget* parent, const QString& message, const QString& folder)
+        : QFileDialog(parent, message, folder), m_message(message) {}
+
+    void allow(bool files, bool folders, const QStringList& extensions) {
+        m_files = files;
+        m_folders = folders;
+        m_extensions = extensions;
+    }
+
     void accept() override {
         const QStringList chosen = selectedFiles();
-        if (!chosen.isEmpty() && QFileInfo(chosen.front()).isDir() && fileMode() != QFileDialog::Directory) {
-            QDialog::accept();
-            return;
+        if (acceptMode() == QFileDialog::AcceptOpen && fileMode() != QFileDialog::Directory) {
+            if (m_folders && !chosen.isEmpty() && QFileInfo(chosen.front()).isDir()) {
+                QDialog::accept();
+                return;
+            }
+            for (const QString& path : chosen) {
+                const QFileInfo info(path);
+                if (info.isFile() && !isAllowed(path, m_files, m_folders, m_extensions))
+                    return;
+            }
         }
         QFileDialog::accept();
     }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        // Qt's own dialog has a layout; a native chooser has none and shows the title instead.
+        if (auto* grid = qobject_cast<QGridLayout*>(layout());
+            grid && !m_message.isEmpty() && !m_messageLabel)
+            addMessage(grid);
+        QFileDialog::showEvent(event);
+    }
+
+  private:
+    // The message as the dialog's first row, above the folder bar.
+    void addMessage(QGridLayout* grid) {
+        struct Placed {
+            QLayoutItem* item;
+            int row, column, rowSpan, columnSpan;
+        };
+        std::vector<Placed> placed;
+        while (grid->count() > 0) {
+            Placed p{nullptr, 0, 0, 0, 0};
+            grid->getItemPosition(grid->count() - 1, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+            p.item = grid->takeAt(grid->count() - 1);
+            placed.push_back(p);
+        }
+        const int rows = grid->rowCount();
+        for (int row = rows - 1; row >= 0; --row)
+            grid->setRowStretch(row + 1, grid->rowStretch(row));
+        grid->setRowStretch(0, 0);
+        int columns = 1;
+        for (const Placed& p : placed) {
+            grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
+            columns = std::max(columns, p.column + p.columnSpan);
+        }
+        m_messageLabel = new QLabel(m_message, this);
+        m_messageLabel->setObjectName(QStringLiteral("panelMessage"));
+        m_messageLabel->setTextFormat(Qt::PlainText);
+        m_messageLabel->setWordWrap(true);
+        grid->addWidget(m_messageLabel, 0, 0, 1, columns);
+        // Added while the dialog is being shown: it would stay hidden, and the rows where they were.
+        m_messageLabel->show();
+        grid->activate();
+    }
+
+    QString m_message;
+    QLabel* m_messageLabel = nullptr;
+    bool m_files = true;
+    bool m_folders = false;
+    QStringList m_extensions;
 };
 
+// Qt's own texts (the file dialog's buttons and columns, a field's menu) in Japanese, as the rest of
+// the program; the program's own texts are Japanese without a table.
+void installQtTranslations() {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app || app->findChild<QTranslator*>(QStringLiteral("qtbaseTranslator"), Qt::FindDirectChildrenOnly))
+        return;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(QStringLiteral("qtbaseTranslator"));
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
 }  // namespace
+
+QtDialogs::QtDialogs() {
+    installQtTranslations();
+}
 
 QString QtDialogs::buttonText(const QString& text) {
     QString doubled = text;
     return doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-bool QtDialogs::run(QDialog& dialog) {
+bool QtDialogs::run(QDialog& dialog, const QString& title) {
     if (m_closed)
         return false;
-    dialog.setWindowTitle(QStringLiteral("Tappino"));
+    dialog.setWindowTitle(title);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (m_activateNext) {
         m_activateNext = false;
@@ -85,7 +185,12 @@ int QtDialogs::alert(const AlertRequest& request) {
     if (m_closed)
         return cancelAnswer(request);
     QMessageBox box(request.parent);
-    box.setIcon(iconFor(request.style));
+    // A question or a report carries the program's icon; the alarm signs are for failures and
+    // deletions.
+    if (request.style == AlertRequest::Style::informational)
+        box.setIconPixmap(appIcon().pixmap(QSize(64, 64), box.devicePixelRatioF()));
+    else
+        box.setIcon(iconFor(request.style));
     box.setTextFormat(Qt::PlainText);
     box.setText(request.message);
     box.setInformativeText(request.informativeText);
@@ -106,7 +211,7 @@ int QtDialogs::alert(const AlertRequest& request) {
     }
     if (!buttons.empty())
         box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
-    if (!run(box))
+    if (!run(box, QStringLiteral("Tappino")))
         return cancelAnswer(request);
     const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return it == buttons.end() ? cancelAnswer(request) : static_cast<int>(it - buttons.begin());
@@ -116,35 +221,69 @@ std::optional<QString> QtDialogs::promptText(const TextPromptRequest& request) {
     if (m_closed)
         return std::nullopt;
     TextPromptDialog dialog(request);
-    if (!run(dialog) || dialog.result() != QDialog::Accepted)
+    if (!run(dialog, QStringLiteral("Tappino")) || dialog.result() != QDialog::Accepted)
         return std::nullopt;
     return dialog.text();
+}
+
+QString QtDialogs::startFolder(const QString& panel, const QString& requested) const {
+    if (!requested.isEmpty() && QFileInfo(requested).isDir())
+        return requested;
+    const QString last = m_lastFolders.value(panel);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
 }
 
 QStringList QtDialogs::openPanel(const OpenPanelRequest& request) {
     if (m_closed)
         return {};
-    FilesAndFoldersDialog dialog(request.parent, request.message, request.directory);
+    PanelDialog dialog(request.parent, request.message, startFolder(request.message, request.directory));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.allow(request.allowsFiles, request.allowsFolders, request.extensions);
     if (request.allowsFolders && !request.allowsFiles) {
         dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setNameFilter(nameFilter(request.extensions));
+        // No desktop chooser takes files and folders in one panel: Qt's own does.
         if (request.allowsFolders)
             dialog.setOption(QFileDialog::DontUseNativeDialog);
     }
     if (!request.acceptText.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.acceptText);
-    if (!run(dialog) || dialog.result() != QDialog::Accepted)
+    const QString title = request.message.isEmpty() ? QStringLiteral("Tappino") : request.message;
+    if (!run(dialog, title) || dialog.result() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    m_lastFolders.insert(request.message, dialog.directory().absolutePath());
+    // A desktop chooser may let through what this panel does not take.
+    QStringList chosen;
+    for (const QString& path : dialog.selectedFiles()) {
+        if (isAllowed(path, request.allowsFiles, request.allowsFolders, request.extensions))
+            chosen.append(path);
+    }
+    if (!request.allowsMultiple && chosen.size() > 1)
+        chosen = chosen.mid(0, 1);
+    return chosen;
+}
+
+QStringList QtDialogs::chooseApps(const AppChooserRequest& request) {
+    if (m_closed)
+        return {};
+    AppChooserDialog chooser(request, request.parent);
+    if (!run(chooser, request.message))
+        return {};
+    if (chooser.result() == QDialog::Accepted)
+        return chooser.chosenPaths();
+    return chooser.wantsFilePanel() ? openPanel(request.otherPanel) : QStringList();
 }
 
 std::optional<QString> QtDialogs::savePanel(const SavePanelRequest& request) {
     if (m_closed)
         return std::nullopt;
-    QFileDialog dialog(request.parent, request.message, request.directory);
+    const QString panel = QStringLiteral("save:") + request.message + request.extension;
+    PanelDialog dialog(request.parent, request.message, startFolder(panel, request.directory));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.extension.isEmpty()) {
@@ -152,8 +291,10 @@ std::optional<QString> QtDialogs::savePanel(const SavePanelRequest& request) {
         dialog.setNameFilter(nameFilter({request.extension}));
     }
     dialog.selectFile(request.suggestedName);
-    if (!run(dialog) || dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString title = request.message.isEmpty() ? QStringLiteral("Tappino") : request.message;
+    if (!run(dialog, title) || dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    m_lastFolders.insert(panel, dialog.directory().absolutePath());
     return dialog.selectedFiles().front();
 }
 

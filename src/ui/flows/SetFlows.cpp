@@ -21,8 +21,10 @@ AlertRequest::Button button(const char* text, bool isCancel = false) {
     return {.text = L(text), .isCancel = isCancel, .isDestructive = false};
 }
 
+// The question and the report are the program's own alerts, not warnings.
 bool confirmImport(Dialogs& dialogs, const SoundSetPreview& preview) {
     AlertRequest request;
+    request.style = AlertRequest::Style::informational;
     request.message = L("音のセット「") + qs(preview.name) + L("」を取り込みますか？");
     request.informativeText = L("音 ") + QString::number(preview.soundCount) + L(" 個・合計 ") +
                               oneDecimal(preview.totalSeconds) + L(" 秒") + QStringLiteral("\n\n") +
@@ -33,6 +35,7 @@ bool confirmImport(Dialogs& dialogs, const SoundSetPreview& preview) {
 
 void reportImported(AppModel& model, Dialogs& dialogs, const SoundSet& set) {
     AlertRequest request;
+    request.style = AlertRequest::Style::informational;
     request.message = L("「") + qs(soundSetDisplayName(set)) + L("」を取り込みました");
     request.informativeText = L("メニューの「音のセット」から切り替えられます。");
     request.buttons = {button("このセットにする"), button("閉じる", true)};

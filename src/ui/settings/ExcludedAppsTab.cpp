@@ -167,14 +167,17 @@ void ExcludedAppsTab::fillRunningMenu() {
 }
 
 void ExcludedAppsTab::addAppsFromPanel() {
-    OpenPanelRequest request;
+    AppChooserRequest request;
     request.message = L("鳴らさないアプリを選んでください");
-    request.extensions = {QStringLiteral("desktop")};
-    request.allowsMultiple = true;
-    request.directory = m_apps ? m_apps->applicationsFolder() : QString();
+    request.apps = chooserApps(m_apps, m_model.excludedApps(), QString::fromUtf8(build::appId));
+    // An application the menus do not show: its desktop file.
+    request.otherPanel.message = request.message;
+    request.otherPanel.extensions = {QStringLiteral("desktop")};
+    request.otherPanel.allowsMultiple = true;
+    request.otherPanel.parent = this;
     request.parent = this;
     const QPointer<ExcludedAppsTab> self(this);
-    const QStringList paths = m_dialogs.openPanel(request);
+    const QStringList paths = m_dialogs.chooseApps(request);
     if (!self)
         return;
     for (const QString& path : paths)

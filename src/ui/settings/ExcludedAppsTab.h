@@ -2,6 +2,7 @@
 
 #include "app/model/ExcludedApp.h"
 #include "app/platform/AppDirectory.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <QIcon>
 #include <QList>
@@ -18,12 +19,11 @@ class QPushButton;
 namespace tappino {
 
 class AppModel;
-class Dialogs;
 class FormSection;
 struct TabContext;
 
-// The apps in whose foreground nothing sounds: the list with a remove button per app, a picker of
-// desktop files, and a menu of the apps running now.
+// The apps in whose foreground nothing sounds: the list with a remove button per app, a chooser of
+// installed apps (with the file panel for others), and a menu of the apps running now.
 class ExcludedAppsTab final : public QWidget {
     Q_OBJECT
   public:
@@ -46,6 +46,9 @@ class ExcludedAppsTab final : public QWidget {
     // window wins), sorted by name as people read names.
     static QList<RunningApp> offeredApps(const QList<InstalledApp>& running, const QList<ExcludedApp>& listed,
                                          const std::optional<QString>& ownID);
+    // The installed apps the chooser offers, by name as the running ones, with their icons.
+    static QList<AppChooserRequest::App> chooserApps(AppDirectory* apps, const QList<ExcludedApp>& listed,
+                                                     const std::optional<QString>& ownID);
     // The installed app's icon from the theme or its file; the generic application icon otherwise.
     static QIcon appIcon(AppDirectory* apps, const QString& bundleID);
     // The folder that holds the app's desktop file, the home folder shortened to "~"; the id itself

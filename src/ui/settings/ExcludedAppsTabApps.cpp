@@ -60,15 +60,37 @@ QList<ExcludedAppsTab::RunningApp> ExcludedAppsTab::offeredApps(const QList<Inst
     return result;
 }
 
+namespace {
+
+// A desktop entry's Icon value: a theme name or a file.
+QIcon entryIcon(const QString& icon) {
+    if (icon.isEmpty())
+        return genericAppIcon();
+    if (QDir::isAbsolutePath(icon)) {
+        const QIcon fromFile(icon);
+        return fromFile.pixmap(QSize(24, 24)).isNull() ? genericAppIcon() : fromFile;
+    }
+    return QIcon::fromTheme(icon, genericAppIcon());
+}
+
+}  // namespace
+
+QList<AppChooserRequest::App> ExcludedAppsTab::chooserApps(AppDirectory* apps,
+                                                           const QList<ExcludedApp>& listed,
+                                                           const std::optional<QString>& ownID) {
+    const QList<InstalledApp> installed = apps ? apps->installedApps() : QList<InstalledApp>();
+    QHash<QString, QString> icons;
+    for (const InstalledApp& app : installed)
+        icons.insert(app.id, app.icon);
+    QList<AppChooserRequest::App> result;
+    for (const RunningApp& app : offeredApps(installed, listed, ownID))
+        result.append({app.name, entryIcon(icons.value(app.id)), app.path});
+    return result;
+}
+
 QIcon ExcludedAppsTab::appIcon(AppDirectory* apps, const QString& bundleID) {
     const std::optional<InstalledApp> app = apps ? apps->appForID(bundleID) : std::nullopt;
-    if (!app || app->icon.isEmpty())
-        return genericAppIcon();
-    if (QDir::isAbsolutePath(app->icon)) {
-        const QIcon icon(app->icon);
-        return icon.pixmap(QSize(24, 24)).isNull() ? genericAppIcon() : icon;
-    }
-    return QIcon::fromTheme(app->icon, genericAppIcon());
+    return entryIcon(app ? app->icon : QString());
 }
 
 QString ExcludedAppsTab::containingFolderName(AppDirectory* apps, const QString& bundleID) {

@@ -3,7 +3,9 @@
 #include "app/labels/Localized.h"
 #include "ui/settings/SettingsWindowIcons.h"
 #include "ui/settings/SettingsWindowTabs.h"
+#include "ui/widgets/AppIcon.h"
 #include "ui/widgets/TextStyles.h"
+#include "ui/widgets/WheelGuard.h"
 
 #include <QAbstractScrollArea>
 #include <QButtonGroup>
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,6 +49,11 @@ SettingsWindow::SettingsWindow(TabContext context, QWidget* parent)
       m_stack(new QStackedWidget(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(fixedWidth, fixedHeight);
+    setWindowIcon(appIcon());
+    WheelGuard::install();
+    // The desktop's keys for closing a window that has no buttons to close it.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,12 +1,14 @@
 #include "ui/widgets/FormPage.h"
 
 #include "ui/widgets/FormSection.h"
+#include "ui/widgets/WheelGuard.h"
 
 #include <QVBoxLayout>
 
 namespace tappino {
 
 FormPage::FormPage(QWidget* parent) : QScrollArea(parent) {
+    WheelGuard::install();
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -32,7 +32,7 @@ void LabeledRow::addWidget(QWidget* control) {
 QLabel* LabeledRow::addValueText(const QString& text) {
     auto* value = new QLabel(text, this);
     value->setTextFormat(Qt::PlainText);
-    value->setAccessibleName(m_title->text());
+    // No accessible name of its own: a screen reader reads the label's text, the value.
     m_layout->addWidget(value);
     return value;
 }

@@ -39,7 +39,6 @@ StepperRow::StepperRow(const QString& title, double minimum, double maximum, dou
       m_up(makeStepButton(QStringLiteral("+"), title + QStringLiteral(" +"), this)) {
     QHBoxLayout* layout = makeRowLayout(this, title);
     m_value->setTextFormat(Qt::PlainText);
-    m_value->setAccessibleName(title);
     layout->addWidget(m_value);
     layout->addSpacing(6);
     layout->addWidget(m_down);
@@ -53,6 +52,8 @@ StepperRow::StepperRow(const QString& title, double minimum, double maximum, dou
 void StepperRow::refresh() {
     const double value = m_binding.get();
     m_value->setText(m_format(value));
+    // A screen reader reads the value here; the row and its buttons carry the title.
+    m_value->setAccessibleName(m_value->text());
     m_down->setEnabled(value > m_minimum + stepperTolerance);
     m_up->setEnabled(value < m_maximum - stepperTolerance);
 }

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace tappino {
 
@@ -74,6 +75,33 @@ QString XdgAppDirectory::applicationsFolder() {
             return folder;
     }
     return m_folders.value(0);
+}
+
+// The first folder that holds an id decides, as for a look-up by id; entries the menus hide are left out.
+QList<InstalledApp> XdgAppDirectory::installedApps() {
+    QList<InstalledApp> apps;
+    QSet<QString> seen;
+    for (const QString& folder : m_folders) {
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString id = QDir(folder).relativeFilePath(path).chopped(8).replace(u'/', u'-');
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const std::optional<DesktopEntry> entry = DesktopEntry::load(path);
+            if (!entry || entry->isTrue(QStringLiteral("Hidden")) ||
+                entry->isTrue(QStringLiteral("NoDisplay")) ||
+                entry->value(QStringLiteral("Type")) != QStringLiteral("Application"))
+                continue;
+            std::optional<InstalledApp> app = appForFile(path);
+            if (!app || app->name.isEmpty())
+                continue;
+            app->id = id;
+            apps.append(*app);
+        }
+    }
+    return apps;
 }
 
 QList<InstalledApp> XdgAppDirectory::runningApps() {

@@ -23,6 +23,7 @@ class XdgAppDirectory final : public AppDirectory {
     std::optional<InstalledApp> appForFile(const QString& desktopFilePath) override;
     std::optional<InstalledApp> appForID(const QString& id) override;
     QString applicationsFolder() override;
+    QList<InstalledApp> installedApps() override;
     QList<InstalledApp> runningApps() override;
     void watchRunningApps(std::function<void()> onChange) override;
 
