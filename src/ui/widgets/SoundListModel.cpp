@@ -5,6 +5,7 @@
 #include "app/labels/SoundLabels.h"
 #include "app/model/AppModel.h"
 #include "core/BuiltInSounds.h"
+#include "ui/widgets/ListChange.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QStandardItemModel>
@@ -87,41 +88,37 @@ void SoundListModel::reload() {
     now.reserve(sounds.size());
     for (const CustomSound& sound : sounds)
         now.push_back({QString::fromStdString(sound.id()), QString::fromStdString(sound.name())});
-    if (now == m_own)
-        return;
+    const ListChange change =
+        ListChange::between(m_own, now, [](const Own& a, const Own& b) { return a.id == b.id; });
     const int first = builtInRows();
-    const auto sameID = [](const Own& a, const Own& b) { return a.id == b.id; };
-    if (now.size() == m_own.size() && std::equal(now.begin(), now.end(), m_own.begin(), sameID)) {
-        m_own = std::move(now);
-        emit dataChanged(index(first + 1), index(first + ownRows(m_own.size()) - 1));
-        return;
-    }
-    // One run of rows added or removed, the rest in place: an import appends, a delete takes one.
-    const std::vector<Own>& longer = now.size() > m_own.size() ? now : m_own;
-    const std::vector<Own>& shorter = now.size() > m_own.size() ? m_own : now;
-    const auto head = std::mismatch(shorter.begin(), shorter.end(), longer.begin(), sameID);
-    const auto at = static_cast<std::size_t>(head.first - shorter.begin());
-    const std::size_t run = longer.size() - shorter.size();
-    const bool oneRun = std::equal(shorter.begin() + static_cast<std::ptrdiff_t>(at), shorter.end(),
-                                   longer.begin() + static_cast<std::ptrdiff_t>(at + run), sameID);
-    if (!oneRun) {
-        beginResetModel();
-        m_own = std::move(now);
-        endResetModel();
-        return;
-    }
-    // The header comes with the first own sound and goes with the last.
-    const bool header = shorter.empty();
-    const int from = first + (header ? 0 : 1 + static_cast<int>(at));
-    const int to = from + static_cast<int>(run) + (header ? 1 : 0) - 1;
-    if (now.size() > m_own.size()) {
-        beginInsertRows({}, from, to);
-        m_own = std::move(now);
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, from, to);
-        m_own = std::move(now);
-        endRemoveRows();
+    switch (change.kind) {
+        case ListChange::Kind::none:
+            return;
+        case ListChange::Kind::inPlace:
+            m_own = std::move(now);
+            break;
+        case ListChange::Kind::reset:
+            beginResetModel();
+            m_own = std::move(now);
+            endResetModel();
+            return;
+        case ListChange::Kind::inserted:
+        case ListChange::Kind::removed: {
+            // The header comes with the first own sound and goes with the last.
+            const bool header = change.count == std::max(m_own.size(), now.size());
+            const int from = first + (header ? 0 : 1 + static_cast<int>(change.first));
+            const int to = from + static_cast<int>(change.count) + (header ? 1 : 0) - 1;
+            if (change.kind == ListChange::Kind::inserted) {
+                beginInsertRows({}, from, to);
+                m_own = std::move(now);
+                endInsertRows();
+            } else {
+                beginRemoveRows({}, from, to);
+                m_own = std::move(now);
+                endRemoveRows();
+            }
+            break;
+        }
     }
     // Names may have changed too, in the same publication.
     if (!m_own.empty())
