@@ -190,6 +190,50 @@ TEST_F(SoundListTest, EveryControlStaysInsideTheWindow) {
     EXPECT_EQ(model->findChildren<SoundListModel*>().size(), 1);
 }
 
+TEST_F(SoundListTest, Screenshots) {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    std::vector<nlohmann::json> sounds{customSoundJson(longUuid, longName.toStdString())};
+    for (int i = 0; i < 1000; ++i)
+        sounds.push_back(customSoundJson("00000000-0000-4000-8000-" + std::to_string(100000000000 + i),
+                                         "自分の音 " + std::to_string(i)));
+    storeCustomSounds(sounds);
+    editSettings(*model, [](DeciderSettings& s) {
+        s.englishSound = longID;
+        s.japaneseSound = longID;
+        s.specialKeys[SpecialKey::returnKey] = SpecialKeySound::make(longID, 0.6, KeyScope::both, 0);
+        s.specialKeys[SpecialKey::space] =
+            SpecialKeySound::make("custom:00000000-0000-4000-8000-100000000999", 0.6, KeyScope::both, 0);
+    });
+    const QString shots = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
+    auto* window = new SettingsWindow(context());
+    const std::unique_ptr<SettingsWindow> owner(window);
+    window->show();
+    const struct {
+        SettingsTab tab;
+        const char* file;
+    } tabs[] = {{SettingsTab::english, "pickers-english"},
+                {SettingsTab::japanese, "pickers-japanese"},
+                {SettingsTab::specialKeys, "pickers-special-keys"}};
+    for (const auto& each : tabs) {
+        window->tabButton(each.tab)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(shots + "/" + each.file + ".png"));
+    }
+    // The open list at the second header and at the own sounds.
+    window->tabButton(SettingsTab::japanese)->click();
+    QComboBox* combo = window->page(SettingsTab::japanese)->findChild<SoundPicker*>()->comboBox();
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
+    combo->view()->scrollTo(combo->model()->index(headerRow(combo, 1), 0), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->view()->window()->grab().save(shots + "/picker-popup-header.png"));
+    combo->view()->scrollTo(combo->model()->index(headerRow(combo, 12), 0), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->view()->window()->grab().save(shots + "/picker-popup-own.png"));
+    combo->hidePopup();
+}
+
 class SoundListImportTest : public ArchiveFixture {};
 
 TEST_F(SoundListImportTest, EveryPickerListsAnImportedSoundFromTheOneList) {

@@ -68,12 +68,11 @@ void SoundListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize SoundListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // A little air between the rows of a long list, as a menu has.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (isHeader(index)) {
-        QFont font = option.font;
-        font.setBold(true);
-        size.setHeight(std::max(size.height(), QFontMetrics(font).height() + 4));
-    }
+    QFont font = option.font;
+    font.setBold(true);
+    size.setHeight(std::max(size.height(), QFontMetrics(font).height()) + 4);
     return size;
 }
 
