@@ -93,6 +93,24 @@ void BM_OpenSoundsTab(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSoundsTab)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The same with the built-in list unfolded: 231 rows of a name and 試聴, whatever the own sounds.
+void BM_OpenSoundsTabUnfolded(benchmark::State& state) {
+    BenchModel bench(static_cast<int>(state.range(0)));
+    TabContext context = bench.context();
+    for (auto _ : state) {
+        auto tab = std::make_unique<SoundsTab>(context);
+        tab->resize(SettingsWindow::fixedWidth, SettingsWindow::fixedHeight - 80);
+        tab->builtInToggle()->setChecked(true);
+        tab->show();
+        tab->repaint();
+        benchmark::DoNotOptimize(tab.get());
+        state.PauseTiming();
+        tab.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSoundsTabUnfolded)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 void BM_OpenSetsTab(benchmark::State& state) {
     openTab<SetsTab>(state);
 }
