@@ -151,6 +151,7 @@ TEST_F(SoundListTest, LongNamesAreElidedAndReadWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
     QApplication::processEvents();
     EXPECT_LE(combo->view()->window()->width(), combo->width());
+    EXPECT_EQ(combo->view()->window()->x(), combo->mapToGlobal(QPoint(0, 0)).x());
     EXPECT_LT(combo->view()->viewport()->width(), combo->fontMetrics().horizontalAdvance(longName));
     const QModelIndex row = combo->model()->index(combo->currentIndex(), 0);
     EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), longName);

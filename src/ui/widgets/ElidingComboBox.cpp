@@ -42,10 +42,14 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
 
 void ElidingComboBox::showPopup() {
     QComboBox::showPopup();
-    // The base pop-up widens to the longest entry, up to the screen's width.
+    // The base pop-up widens to the longest entry, up to the screen's width, and moves left to fit.
     QWidget* popup = view()->window();
-    if (popup != window() && popup->width() > width())
-        popup->resize(width(), popup->height());
+    if (popup == window() || popup->width() <= width())
+        return;
+    QRect placed = popup->geometry();
+    placed.setWidth(width());
+    placed.moveLeft(mapToGlobal(QPoint(0, 0)).x());
+    popup->setGeometry(placed);
 }
 
 }  // namespace tappino
