@@ -7,7 +7,6 @@
 #include "ui/widgets/SoundPicker.h"
 
 #include <QComboBox>
-#include <QStandardItemModel>
 
 namespace tappino::test {
 namespace {
@@ -19,15 +18,15 @@ class SoundPickerTest : public UiFixture {
             L("音"), std::move(binding), allowsNone,
             [this]() -> const std::vector<CustomSound>& { return model->customSounds(); });
     }
-    // Headers (disabled items without an id), in order.
+    // Headers (items that cannot be chosen, without an id, that are not separators), in order.
     static QStringList headers(const QComboBox* combo) {
         QStringList texts;
-        const auto* items = qobject_cast<const QStandardItemModel*>(combo->model());
+        const QAbstractItemModel* items = combo->model();
         for (int i = 0; i < combo->count(); ++i) {
-            const QStandardItem* item = items->item(i);
-            if (!item->isEnabled() && !combo->itemData(i, Qt::AccessibleDescriptionRole).isValid() &&
-                !item->text().isEmpty())
-                texts.append(item->text());
+            const QModelIndex index = items->index(i, 0);
+            if (!(items->flags(index) & Qt::ItemIsEnabled) &&
+                !combo->itemData(i, Qt::AccessibleDescriptionRole).isValid() && !combo->itemText(i).isEmpty())
+                texts.append(combo->itemText(i));
         }
         return texts;
     }

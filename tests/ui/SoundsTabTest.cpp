@@ -13,11 +13,13 @@
 #include "ui/widgets/NameField.h"
 #include "ui/widgets/StepperRow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -60,13 +62,18 @@ class SoundsTabTest : public ArchiveFixture {
         return {{"id", "custom:" + uuid}, {"name", name},     {"fileName", uuid + ".caf"},
                 {"gain", gain},           {"duration", 0.25}, {"pitch", pitch}};
     }
-    CustomSoundRow* row(std::size_t index) const {
-        QList<CustomSoundRow*> rows;
-        for (CustomSoundRow* each : tab->findChildren<CustomSoundRow*>()) {
-            if (each->isVisible())
-                rows.append(each);
-        }
-        return rows.at(static_cast<qsizetype>(index));
+    // The editor, showing the own sound of the given row, chosen in the list.
+    CustomSoundRow* row(int index) const {
+        QListView* list = tab->ownSoundsList();
+        list->setCurrentIndex(list->model()->index(index, 0));
+        EXPECT_TRUE(tab->editor()->isVisible());
+        return tab->editor();
+    }
+    // Inside the page's visible part, as the user sees it.
+    bool inView(QWidget* widget) const {
+        auto* area = tab->findChild<QScrollArea*>();
+        const QRect placed(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        return widget->isVisible() && area->viewport()->rect().contains(placed);
     }
     const CustomSound& stored(std::size_t index) const {
         return model->soundStore().library.sounds.at(index);
@@ -97,6 +104,13 @@ class SoundsTabTest : public ArchiveFixture {
 
 TEST_F(SoundsTabTest, EveryBuiltInSoundHasAPreviewUnderItsCategory) {
     makeTab();
+    // Folded at first, and built only when unfolded.
+    EXPECT_FALSE(tab->builtInToggle()->isChecked());
+    EXPECT_EQ(tab->findChildren<QPushButton*>("previewBuiltIn").size(), 0);
+    EXPECT_EQ(tab->builtInToggle()->accessibleName(), "内蔵の音");
+    tab->builtInToggle()->setFocus();
+    QTest::keyClick(tab->builtInToggle(), Qt::Key_Space);
+    EXPECT_TRUE(tab->builtInToggle()->isChecked());
     QStringList titles;
     for (QLabel* title : tab->findChildren<QLabel*>("categoryTitle"))
         titles << title->text();
@@ -137,7 +151,7 @@ TEST_F(SoundsTabTest, NamesCommitOnReturnAlwaysAndOnLeavingOnlyWhenChanged) {
     storeSounds({soundJson("a", "雨"), soundJson("b", "風")});
     makeTab();
     auto* field = row(0)->findChild<NameField*>();
-    auto* elsewhere = row(1)->findChild<NameField*>();
+    QWidget* elsewhere = tab->ownSoundsList();
     const int writes = defaults.writeCount;
     player.customSounds.clear();
 
@@ -336,6 +350,89 @@ TEST_F(SoundsTabTest, EveryButtonIsNamedByItsText) {
     EXPECT_EQ(row(0)->gainSlider()->accessibleName(), "音量の補正");
 }
 
+// Many own sounds in the store: "n0", "n1", ... with names "音 0", "音 1", ...
+std::vector<nlohmann::json> manySounds(int count) {
+    std::vector<nlohmann::json> sounds;
+    for (int i = 0; i < count; ++i) {
+        const std::string uuid = "00000000-0000-4000-8000-" + std::to_string(100000000000 + i);
+        sounds.push_back({{"id", "custom:" + uuid},
+                          {"name", "音 " + std::to_string(i)},
+                          {"fileName", uuid + ".caf"},
+                          {"gain", 1.0},
+                          {"duration", 0.4},
+                          {"pitch", 0}});
+    }
+    return sounds;
+}
+
+TEST_F(SoundsTabTest, TheTabHoldsNoWidgetPerOwnSound) {
+    storeSounds(manySounds(1));
+    makeTab();
+    const auto few = tab->findChildren<QWidget*>().size();
+    storeSounds(manySounds(300));
+    makeTab();
+    EXPECT_EQ(tab->findChildren<QWidget*>().size(), few);
+    EXPECT_EQ(tab->ownSoundsList()->model()->rowCount(), 300);
+    // The list scrolls its rows: the page stays as tall as with one sound.
+    EXPECT_LT(tab->ownSoundsList()->height(), 300);
+}
+
+TEST_F(SoundsTabTest, OwnSoundsAreInReachAndAnImportShowsItsSoundsAndReport) {
+    storeSounds(manySounds(40));
+    makeTab();
+    // Without scrolling, after the folded built-in list.
+    EXPECT_TRUE(inView(tab->ownSoundsList()));
+    EXPECT_LT(tab->builtInToggle()->mapTo(tab.get(), QPoint()).y(),
+              tab->ownSoundsList()->mapTo(tab.get(), QPoint()).y());
+    EXPECT_EQ(tab->editor()->findChild<NameField*>()->text(), "音 0");
+
+    dialogs.openAnswers = {{q(wav("雨だれ.wav", 0.2)), q(wav("風.wav", 0.2))}};
+    tab->findChild<QPushButton*>("addSounds")->click();
+    waitUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(model->customSounds().size(), 42u);
+    EXPECT_EQ(tab->ownSoundsList()->currentIndex().row(), 40);
+    EXPECT_EQ(tab->editor()->findChild<NameField*>()->text(), "雨だれ");
+    const QRect current = tab->ownSoundsList()->visualRect(tab->ownSoundsList()->currentIndex());
+    EXPECT_TRUE(tab->ownSoundsList()->viewport()->rect().contains(current));
+    QList<QLabel*> report;
+    for (QLabel* label : tab->findChildren<QLabel*>("resultLine")) {
+        if (label->isVisible())
+            report << label;
+    }
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_EQ(report[0]->text(), "2 件追加しました");
+    EXPECT_TRUE(inView(report[0]));
+    EXPECT_TRUE(inView(tab->editor()));
+}
+
+TEST_F(SoundsTabTest, ALongNameStaysInsideTheTabAndIsReadWhole) {
+    const QString name = QString(QStringLiteral("とても長い名前の自分の音")).repeated(5);
+    storeSounds({soundJson("a", name.toStdString()), soundJson("b", "風")});
+    makeTab();
+    QApplication::processEvents();
+    for (QWidget* widget : tab->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        const QRect placed(widget->mapTo(tab.get(), QPoint(0, 0)), widget->size());
+        EXPECT_LE(placed.right(), tab->width()) << widget->metaObject()->className();
+    }
+    QListView* list = tab->ownSoundsList();
+    EXPECT_LT(list->viewport()->width(), list->fontMetrics().horizontalAdvance(name));
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "自分の音");
+    ASSERT_GE(accessible->childCount(), 2);
+    EXPECT_EQ(accessible->child(0)->text(QAccessible::Name), name);
+    EXPECT_EQ(accessible->child(0)->text(QAccessible::Description), "0.2 秒 ×1.00 0 半音");
+    auto* field = tab->editor()->findChild<NameField*>();
+    EXPECT_EQ(field->text(), name);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(field->toolTip(), name);
+}
+
 TEST_F(SoundsTabTest, ScreenshotUnderAJapaneseFont) {
     if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
@@ -353,6 +450,18 @@ TEST_F(SoundsTabTest, ScreenshotUnderAJapaneseFont) {
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QApplication::processEvents();
     EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab-own-sounds.png"));
+    // A sixty-character name and a thousand more sounds, the built-in list unfolded and folded.
+    std::vector<nlohmann::json> many = manySounds(1000);
+    many.insert(
+        many.begin(),
+        soundJson("a", QString(QStringLiteral("とても長い名前の自分の音")).repeated(5).toStdString()));
+    storeSounds(many);
+    makeTab();
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab-1000.png"));
+    tab->builtInToggle()->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab-built-in.png"));
     QApplication::setFont(font);
 }
 

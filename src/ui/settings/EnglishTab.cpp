@@ -9,6 +9,7 @@
 #include "ui/widgets/LabeledRow.h"
 #include "ui/widgets/PreviewButton.h"
 #include "ui/widgets/SettingsBinding.h"
+#include "ui/widgets/SoundListModel.h"
 #include "ui/widgets/SoundPicker.h"
 #include "ui/widgets/Toggle.h"
 #include "ui/widgets/VariantsEditor.h"
@@ -53,6 +54,7 @@ EnglishTab::EnglishTab(TabContext& context, QWidget* parent)
         return std::optional(m_model.settings().englishSound); },
                                      [this]() -> const auto& { return m_model.customSounds();
 }
+, &SoundListModel::shared(m_model)
 }  // namespace tappino
 );
 page->addWidget(m_variants);
@@ -89,12 +91,9 @@ refresh();
 
 FormSection* EnglishTab::makeSoundSection() {
     auto* section = new FormSection;
-    auto customSounds = [this]() -> const auto& {
-        return m_model.customSounds();
-    };
     m_sound = new SoundPicker(
         L("音"), SoundPicker::optionalBinding(settingsBinding(m_model, &DeciderSettings::englishSound)),
-        false, customSounds);
+        false, SoundListModel::shared(m_model));
     m_volume = new VolumeRow(L("音量"), settingsBinding(m_model, &DeciderSettings::englishVolume));
     m_preview = new PreviewButton(m_model, [this] {
         const DeciderSettings& s = m_model.settings();
@@ -113,7 +112,7 @@ FormSection* EnglishTab::makeAccentSection() {
     m_accentGroup = new QWidget;
     m_accentSound = new SoundPicker(
         L("強い音"), SoundPicker::optionalBinding(settingsBinding(m_model, &DeciderSettings::accentSound)),
-        false, [this]() -> const auto& { return m_model.customSounds(); });
+        false, SoundListModel::shared(m_model));
     // The accent is heard at the English volume and pitch, as typing plays it.
     m_accentPreview = new PreviewButton(m_model, [this] {
         const DeciderSettings& s = m_model.settings();

@@ -10,6 +10,7 @@
 #include "ui/widgets/LabeledRow.h"
 #include "ui/widgets/PreviewButton.h"
 #include "ui/widgets/SettingsBinding.h"
+#include "ui/widgets/SoundListModel.h"
 #include "ui/widgets/SoundPicker.h"
 #include "ui/widgets/TextStyles.h"
 #include "ui/widgets/VariantsEditor.h"
@@ -27,8 +28,7 @@ JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent)
     : QWidget(parent),
       m_model(context.model),
       m_sound(new SoundPicker(L("音"), settingsBinding(m_model, &DeciderSettings::japaneseSound), true,
-                              [this]() -> const auto& {
-    return m_model.customSounds(); })),
+                              SoundListModel::shared(m_model))),
       m_soundGroup(new QWidget),
       m_volume(new VolumeRow(L("音量"), settingsBinding(m_model, &DeciderSettings::japaneseVolume))),
       m_playMode(new ChoiceBox(ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
@@ -44,6 +44,7 @@ JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent)
     return m_model.settings().japaneseSound; },
                                      [this]() -> const auto& { return m_model.customSounds();
 }
+, &SoundListModel::shared(m_model)
 })),
       m_sameSoundWarning(makeLabel(L("英字と同じ音です。聞き分けられません"), {TextStyle::red})) {
     auto* page = new FormPage;

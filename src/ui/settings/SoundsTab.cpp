@@ -9,6 +9,7 @@
 #include "core/BuiltInSounds.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/settings/CustomSoundRow.h"
+#include "ui/settings/SoundsTabList.h"
 #include "ui/settings/TabContext.h"
 #include "ui/widgets/DropZone.h"
 #include "ui/widgets/FormPage.h"
@@ -19,8 +20,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tappino {
@@ -28,33 +32,65 @@ namespace tappino {
 namespace {
 
 constexpr double previewVolume = 0.6;
+// The own sounds' list shows this many rows and scrolls the rest.
+constexpr int visibleOwnRows = 6;
 
 }  // namespace
 
 SoundsTab::SoundsTab(TabContext& context, QWidget* parent)
     : QWidget(parent), m_model(context.model), m_dialogs(context.dialogs) {
-    FormPage* page = FormPage::filling(this);
-    page->addWidget(makeBuiltInSection());
-    FormSection* custom = page->addSection(L("自分の音"));
+    m_page = FormPage::filling(this);
+    m_page->addWidget(makeBuiltInSection());
+    FormSection* custom = m_page->addSection(L("自分の音"));
     makeCustomSection(custom);
 
+    // The list first, so that the tab's refresh sees it current.
+    connect(&m_model, &AppModel::customSoundsChanged, m_ownSounds, &OwnSoundsModel::reload);
     connect(&m_model, &AppModel::customSoundsChanged, this, &SoundsTab::refreshCustomSounds);
     connect(&m_model, &AppModel::statusChanged, this, &SoundsTab::refreshImporting);
     refresh();
 }
 
-// 231 rows: one grid of plain labels and buttons, without a widget per row, so the tab opens quickly.
-QWidget* SoundsTab::makeBuiltInSection() {
-    auto* section = new FormSection(L("内蔵の音"));
-    auto* grid = new QGridLayout;
+FormSection* SoundsTab::makeBuiltInSection() {
+    m_builtInSection = new FormSection;
+    m_builtInToggle = new QToolButton(m_builtInSection);
+    m_builtInToggle->setObjectName(QStringLiteral("builtInToggle"));
+    m_builtInToggle->setText(L("内蔵の音"));
+    m_builtInToggle->setAccessibleName(m_builtInToggle->text());
+    m_builtInToggle->setCheckable(true);
+    m_builtInToggle->setAutoRaise(true);
+    m_builtInToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_builtInToggle->setArrowType(Qt::RightArrow);
+    applyTextStyle(m_builtInToggle, TextStyle::headline);
+    // Toggled, not clicked: assistive technologies switch it without a click.
+    connect(m_builtInToggle, &QToolButton::toggled, this, &SoundsTab::showBuiltIn);
+    m_builtInSection->addWidget(m_builtInToggle);
+    return m_builtInSection;
+}
+
+void SoundsTab::showBuiltIn(bool shown) {
+    m_builtInToggle->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+    if (shown && !m_builtInList) {
+        m_builtInList = makeBuiltInList();
+        m_builtInSection->addWidget(m_builtInList);
+    }
+    if (m_builtInList)
+        m_builtInList->setVisible(shown);
+}
+
+// 231 rows: one grid of plain labels and buttons, without a widget per row, so the list opens quickly.
+QWidget* SoundsTab::makeBuiltInList() {
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("builtInList"));
+    auto* grid = new QGridLayout(list);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(2);
-    section->rows()->addLayout(grid);
     int line = 0;
     const std::vector<BuiltInSound>& sounds = BuiltInSounds::all();
     for (SoundCategory category : soundCategoryAllCases()) {
         QLabel* title = makeLabel(QString::fromStdString(soundCategoryDisplayName(category)),
-                                  {TextStyle::caption, TextStyle::secondary}, section);
+                                  {TextStyle::caption, TextStyle::secondary}, list);
         title->setObjectName(QStringLiteral("categoryTitle"));
         grid->addWidget(title, line++, 0, 1, 3);
         for (const BuiltInSound& sound : sounds) {
@@ -62,10 +98,10 @@ QWidget* SoundsTab::makeBuiltInSection() {
                 continue;
             const QString name =
                 QString::fromStdString(builtInSoundDisplayName(sound.id(), sound.name(), sound.category()));
-            auto* label = new QLabel(name, section);
+            auto* label = new QLabel(name, list);
             label->setTextFormat(Qt::PlainText);
             label->setObjectName(QStringLiteral("builtInName"));
-            QPushButton* preview = makeButton(L("試聴"), QStringLiteral("previewBuiltIn"), section);
+            QPushButton* preview = makeButton(L("試聴"), QStringLiteral("previewBuiltIn"), list);
             preview->setAccessibleDescription(name);
             const std::string id = sound.id();
             connect(preview, &QPushButton::clicked, this,
@@ -74,18 +110,34 @@ QWidget* SoundsTab::makeBuiltInSection() {
             grid->addWidget(preview, line++, 2);
         }
     }
-    return section;
+    return list;
 }
 
-void SoundsTab::makeCustomSection(QWidget* sectionWidget) {
-    auto* section = static_cast<FormSection*>(sectionWidget);
+void SoundsTab::makeCustomSection(FormSection* section) {
     m_hint =
         makeLabel(L("音のファイル（wav・aiff・caf・mp3・m4a）やフォルダをここへドラッグすると追加できます。"),
                   {TextStyle::secondary}, section);
     m_hint->setObjectName(QStringLiteral("hint"));
     section->addWidget(m_hint);
-    m_customRows = new QVBoxLayout;
-    section->rows()->addLayout(m_customRows);
+
+    m_ownSounds = new OwnSoundsModel(m_model, this);
+    m_list = new QListView(section);
+    m_list->setObjectName(QStringLiteral("ownSounds"));
+    m_list->setAccessibleName(L("自分の音"));
+    m_list->setModel(m_ownSounds);
+    m_list->setItemDelegate(new OwnSoundDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &SoundsTab::showChosen);
+    section->addWidget(m_list);
+
+    m_editor = new CustomSoundRow(m_model, section);
+    m_editor->onDelete = [this](const CustomSound& sound) { confirmDelete(sound); };
+    section->addWidget(m_editor);
 
     auto* drop = new DropZone(L("ここに音のファイルやフォルダをドロップ"), section);
     drop->setObjectName(QStringLiteral("soundDropZone"));
@@ -114,20 +166,33 @@ void SoundsTab::refresh() {
 }
 
 void SoundsTab::refreshCustomSounds() {
-    const std::vector<CustomSound>& sounds = m_model.customSounds();
-    m_hint->setVisible(sounds.empty());
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        if (i == m_rows.size()) {
-            auto* row = new CustomSoundRow(m_model);
-            row->onDelete = [this](const CustomSound& sound) { confirmDelete(sound); };
-            m_customRows->addWidget(row);
-            m_rows.push_back(row);
-        }
-        m_rows[i]->setSound(sounds[i]);
-        m_rows[i]->setVisible(true);
+    const int count = m_ownSounds->rowCount();
+    m_hint->setVisible(count == 0);
+    m_list->setVisible(count > 0);
+    if (count > 0) {
+        const int rows = std::min(count, visibleOwnRows);
+        m_list->setFixedHeight(rows * m_list->sizeHintForRow(0) + 2 * m_list->frameWidth());
     }
-    for (std::size_t i = sounds.size(); i < m_rows.size(); ++i)
-        m_rows[i]->setVisible(false);
+    // A deleted row hands the choice to the one that took its place.
+    if (!m_list->currentIndex().isValid() && count > 0)
+        choose(std::min(m_chosenRow, count - 1));
+    showChosen();
+}
+
+void SoundsTab::choose(int row) {
+    const QModelIndex index = m_ownSounds->index(row);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollTo(index);
+}
+
+void SoundsTab::showChosen() {
+    const int row = m_list->currentIndex().row();
+    const CustomSound* sound = m_ownSounds->soundAt(row);
+    if (sound) {
+        m_chosenRow = row;
+        m_editor->setSound(*sound);
+    }
+    m_editor->setVisible(sound != nullptr);
 }
 
 void SoundsTab::refreshImporting() {
@@ -184,6 +249,12 @@ void SoundsTab::handleDroppedURLs(const QList<QUrl>& urls) {
 
 void SoundsTab::showResults(const SoundImporter::ImportResult& result) {
     m_resultLines = soundImportResultLines(result);
+    // The first new sound is chosen and, with the report, brought into view.
+    if (!result.added.empty()) {
+        const int row = m_ownSounds->rowOf(result.added.front().id());
+        if (row >= 0)
+            choose(row);
+    }
     while (m_resultLabels.size() < static_cast<std::size_t>(m_resultLines.size())) {
         QLabel* label = makeLabel(QString(), {TextStyle::callout, TextStyle::secondary});
         label->setObjectName(QStringLiteral("resultLine"));
@@ -196,6 +267,12 @@ void SoundsTab::showResults(const SoundImporter::ImportResult& result) {
             m_resultLabels[i]->setText(m_resultLines[static_cast<int>(i)]);
         m_resultLabels[i]->setVisible(shown);
     }
+    QTimer::singleShot(0, this, [this] {
+        m_page->ensureWidgetVisible(m_editor->isVisible() ? static_cast<QWidget*>(m_editor) : m_list, 0, 0);
+        if (!m_resultLabels.empty() && !m_resultLines.isEmpty())
+            m_page->ensureWidgetVisible(m_resultLabels[static_cast<std::size_t>(m_resultLines.size()) - 1], 0,
+                                        0);
+    });
 }
 
 bool SoundsTab::confirmDeletion(Dialogs& dialogs, const QString& message, const QString& informativeText,

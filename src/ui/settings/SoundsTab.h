@@ -14,7 +14,9 @@
 #include <vector>
 
 class QLabel;
+class QListView;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tappino {
@@ -22,11 +24,16 @@ namespace tappino {
 class AppModel;
 class CustomSoundRow;
 class Dialogs;
+class FormPage;
+class FormSection;
 class ImportingIndicator;
+class OwnSoundsModel;
 struct TabContext;
 
 // The built-in sounds to listen to, and the user's own sounds: add (by drop or panel), rename, adjust,
-// listen, delete; with the report of the last import.
+// listen, delete; with the report of the last import. The built-in list folds away (folded at first,
+// built when first unfolded), so that the own sounds are in reach; the own sounds are rows of one list
+// with one editor for the chosen row, so that the tab costs the same with a thousand sounds as with one.
 class SoundsTab final : public QWidget {
     Q_OBJECT
 
@@ -42,6 +49,10 @@ class SoundsTab final : public QWidget {
     // Asks first; deletes only on "削除".
     void confirmDelete(const CustomSound& sound);
     const QStringList& resultLines() const { return m_resultLines; }
+    QToolButton* builtInToggle() const { return m_builtInToggle; }
+    QListView* ownSoundsList() const { return m_list; }
+    // The editor of the chosen own sound.
+    CustomSoundRow* editor() const { return m_editor; }
 
     // The local files among dropped URLs, in drop order.
     static QStringList fileURLs(const QList<QUrl>& urls);
@@ -62,17 +73,28 @@ class SoundsTab final : public QWidget {
                                  const std::string& id);
 
   private:
-    QWidget* makeBuiltInSection();
-    void makeCustomSection(QWidget* section);
+    FormSection* makeBuiltInSection();
+    void showBuiltIn(bool shown);
+    QWidget* makeBuiltInList();
+    void makeCustomSection(FormSection* section);
     void refreshCustomSounds();
     void refreshImporting();
+    // Shows the chosen row in the editor.
+    void showChosen();
+    void choose(int row);
 
     AppModel& m_model;
     Dialogs& m_dialogs;
+    FormPage* m_page = nullptr;
+    FormSection* m_builtInSection = nullptr;
+    QToolButton* m_builtInToggle = nullptr;
+    QWidget* m_builtInList = nullptr;
     QLabel* m_hint = nullptr;
-    QVBoxLayout* m_customRows = nullptr;
-    // Rows are kept and reused: the one pressed must not be deleted inside its own click.
-    std::vector<CustomSoundRow*> m_rows;
+    OwnSoundsModel* m_ownSounds = nullptr;
+    QListView* m_list = nullptr;
+    // One editor, kept and reused: the one pressed must not be deleted inside its own click.
+    CustomSoundRow* m_editor = nullptr;
+    int m_chosenRow = 0;
     QPushButton* m_add = nullptr;
     ImportingIndicator* m_importing = nullptr;
     QVBoxLayout* m_resultColumn = nullptr;

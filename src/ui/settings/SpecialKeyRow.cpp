@@ -7,6 +7,7 @@
 #include "ui/widgets/LabeledRow.h"
 #include "ui/widgets/PreviewButton.h"
 #include "ui/widgets/SettingsBinding.h"
+#include "ui/widgets/SoundListModel.h"
 #include "ui/widgets/SoundPicker.h"
 #include "ui/widgets/StepperRow.h"
 #include "ui/widgets/VolumeRow.h"
@@ -34,9 +35,7 @@ SpecialKeyRow::SpecialKeyRow(AppModel& model, SpecialKey key, QWidget* parent)
     setObjectName(QString::fromLatin1(specialKeyRawValue(key)));
     auto* rows = new QVBoxLayout(this);
 
-    m_sound = new SoundPicker(
-        L("音"), soundBinding(), true,
-        [&model]() -> const std::vector<CustomSound>& { return model.customSounds(); }, this);
+    m_sound = new SoundPicker(L("音"), soundBinding(), true, SoundListModel::shared(model), this);
     m_sound->setObjectName(QStringLiteral("sound"));
     // Seven pop-ups of every sound: sized to a name's length, not to all their names, the tab opens in
     // half the time.

@@ -21,13 +21,24 @@ void NameField::showName(const QString& name, bool force) {
     m_stored = name;
     const QSignalBlocker blocker(this);
     setText(name);
+    showStart();
+}
+
+void NameField::showStart() {
+    setToolTip(m_stored);
+    // A long name shows its start, not its end.
+    setCursorPosition(0);
 }
 
 void NameField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A context menu of the field takes the focus only for a moment.
-    if (event->reason() != Qt::PopupFocusReason && text() != m_stored)
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (text() != m_stored)
         commit();
+    else
+        showStart();
 }
 
 void NameField::commit() {
@@ -38,6 +49,7 @@ void NameField::commit() {
         return;
     const QSignalBlocker blocker(this);
     setText(m_stored);
+    showStart();
 }
 
 }  // namespace tappino

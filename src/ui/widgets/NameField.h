@@ -9,7 +9,8 @@ namespace tappino {
 
 // A stored name, editable in place. Return hands the text over every time, even unchanged; leaving
 // the field hands it over only when it differs from the stored name. After each hand-over the field
-// shows the name as stored (trimmed, or the old one when the edit was refused):
+// shows the name as stored (trimmed, or the old one when the edit was refused), from its start, with
+// the whole name as its tooltip:
 //   auto* field = new NameField;
 //   field->onCommit = [&](const QString& text) { model.renameCustomSound(id, text.toStdString()); };
 //   field->showName(name);   // from refresh(): replaces the text only when the stored name changed
@@ -30,6 +31,7 @@ class NameField final : public QLineEdit {
 
   private:
     void commit();
+    void showStart();
 
     QString m_stored;
 };

@@ -1,48 +1,54 @@
 #include "ui/widgets/SoundPicker.h"
 
-#include "app/labels/DisplayLabels.h"
-#include "app/labels/Localized.h"
-#include "app/labels/SoundLabels.h"
-#include "core/BuiltInSounds.h"
+#include "ui/widgets/ElidingComboBox.h"
 #include "ui/widgets/LabeledRow.h"
+#include "ui/widgets/SoundListDelegate.h"
+#include "ui/widgets/SoundListModel.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 
 namespace tappino {
 
+static_assert(SoundPicker::soundRole == SoundListModel::soundRole);
+static_assert(SoundPicker::noneRole == SoundListModel::noneRole);
+
 namespace {
 
-void addHeader(QComboBox* combo, const QString& text) {
-    combo->addItem(text);
-    auto* items = qobject_cast<QStandardItemModel*>(combo->model());
-    QStandardItem* item = items->item(combo->count() - 1);
-    item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-    QFont font = item->font();
-    font.setBold(true);
-    item->setFont(font);
-}
+// Rows before the list: "無音" and its separator.
+constexpr int noneRows = 2;
 
 }  // namespace
 
 SoundPicker::SoundPicker(const QString& title, Binding<Selection> selection, bool allowsNone,
-                         CustomSounds customSounds, QWidget* parent)
+                         SoundListModel& sounds, QWidget* parent)
     : QWidget(parent),
       m_selection(std::move(selection)),
       m_allowsNone(allowsNone),
-      m_customSounds(std::move(customSounds)),
-      m_combo(new QComboBox(this)) {
+      m_sounds(sounds),
+      m_ownsList(false),
+      m_combo(new ElidingComboBox(this)) {
     QHBoxLayout* layout = makeRowLayout(this, title);
     m_combo->setAccessibleName(title);
     m_combo->setMaxVisibleItems(20);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_combo->setItemDelegate(new SoundListDelegate(m_combo));
+    m_combo->setModel(allowsNone ? m_sounds.withNone() : &m_sounds);
     layout->addWidget(m_combo);
     setAccessibleName(title);
     connect(m_combo, &QComboBox::activated, this, &SoundPicker::choose);
+    // A list that changed under the picker (an import, a delete) shows the bound sound again.
+    connect(&m_sounds, &QAbstractItemModel::modelReset, this, &SoundPicker::refresh);
+    connect(&m_sounds, &QAbstractItemModel::rowsRemoved, this, &SoundPicker::refresh);
+    connect(&m_sounds, &QAbstractItemModel::rowsInserted, this, &SoundPicker::refresh);
     refresh();
+}
+
+SoundPicker::SoundPicker(const QString& title, Binding<Selection> selection, bool allowsNone,
+                         CustomSounds customSounds, QWidget* parent)
+    : SoundPicker(title, std::move(selection), allowsNone, *new SoundListModel(std::move(customSounds)),
+                  parent) {
+    m_sounds.setParent(this);
+    m_ownsList = true;
 }
 
 Binding<SoundPicker::Selection> SoundPicker::optionalBinding(Binding<std::string> binding) {
@@ -53,55 +59,26 @@ Binding<SoundPicker::Selection> SoundPicker::optionalBinding(Binding<std::string
             }};
 }
 
-void SoundPicker::refresh() {
-    const std::vector<CustomSound>& customSounds = m_customSounds();
-    std::vector<std::pair<std::string, std::string>> shown;
-    shown.reserve(customSounds.size());
-    for (const CustomSound& sound : customSounds)
-        shown.emplace_back(sound.id(), sound.name());
-    const QSignalBlocker blocker(m_combo);
-    if (!m_built || shown != m_builtFor) {
-        rebuildItems(customSounds);
-        m_builtFor = std::move(shown);
-        m_built = true;
-    }
-    int index = -1;
-    if (const Selection selected = m_selection.get()) {
-        const QString id = QString::fromStdString(*selected);
-        for (int i = 0; i < m_combo->count() && index < 0; ++i) {
-            const QVariant itemID = m_combo->itemData(i, soundRole);
-            if (itemID.isValid() && itemID.toString() == id)
-                index = i;
-        }
-    } else if (m_allowsNone) {
-        index = m_combo->findData(true, noneRole);
-    }
-    m_combo->setCurrentIndex(index);
+QComboBox* SoundPicker::comboBox() const {
+    return m_combo;
 }
 
-void SoundPicker::rebuildItems(const std::vector<CustomSound>& customSounds) {
-    m_combo->clear();
-    if (m_allowsNone) {
-        m_combo->addItem(L("無音"));
-        m_combo->setItemData(0, true, noneRole);
-        m_combo->insertSeparator(m_combo->count());
+void SoundPicker::refresh() {
+    if (m_ownsList)
+        m_sounds.reload();
+    int index = -1;
+    if (const Selection selected = m_selection.get()) {
+        index = m_sounds.rowOf(QString::fromStdString(*selected));
+        if (index >= 0 && m_allowsNone)
+            index += noneRows;
+    } else if (m_allowsNone) {
+        index = 0;
     }
-    const auto& all = BuiltInSounds::all();
-    for (SoundCategory category : soundCategoryAllCases()) {
-        addHeader(m_combo, QString::fromStdString(soundCategoryDisplayName(category)));
-        for (const BuiltInSound& sound : all) {
-            if (sound.category() != category)
-                continue;
-            m_combo->addItem(
-                QString::fromStdString(builtInSoundDisplayName(sound.id(), sound.name(), sound.category())),
-                QString::fromStdString(sound.id()));
-        }
+    {
+        const QSignalBlocker blocker(m_combo);
+        m_combo->setCurrentIndex(index);
     }
-    if (!customSounds.empty()) {
-        addHeader(m_combo, L("自分の音"));
-        for (const CustomSound& sound : customSounds)
-            m_combo->addItem(QString::fromStdString(sound.name()), QString::fromStdString(sound.id()));
-    }
+    m_combo->setToolTip(m_combo->currentText());
 }
 
 void SoundPicker::choose(int index) {

@@ -15,13 +15,17 @@ class QComboBox;
 
 namespace tappino {
 
+class ElidingComboBox;
+class SoundListModel;
+
 // A pop-up choice of one sound: optionally "無音", then one section per sound category, then "自分の音"
-// for the custom sounds. A required setting goes through optionalBinding (no "無音" then):
+// for the custom sounds. Every picker shows the one list of the application model, so an open picker
+// costs nothing per sound. A required setting goes through optionalBinding (no "無音" then):
 //   auto* picker = new SoundPicker(L("音"),
 //       SoundPicker::optionalBinding(settingsBinding(model, &DeciderSettings::englishSound)),
-//       false, [&model]() -> const auto& { return model.customSounds(); });
+//       false, SoundListModel::shared(model));
 //   picker->refresh();   // from the tab's refresh(); never writes
-// An id no entry stands for leaves the pop-up without a visible choice.
+// An id no entry stands for leaves the pop-up without a visible choice. Long names are elided.
 class SoundPicker final : public QWidget {
     Q_OBJECT
 
@@ -32,6 +36,10 @@ class SoundPicker final : public QWidget {
     static constexpr int soundRole = Qt::UserRole;
     static constexpr int noneRole = Qt::UserRole + 1;
 
+    SoundPicker(const QString& title, Binding<Selection> selection, bool allowsNone, SoundListModel& sounds,
+                QWidget* parent = nullptr);
+    // A picker with a list of its own over the given sounds, read again at each refresh(): for a
+    // picker outside the settings window's model.
     SoundPicker(const QString& title, Binding<Selection> selection, bool allowsNone,
                 CustomSounds customSounds, QWidget* parent = nullptr);
 
@@ -39,19 +47,17 @@ class SoundPicker final : public QWidget {
     static Binding<Selection> optionalBinding(Binding<std::string> binding);
 
     void refresh();
-    QComboBox* comboBox() const { return m_combo; }
+    QComboBox* comboBox() const;
+    SoundListModel& sounds() const { return m_sounds; }
 
   private:
-    void rebuildItems(const std::vector<CustomSound>& customSounds);
     void choose(int index);
 
     Binding<Selection> m_selection;
     bool m_allowsNone;
-    CustomSounds m_customSounds;
-    QComboBox* m_combo;
-    // The custom sounds the items were built for, as id and name.
-    std::vector<std::pair<std::string, std::string>> m_builtFor;
-    bool m_built = false;
+    SoundListModel& m_sounds;
+    bool m_ownsList;
+    ElidingComboBox* m_combo;
 };
 
 }  // namespace tappino

@@ -48,11 +48,11 @@ VariantsEditor::VariantsEditor(Bindings bindings, QWidget* parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_rows);
 
-    m_picker =
-        new SoundPicker(L("追加する音"),
-                        SoundPicker::optionalBinding({[this] { return m_candidate; },
-                                                      [this](const std::string& id) { setCandidate(id); }}),
-                        false, m_bindings.customSounds, this);
+    auto candidate = SoundPicker::optionalBinding(
+        {[this] { return m_candidate; }, [this](const std::string& id) { setCandidate(id); }});
+    m_picker = m_bindings.soundList
+                   ? new SoundPicker(L("追加する音"), candidate, false, *m_bindings.soundList, this)
+                   : new SoundPicker(L("追加する音"), candidate, false, m_bindings.customSounds, this);
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(m_picker, 1);
     m_add->setAccessibleName(m_add->text());

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace tappino {
 
 class LabeledRow;
+class SoundListModel;
 class SoundPicker;
 
 // The section "入れ替える音": the variants of a mode's sound with "削除" each, a picker and "追加" for a
@@ -36,6 +37,8 @@ class VariantsEditor final : public QGroupBox {
         Binding<Rotation> rotation;
         std::function<std::optional<std::string>()> mainSound;
         std::function<const std::vector<CustomSound>&()> customSounds;
+        // The shared list of these sounds for the picker; without it the picker keeps a list of its own.
+        SoundListModel* soundList = nullptr;
     };
 
     explicit VariantsEditor(Bindings bindings, QWidget* parent = nullptr);
