@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The program's first minute on a desktop: the start line only once it runs, and no session bus
+# started when none can be found.
+#   desktop_live.sh PROGRAM STATUS_ICON_FOLDER APP_ID
+set -euo pipefail
+source "$(dirname "$0")/../support/live.sh"
+live_in_session_bus "$@"
+program=$1
+icons=$2
+app_id=$3
+live_begin
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$LIVE_TMP"/*.out "$LIVE_TMP"/*.err "$LIVE_TMP"/*.log; do
+    [ -f "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
+  done
+  exit 1
+}
+export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=XFCE
+
+# A program of this test, stopped at the end; $1 names its output files.
+start_program() {
+  local name=$1
+  shift
+  "$@" >"$LIVE_TMP/$name.out" 2>"$LIVE_TMP/$name.err" &
+  live_track $!
+  echo $!
+}
+running_line() { grep -q "^Tappino is running\." "$LIVE_TMP/$1.out"; }
+stop_program() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+sni() {  # property of the tray item
+  gdbus call --session --dest "$1" --object-path /StatusNotifierItem \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$2"
+}
+
+# --- No display: no start line, only the reason.
+if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" >"$LIVE_TMP/nodisplay.out" 2>"$LIVE_TMP/nodisplay.err"; then
+  fail "started without a display"
+fi
+running_line nodisplay && fail "said it runs without a display"
+[ -s "$LIVE_TMP/nodisplay.err" ] || fail "no reason given without a display"
+
+live_start_xvfb
+
+# --- No session bus address: the program runs and no bus of ours is left behind.
+pid=$(start_program nobus env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=offscreen "$program")
+live_wait_for 300 running_line nobus || fail "the start line never came without a bus"
+# A second copy hands over and never says it runs.
+env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=offscreen "$program" >"$LIVE_TMP/second.out" 2>"$LIVE_TMP/second.err" ||
+  true
+running_line second && fail "a second copy said it runs"
+grep -q "already running" "$LIVE_TMP/second.out" || fail "the second copy did not hand over"
+stop_program "$pid"
+for proc in /proc/[0-9]*; do
+  case "$(cat "$proc/comm" 2>/dev/null)" in
+    dbus-daemon | dbus-launch)
+      if tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qx "HOME=$HOME"; then
+        fail "a session bus was started: $(tr '\0' ' ' <"$proc/cmdline")"
+      fi
+      ;;
+  esac
+done
+
+echo "start line and no bus as expected"
