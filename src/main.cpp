@@ -9,6 +9,7 @@
 #include "app/platform/RunningApps.h"
 #include "app/platform/linux/AutostartLoginItem.h"
 #include "app/platform/linux/DesktopEntries.h"
+#include "app/platform/linux/DesktopNotice.h"
 #include "app/platform/linux/EphemeralUpdateFetcher.h"
 #include "app/platform/linux/EvdevPermission.h"
 #include "app/platform/linux/InputSourceWatcher.h"
@@ -139,6 +140,9 @@ int main(int argc, char* argv[]) {
     StatusIcons::setDesktopPanelForeground([&appearance] { return appearance.panelForeground(); });
     QObject::connect(&appearance, &PortalAppearance::changed, &tray, &TrayIcon::redrawIcon);
     tray.show();
+    tray.tellIfNoTray([](const QString& title, const QString& body) {
+        DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
+    });
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.systemResumed(); };
 

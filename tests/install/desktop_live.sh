@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program's first minute on a desktop: the start line only once it runs, and no session bus
+# The program's first minute on a desktop, each service played by a stand-in on a private session
+# bus: the notice when no tray is offered, the start line only once it runs, and no session bus
 # started when none can be found.
 #   desktop_live.sh PROGRAM STATUS_ICON_FOLDER APP_ID
 set -euo pipefail
@@ -8,6 +9,7 @@ live_in_session_bus "$@"
 program=$1
 icons=$2
 app_id=$3
+fake=$(dirname "$0")/fake_desktop.py
 live_begin
 fail() {
   echo "FAIL: $*" >&2
@@ -64,4 +66,17 @@ for proc in /proc/[0-9]*; do
   esac
 done
 
-echo "start line and no bus as expected"
+# --- No tray, a notification server: told once, in Japanese; the start line comes all the same.
+/usr/bin/python3 "$fake" notifications "$LIVE_TMP/notifications.log" &
+live_track $!
+live_wait_for 100 grep -q ready "$LIVE_TMP/notifications.log"
+pid=$(start_program notray "$program")
+live_wait_for 300 running_line notray || fail "the start line never came without a tray"
+live_wait_for 150 grep -q '"event": "notify"' "$LIVE_TMP/notifications.log" || fail "no notice without a tray"
+grep '"event": "notify"' "$LIVE_TMP/notifications.log" | grep -q 'Tappino は動いています' || fail "notice title"
+grep '"event": "notify"' "$LIVE_TMP/notifications.log" | grep -q 'もう一度起動すると、設定が開きます' ||
+  fail "the notice does not say that a second start opens the settings"
+stop_program "$pid"
+[ "$(grep -c '"event": "notify"' "$LIVE_TMP/notifications.log")" = 1 ] || fail "told more than once"
+
+echo "notice, start line and no bus as expected"
