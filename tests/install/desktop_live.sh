@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program's first minute on a desktop, each service played by a stand-in on a private session
-# bus: the notice when no tray is offered, the start line only once it runs, and no session bus
-# started when none can be found.
+# The program on a desktop, each service played by a stand-in on a private session bus: the tray
+# item's icon names over the StatusNotifier interface (themed where the theme has the icons, pictures
+# only otherwise), the notice when no tray is offered, the start line, and no session bus started
+# when none can be found.
 #   desktop_live.sh PROGRAM STATUS_ICON_FOLDER APP_ID
 set -euo pipefail
 source "$(dirname "$0")/../support/live.sh"
@@ -79,4 +80,36 @@ grep '"event": "notify"' "$LIVE_TMP/notifications.log" | grep -q 'もう一度�
 stop_program "$pid"
 [ "$(grep -c '"event": "notify"' "$LIVE_TMP/notifications.log")" = 1 ] || fail "told more than once"
 
-echo "notice, start line and no bus as expected"
+# --- A tray host: the item's icon name where the theme has the icons, the pictures in any case.
+/usr/bin/python3 "$fake" watcher "$LIVE_TMP/watcher.log" &
+live_track $!
+live_wait_for 100 grep -q ready "$LIVE_TMP/watcher.log"
+item_service() { sed -n 's/.*"event": "item", "service": "\([^"]*\)".*/\1/p' "$LIVE_TMP/watcher.log" | tail -n1; }
+items_seen() { [ "$(grep -c '"event": "item"' "$LIVE_TMP/watcher.log")" -ge "$1" ]; }
+
+# From a build tree: the theme knows no such icons, only pictures go.
+pid=$(start_program buildtree "$program")
+live_wait_for 300 items_seen 1 || fail "no tray item registered"
+service=$(item_service)
+live_wait_for 50 sh -c "gdbus call --session --dest '$service' --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap | grep -q '(22, 22'" ||
+  fail "no 22-pixel picture: $(sni "$service" IconPixmap | head -c 200)"
+name=$(sni "$service" IconName)
+[ "$name" = "(<''>,)" ] || fail "a theme name without the themed icons: $name"
+stop_program "$pid"
+
+# Installed: the themed name, symbolic for the template states, and still the pictures.
+mkdir -p "$LIVE_TMP/share/icons/hicolor/scalable"
+cp -r "$icons" "$LIVE_TMP/share/icons/hicolor/scalable/status"
+pid=$(start_program installed env XDG_DATA_DIRS="$LIVE_TMP/share:/usr/share" "$program")
+live_wait_for 300 items_seen 2 || fail "no tray item registered with the themed icons"
+service=$(item_service)
+name=$(sni "$service" IconName | sed -n "s/^(<'\(.*\)'>,)\$/\1/p")
+case "$name" in
+  "$app_id"-needs-permission-symbolic | "$app_id"-paused-symbolic | "$app_id"-secure-input-symbolic | \
+    "$app_id"-japanese-symbolic | "$app_id"-english | "$app_id"-english-lit | "$app_id"-secure-input-leaked) ;;
+  *) fail "icon name: '$name'" ;;
+esac
+[ -f "$LIVE_TMP/share/icons/hicolor/scalable/status/$name.svg" ] || fail "the named icon is not installed: $name"
+sni "$service" IconPixmap | grep -q '(22, 22' || fail "no picture beside the name"
+stop_program "$pid"
+echo "desktop services: icon names, notice, start line and no bus all as expected"
