@@ -53,3 +53,42 @@ gio info -a standard::icon "$prefix/Trip.TappinoSet" | grep -q "application-x-ta
 grep -q "^application/x-tappino-set=.*$app_id.desktop" "$share/applications/mimeinfo.cache" ||
   fail "no handler for sound sets"
 echo "installed and integrated"
+
+# --- Uninstall: every installed file goes, the databases forget the program, the login item that
+# starts it goes (another copy's stays), the user's settings and sounds stay unless purged.
+uninstall=$(cd "$(dirname "$0")/../.." && pwd)/scripts/uninstall
+home=$prefix/home
+mkdir -p "$home/config/autostart" "$home/data/Tappino/Sounds"
+user_files() {
+  printf '[Desktop Entry]\nType=Application\nExec="%s"\nTryExec=%s\n' "$1" "$1" \
+    >"$home/config/autostart/$app_id.desktop"
+  printf '[General]\n' >"$home/config/$app_id.conf"
+  printf 'RIFF' >"$home/data/Tappino/Sounds/mine.wav"
+}
+run_uninstall() {
+  env -u SUDO_USER HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    bash "$uninstall" "$@" "$build" >"$prefix/uninstall.log" || fail "uninstall failed: $(cat "$prefix/uninstall.log")"
+}
+mapfile -t installed <"$build/install_manifest.txt"
+user_files "$prefix/bin/tappino"
+run_uninstall
+for f in "${installed[@]}"; do
+  [ ! -e "$f" ] || fail "left installed: $f"
+done
+[ ! -e "$share/tappino" ] || fail "the program's data folder is left"
+! grep -rqs "$app_id" "$share/applications" || fail "the desktop database still names the program"
+! grep -rqs "tappino" "$share/mime" || fail "the file-type database still names the program's types"
+! grep -qs "$app_id" "$share/icons/hicolor/icon-theme.cache" || fail "the icon cache still names the icons"
+[ "$(type_of "$prefix/Trip.TappinoSet")" != application/x-tappino-set ] || fail "sound set type still known"
+[ ! -e "$home/config/autostart/$app_id.desktop" ] || fail "the login item of the removed program is left"
+[ -f "$home/config/$app_id.conf" ] && [ -f "$home/data/Tappino/Sounds/mine.wav" ] ||
+  fail "the user's settings or sounds were removed without being asked"
+
+# Again, purging, with a login item that starts another copy.
+env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
+user_files /opt/other/bin/tappino
+run_uninstall --purge
+[ -f "$home/config/autostart/$app_id.desktop" ] || fail "another copy's login item was removed"
+[ ! -e "$home/config/$app_id.conf" ] && [ ! -e "$home/data/Tappino" ] || fail "purge kept the user's files"
+[ ! -e "$prefix/bin/tappino" ] || fail "purge left the program"
+echo "uninstalled"
