@@ -9,6 +9,7 @@
 #include "app/platform/RunningApps.h"
 #include "app/platform/linux/AutostartLoginItem.h"
 #include "app/platform/linux/DesktopEntries.h"
+#include "app/platform/linux/DesktopNotice.h"
 #include "app/platform/linux/EphemeralUpdateFetcher.h"
 #include "app/platform/linux/EvdevPermission.h"
 #include "app/platform/linux/InputSourceWatcher.h"
@@ -40,6 +41,7 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
+    // With no session bus to find, libdbus would autolaunch one and leave it behind: never start one.
+    struct stat runtimeBus {};
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (::stat((qgetenv("XDG_RUNTIME_DIR") + "/bus").constData(), &runtimeBus) != 0 ||
+         !S_ISSOCK(runtimeBus.st_mode)))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // On Wayland the program runs on XWayland where it can, so its screen-edge panel can be placed.
     SessionKind::preferXcbOnWayland(argc, argv);
     QApplication app(argc, argv);
@@ -157,6 +165,9 @@ int main(int argc, char* argv[]) {
     StatusIcons::setDesktopPanelForeground([&appearance] { return appearance.panelForeground(); });
     QObject::connect(&appearance, &PortalAppearance::changed, &tray, &TrayIcon::redrawIcon);
     tray.show();
+    tray.tellIfNoTray([](const QString& title, const QString& body) {
+        DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
+    });
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.systemResumed(); };
 
@@ -169,5 +180,11 @@ int main(int argc, char* argv[]) {
     delegate.start();
     if (!files.isEmpty())
         delegate.openFiles(files);
+    std::printf(
+        "Tappino is running. Its menu is the key-cap icon in the panel's tray (system tray or status "
+        "area).\n");
+    if (::isatty(STDOUT_FILENO))
+        std::printf("Press Ctrl-C here to end it.\n");
+    std::fflush(stdout);
     return QApplication::exec();
 }

@@ -1,11 +1,13 @@
 #include "ui/TrayIcon.h"
 
 #include "app/icons/StatusIcons.h"
+#include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/MenuContent.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -34,6 +36,17 @@ bool TrayIcon::show() {
         return true;
     std::fputs("Tappino: this desktop has no system tray; the program runs without its menu.\n", stderr);
     return false;
+}
+
+void TrayIcon::tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell) {
+    constexpr int panelGraceMs = 3000;
+    QTimer::singleShot(panelGraceMs, this, [tell = std::move(tell)] {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        tell(L("Tappino は動いています"),
+             L("このデスクトップにはトレイがないため、パネルにアイコンを出せません。"
+               "Tappino をもう一度起動すると、設定が開きます。"));
+    });
 }
 
 StatusIconState TrayIcon::iconState() const {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ class TrayIcon final : public QObject {
 
     // Shows the item; false (with a line on stderr) when the desktop offers no tray now.
     bool show();
+    // Without a tray the program would be invisible: if the desktop still has none a moment after
+    // the start (a panel may start after the program), `tell` gets a title and a text for the user,
+    // once.
+    void tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell);
     MenuContent& menu() { return *m_menu; }
     StatusIconState iconState() const;
 

@@ -77,8 +77,9 @@ class AutostartTest : public ::testing::Test {
         return path;
     }
     AutostartLoginItem item(const QString& program) {
-        return AutostartLoginItem("app.example.Test", program,
-                                  {m_dir.filePath("config/autostart"), {m_dir.filePath("etc/autostart")}});
+        return AutostartLoginItem(
+            "app.example.Test", program,
+            {m_dir.filePath("config/autostart"), {m_dir.filePath("etc/autostart")}, {}, {}});
     }
     void writeFile(const QString& relative, const QByteArray& text) {
         const QString path = m_dir.filePath(relative);
@@ -185,6 +186,55 @@ TEST_F(AutostartTest, AnEntryStartingAnotherCopyThatStillExistsIsReplaced) {
     const QString link = m_dir.filePath("link-to-tappino");
     ASSERT_TRUE(QFile::link(program, link));
     EXPECT_EQ(item(link).status(), S::enabled);
+}
+
+// Running a clone after installing must not point the login item back into the clone: a build-tree
+// copy defers to the installed one while it exists, and keeps its own entry only without one.
+TEST_F(AutostartTest, ABuildTreeRunNeverTakesOverTheInstalledCopysEntry) {
+    QDir().mkpath(m_dir.filePath("build/src/ui"));
+    QDir().mkpath(m_dir.filePath("prefix/bin"));
+    const QString built = makeProgram("build/src/ui/tappino");
+    const QString installedPath = m_dir.filePath("prefix/bin/tappino");
+    const auto copy = [&](const QString& program) {
+        return AutostartLoginItem("app.example.Test", program,
+                                  {m_dir.filePath("config/autostart"),
+                                   {m_dir.filePath("etc/autostart")},
+                                   m_dir.filePath("build"),
+                                   installedPath});
+    };
+    const auto turn = [&](const QString& program, bool on) {
+        AutostartLoginItem login = copy(program);
+        return setLaunchAtLogin(login, on);
+    };
+    const auto startedProgram = [&] {
+        return DesktopEntry::load(copy(built).userEntryPath())->value("TryExec").value_or(QString());
+    };
+
+    // No installed copy yet: the build tree keeps an entry of its own.
+    ASSERT_EQ(turn(built, true), std::nullopt);
+    EXPECT_EQ(startedProgram(), built);
+    EXPECT_EQ(copy(built).status(), S::enabled);
+
+    // Installed: the installed copy takes the entry over at its next start.
+    const QString installed = makeProgram("prefix/bin/tappino");
+    EXPECT_EQ(copy(installed).status(), S::notFound);
+    ASSERT_EQ(turn(installed, true), std::nullopt);
+    EXPECT_EQ(startedProgram(), installed);
+
+    // The clone run again: the installed copy's entry counts as its own and stays as it is.
+    EXPECT_EQ(copy(built).status(), S::enabled);
+    ASSERT_EQ(turn(built, true), std::nullopt);
+    EXPECT_EQ(startedProgram(), installed);
+
+    // An entry the clone wrote earlier, met by the clone once installed: written for the installed copy.
+    ASSERT_EQ(turn(built, false), std::nullopt);
+    EXPECT_FALSE(QFile::exists(copy(built).userEntryPath()));
+    ASSERT_EQ(copy(built).registerItem(), std::nullopt);
+    EXPECT_EQ(startedProgram(), installed);
+
+    // A program outside the build tree is never redirected, whatever is installed.
+    const QString elsewhere = makeProgram("elsewhere");
+    EXPECT_EQ(copy(elsewhere).targetProgram(), elsewhere);
 }
 
 TEST_F(AutostartTest, AFolderThatCannotBeWrittenGivesAFailureWithAText) {

@@ -1,8 +1,13 @@
+#include "app/BuildConfig.h"
 #include "app/icons/StatusIcons.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QPalette>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,101 @@ TEST(StatusIconsTest, ShapesAndCutOutsSitWhereTheyBelong) {
             EXPECT_GE(alpha, 200);
         else
             EXPECT_EQ(alpha, 0);
+    }
+}
+
+// A hicolor theme holding the status icons exactly as they are installed.
+class ThemedStatusIconsTest : public ::testing::Test {
+  protected:
+    ThemedStatusIconsTest() : m_paths(QIcon::themeSearchPaths()), m_theme(QIcon::themeName()) {}
+    ~ThemedStatusIconsTest() override {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setThemeName(m_theme);
+    }
+    void installIcons() {
+        const QString status = m_dir.filePath("hicolor/scalable/status");
+        ASSERT_TRUE(QDir().mkpath(status));
+        QFile index(m_dir.filePath("hicolor/index.theme"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(
+            "[Icon Theme]\nName=Hicolor\nDirectories=scalable/status\n\n"
+            "[scalable/status]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        index.close();
+        for (const S state : allStates) {
+            QFile file(status + "/" + StatusIcons::themeIconName(state) + ".svg");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(StatusIcons::svg(state));
+        }
+        useTheme();
+    }
+    void useTheme() {
+        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    }
+    QString svgPath(S state) const {
+        return m_dir.filePath("hicolor/scalable/status/" + StatusIcons::themeIconName(state) + ".svg");
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_paths;
+    QString m_theme;
+};
+
+// Templates are symbolic icons a panel recolours; the coloured states are not, so their colour stays.
+TEST_F(ThemedStatusIconsTest, TheTrayIconCarriesTheThemedNameOnlyWhereTheThemeHasIt) {
+    useTheme();  // an empty theme: a copy run from its build tree
+    for (const S state : allStates) {
+        SCOPED_TRACE(StatusIcons::themeIconName(state).toStdString());
+        EXPECT_TRUE(StatusIcons::trayIcon(state, Qt::white).name().isEmpty());
+    }
+    installIcons();
+    QSet<QString> names;
+    for (const S state : allStates) {
+        const QString name = StatusIcons::themeIconName(state);
+        SCOPED_TRACE(name.toStdString());
+        names.insert(name);
+        EXPECT_TRUE(name.startsWith(QString::fromUtf8(build::appId) + "-"));
+        EXPECT_EQ(name.endsWith(QStringLiteral("-symbolic")), StatusIcons::isTemplate(state));
+        const QIcon icon = StatusIcons::trayIcon(state, Qt::white);
+        EXPECT_EQ(icon.name(), name);
+        // The pictures are still the drawn ones, tinted for the panel.
+        EXPECT_EQ(icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  StatusIcons::trayIcon(state, Qt::white)
+                      .pixmap(22, 22)
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{22, 22}, {44, 44}}));
+    }
+    EXPECT_EQ(names.size(), 7);
+}
+
+// The installed SVG is the drawn shape: rendered at the same scale, both cover the same pixels.
+TEST_F(ThemedStatusIconsTest, TheInstalledIconsAreTheDrawnShapes) {
+    installIcons();
+    for (const S state : allStates) {
+        SCOPED_TRACE(StatusIcons::themeIconName(state).toStdString());
+        const QByteArray text = StatusIcons::svg(state);
+        EXPECT_EQ(text.contains("ColorScheme-Text"), StatusIcons::isTemplate(state));
+        QImageReader reader(svgPath(state));
+        reader.setScaledSize(QSize(18 * scale, 18 * scale));
+        const QImage svg = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(svg.isNull()) << reader.errorString().toStdString();
+        const QImage& drawn = StatusIcons::image(state, scale);
+        int differing = 0;
+        int covered = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int a = qAlpha(drawn.pixel(x, y));
+                const int b = qAlpha(svg.pixel(x, y + scale));  // one point of margin above
+                covered += a > 127;
+                differing += (a > 127) != (b > 127);
+            }
+        }
+        EXPECT_GT(covered, 1000);
+        EXPECT_LT(differing, covered / 50) << "pixels on one side of the edge only";
+        if (!StatusIcons::isTemplate(state)) {
+            EXPECT_TRUE(text.contains(StatusIcons::color(state).name().toUtf8()));
+        }
     }
 }
 

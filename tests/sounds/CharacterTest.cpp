@@ -12,9 +12,9 @@
 namespace tappino::soundtest {
 namespace {
 
-// Swells by nature: a swing, the whistles, a bird's song, rustling leaves and a broom.
-const std::set<std::string> slowAttackSounds{"batSwing", "steamWhistle", "slWhistle",
-                                             "skylark",  "leaves",       "cloth"};
+// Swells by nature: a swing, the whistles, rustling leaves and a broom. (A lark's song starts with
+// a prompt chirp, like the other sounds.)
+const std::set<std::string> slowAttackSounds{"batSwing", "steamWhistle", "slWhistle", "leaves", "cloth"};
 
 bool playsOnAKey(const BuiltInSound& s) {
     static const std::set<std::string> keys{"enterThunk",  "enterClack", "spaceThock",

@@ -48,7 +48,7 @@ TEST_F(EnglishTabTest, TextsInOrderWithTheDefaultSettings) {
                   "Shift を押しながら打った英字は鳴らさない",
                   "知らせ方",
                   "[音]",
-                  "メニューバーのアイコンを光らせる",
+                  "パネルのアイコンを光らせる",
                   "画面の端を光らせる",
                   "英字か日本語の鳴らし方が「打ち始めだけ」のときに効きます。光で知らせるのは英字だけです"}));
     QComboBox* output = child<QComboBox>("noticeOutput");

@@ -189,18 +189,24 @@ Samples steamWhistle(Random& r) {
 
 Samples skylark(Random& r) {
     Samples out = silence(0.85);
-    double at = 0.01;
+    // The first chirp starts at the key and at full strength, so the song answers the key at once;
+    // the later ones swell as a lark's do.
+    double at = 0.0;
+    bool first = true;
     while (at < 0.75) {
         const double length = r.range(0.04, 0.085);
         const double centre = r.range(3200.0, 5200.0), depth = r.range(300.0, 900.0),
                      rate = r.range(30.0, 60.0);
         const double slope = r.range(-8000.0, 8000.0);
+        const double rise = first ? 0.004 : 0.3 * length;
         Samples syllable = tone(
             length,
             [=](double t) { return centre + slope * t + depth * std::sin(2 * std::numbers::pi * rate * t); },
-            [=](double t) { return bump(t, 0, 0.3 * length, length); });
-        mixAt(out, syllable, at, r.range(0.5, 1.0));
+            [=](double t) { return bump(t, 0, rise, length); });
+        const double gain = r.range(0.5, 1.0);
+        mixAt(out, syllable, at, first ? 1.0 : gain);
         at += length + r.range(0.01, 0.04);
+        first = false;
     }
     return out;
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QColor>
+#include "core/StatusIconState.h"
+
 #include <QPainterPath>
 
 #include <array>
 
-class QPainter;
-
 namespace tappino {
 
-// The pieces of the status icons, drawn in an 18 x 16 canvas whose origin is the bottom-left
-// corner with y growing upwards (the painter carries that transform). "Clearing" a shape makes
-// every pixel it covers fully transparent, cutting into what was drawn before.
+// The shapes of the status icons in an 18 x 16 canvas whose origin is the bottom-left corner with
+// y growing upwards. Each state is one filled outline in one colour: strokes are outlined and the
+// cut-outs subtracted here, so that the drawn pictures and the themed SVG icons are the same shape.
 class StatusIconDrawing {
   public:
     StatusIconDrawing() = delete;
@@ -19,11 +18,12 @@ class StatusIconDrawing {
     // Head, stem and flag of the note.
     static std::array<QPainterPath, 3> glyphPaths();
 
-    static void keyCap(QPainter& painter, const QColor& color);
-    static void litKeyCap(QPainter& painter, const QColor& color);
-    static void pausedSlash(QPainter& painter, const QColor& color);
-    static void permissionOverlay(QPainter& painter, const QColor& color);
-    static void lockOverlay(QPainter& painter, const QColor& color);
+    // The whole icon of a state, ready to be filled (y up).
+    static QPainterPath shape(StatusIconState state);
+
+    // The shape as SVG path data in a square canvas of 18 x 18 with y growing downwards, the icon
+    // centred vertically.
+    static QString svgPathData(const QPainterPath& shape);
 };
 
 }  // namespace tappino

@@ -2,8 +2,11 @@
 
 #include "app/icons/StatusIconDrawing.h"
 
+#include "app/BuildConfig.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 
@@ -11,6 +14,42 @@
 #include <utility>
 
 namespace tappino {
+
+namespace {
+
+// The drawn pictures under a theme icon's name: Qt's StatusNotifier item sends the name as
+// IconName and these pictures as IconPixmap.
+class NamedPictureEngine final : public QIconEngine {
+  public:
+    NamedPictureEngine(QIcon pictures, QString name)
+        : m_pictures(std::move(pictures)), m_name(std::move(name)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        m_pictures.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return m_pictures.pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return m_pictures.pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return m_pictures.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return m_pictures.availableSizes(mode, state);
+    }
+    QString iconName() override { return m_name; }
+    bool isNull() override { return m_pictures.isNull(); }
+    QString key() const override { return QStringLiteral("tappino-named-picture"); }
+    QIconEngine* clone() const override { return new NamedPictureEngine(m_pictures, m_name); }
+
+  private:
+    QIcon m_pictures;
+    QString m_name;
+};
+
+}  // namespace
 
 bool StatusIcons::isTemplate(StatusIconState state) {
     return state != StatusIconState::secureInputLeaked && state != StatusIconState::english &&
@@ -57,25 +96,7 @@ QImage StatusIcons::draw(StatusIconState state, int scale) {
     painter.setRenderHint(QPainter::Antialiasing);
     // Points with y growing upwards from the bottom-left corner.
     painter.setTransform(QTransform(scale, 0, 0, -scale, 0, height * scale));
-    const QColor c = color(state);
-    if (state == StatusIconState::englishLit)
-        StatusIconDrawing::litKeyCap(painter, c);
-    else
-        StatusIconDrawing::keyCap(painter, c);
-    switch (state) {
-        case StatusIconState::needsPermission:
-            StatusIconDrawing::permissionOverlay(painter, c);
-            break;
-        case StatusIconState::paused:
-            StatusIconDrawing::pausedSlash(painter, c);
-            break;
-        case StatusIconState::secureInputLeaked:
-        case StatusIconState::blockedBySecureInput:
-            StatusIconDrawing::lockOverlay(painter, c);
-            break;
-        default:
-            break;
-    }
+    painter.fillPath(StatusIconDrawing::shape(state), color(state));
     return image;
 }
 
@@ -110,7 +131,60 @@ QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground
         painter.end();
         icon.addPixmap(QPixmap::fromImage(canvas));
     }
-    return icon;
+    const QString name = themeIconName(state);
+    if (!QIcon::hasThemeIcon(name))
+        return icon;
+    return QIcon(new NamedPictureEngine(icon, name));
+}
+
+QString StatusIcons::themeIconName(StatusIconState state) {
+    const char* suffix = "";
+    switch (state) {
+        case StatusIconState::needsPermission:
+            suffix = "needs-permission-symbolic";
+            break;
+        case StatusIconState::paused:
+            suffix = "paused-symbolic";
+            break;
+        case StatusIconState::secureInputLeaked:
+            suffix = "secure-input-leaked";
+            break;
+        case StatusIconState::blockedBySecureInput:
+            suffix = "secure-input-symbolic";
+            break;
+        case StatusIconState::english:
+            suffix = "english";
+            break;
+        case StatusIconState::englishLit:
+            suffix = "english-lit";
+            break;
+        case StatusIconState::japanese:
+            suffix = "japanese-symbolic";
+            break;
+    }
+    return QString::fromUtf8(build::appId) + QLatin1Char('-') + QLatin1String(suffix);
+}
+
+QByteArray StatusIcons::svg(StatusIconState state) {
+    const QPainterPath shape = StatusIconDrawing::shape(state);
+    const char* rule = shape.fillRule() == Qt::OddEvenFill ? "evenodd" : "nonzero";
+    QString fill;
+    if (isTemplate(state)) {
+        // GTK recolours a symbolic icon's paths to the panel's text colour; Plasma recolours
+        // the ColorScheme-Text class. The grey is for whatever shows the file as it is.
+        fill = QStringLiteral(
+                   "<style type=\"text/css\">.ColorScheme-Text { color:#bebebe; }</style>\n"
+                   "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill-rule=\"%1\"")
+                   .arg(QLatin1String(rule));
+    } else {
+        fill = QStringLiteral("<path fill=\"%1\" fill-rule=\"%2\"")
+                   .arg(color(state).name(QColor::HexRgb), QLatin1String(rule));
+    }
+    const QString text = QStringLiteral(
+                             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"18\" "
+                             "viewBox=\"0 0 18 18\">\n%1 d=\"%2\"/>\n</svg>\n")
+                             .arg(fill, StatusIconDrawing::svgPathData(shape));
+    return text.toUtf8();
 }
 
 std::function<std::optional<QColor>()>& StatusIcons::desktopPanelForeground() {

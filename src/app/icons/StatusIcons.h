@@ -2,6 +2,7 @@
 
 #include "core/StatusIconState.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -30,8 +31,16 @@ class StatusIcons {
 
     // A template image filled with the given colour, keeping its transparency.
     static QImage tinted(const QImage& image, const QColor& color);
-    // For the tray: the image centred on square canvases (22 and 44 pixels), templates tinted.
+    // For the tray: the image centred on square canvases (22 and 44 pixels), templates tinted. Where
+    // the icon theme has the state's icon (an installed copy), the icon also carries its name, so
+    // that a StatusNotifier host loads the themed icon and recolours a symbolic one; hosts that
+    // take only pictures get the drawing.
     static QIcon trayIcon(StatusIconState state, const QColor& panelForeground);
+    // The state's name in the icon theme: templates are symbolic icons, the desktop recolours them
+    // to suit the panel; the coloured states keep their colour.
+    static QString themeIconName(StatusIconState state);
+    // The state's icon as installed into the hicolor theme: an SVG of the drawn shape, 18 x 18.
+    static QByteArray svg(StatusIconState state);
     // The panel's text colour as far as can be told: GNOME's top bar is dark whatever the theme;
     // elsewhere what the desktop says (its colour scheme, Plasma's colours), else the palette.
     static QColor panelForeground();

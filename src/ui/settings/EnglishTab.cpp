@@ -138,8 +138,8 @@ FormSection* EnglishTab::makeNoticeSection() {
                                     {L("音と光"), static_cast<int>(NoticeOutput::soundAndLight)}},
                                    enumBinding(settingsBinding(m_model, &DeciderSettings::noticeOutput)));
     m_lightGroup = new QWidget;
-    m_lightMenuBar = new Toggle(L("メニューバーのアイコンを光らせる"),
-                                settingsBinding(m_model, &DeciderSettings::lightMenuBar));
+    m_lightMenuBar =
+        new Toggle(L("パネルのアイコンを光らせる"), settingsBinding(m_model, &DeciderSettings::lightMenuBar));
     m_lightScreenEdge =
         new Toggle(L("画面の端を光らせる"), settingsBinding(m_model, &DeciderSettings::lightScreenEdge));
     QVBoxLayout* lights = groupLayout(m_lightGroup);

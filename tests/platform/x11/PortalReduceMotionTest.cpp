@@ -142,6 +142,22 @@ TEST(PortalAppearanceTest, FollowsTheColourSchemeAndPlasmasColours) {
     EXPECT_EQ(changes, 4);
 }
 
+// Where the desktop states no colour scheme, a dark GTK theme still means a light icon.
+TEST(PortalAppearanceTest, ADarkGtkThemeCountsWhereNoSchemeIsSaid) {
+    PortalOnBus portal;
+    portal.portal.values = {{"org.freedesktop.appearance/color-scheme", 0u},
+                            {"org.gnome.desktop.interface/gtk-theme", QStringLiteral("Adwaita-dark")}};
+    ASSERT_TRUE(portal.start());
+    PortalAppearance appearance(QDBusConnection::sessionBus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000));
+    portal.change("org.gnome.desktop.interface", "gtk-theme", QStringLiteral("Adwaita"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == std::nullopt; }, 3000));
+    portal.change("org.gnome.desktop.interface", "gtk-theme", QStringLiteral("Arc-Dark-solid"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000));
+    portal.change("org.freedesktop.appearance", "color-scheme", 2u);  // a stated scheme wins
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::black); }, 3000));
+}
+
 TEST(PortalReduceMotionTest, NoPortalMeansNoWish) {
     PortalReduceMotion reduce(QDBusConnection::sessionBus(), false);
     QTest::qWait(200);

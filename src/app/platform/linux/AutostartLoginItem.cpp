@@ -1,5 +1,6 @@
 #include "app/platform/linux/AutostartLoginItem.h"
 
+#include "app/BuildConfig.h"
 #include "app/platform/linux/DesktopEntry.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ AutostartLoginItem::Paths AutostartLoginItem::sessionPaths() {
         dirs = QStringLiteral("/etc/xdg");
     for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
         paths.systemFolders << dir + QStringLiteral("/autostart");
+    paths.buildTree = QString::fromUtf8(build::buildTree);
+    paths.installedProgram = QString::fromUtf8(build::installedProgram);
     return paths;
 }
 
@@ -70,6 +73,15 @@ QString AutostartLoginItem::systemEntryPath() const {
     return {};
 }
 
+QString AutostartLoginItem::targetProgram() const {
+    const QString self = QFileInfo(m_programPath).canonicalFilePath();
+    const QString tree = QFileInfo(m_paths.buildTree).canonicalFilePath();
+    if (self.isEmpty() || tree.isEmpty() || !self.startsWith(tree + u'/'))
+        return m_programPath;
+    const QString installed = runnableFile(m_paths.installedProgram);
+    return installed.isEmpty() || installed.startsWith(tree + u'/') ? m_programPath : installed;
+}
+
 LoginItemStatus AutostartLoginItem::status() const {
     QString path = userEntryPath();
     if (!QFileInfo::exists(path))
@@ -93,9 +105,9 @@ LoginItemStatus AutostartLoginItem::status() const {
     const QString file = runnableFile(program);
     if (file.isEmpty())
         return LoginItemStatus::notFound;
-    const QString self = QFileInfo(m_programPath).canonicalFilePath();
-    return file == (self.isEmpty() ? m_programPath : self) ? LoginItemStatus::enabled
-                                                           : LoginItemStatus::notFound;
+    const QString target = targetProgram();
+    const QString self = QFileInfo(target).canonicalFilePath();
+    return file == (self.isEmpty() ? target : self) ? LoginItemStatus::enabled : LoginItemStatus::notFound;
 }
 
 std::optional<LoginItemError> AutostartLoginItem::registerItem() {
@@ -116,8 +128,9 @@ std::optional<LoginItemError> AutostartLoginItem::write(bool hidden) {
     if (!QDir().mkpath(m_paths.userFolder))
         return LoginItemError{systemError(m_paths.userFolder, errno != 0 ? errno : EACCES)};
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Tappino\n");
-    text += QStringLiteral("Exec=") + DesktopEntry::quoteExecArgument(m_programPath) + u'\n';
-    text += QStringLiteral("TryExec=") + DesktopEntry::escapeString(m_programPath) + u'\n';
+    const QString program = targetProgram();
+    text += QStringLiteral("Exec=") + DesktopEntry::quoteExecArgument(program) + u'\n';
+    text += QStringLiteral("TryExec=") + DesktopEntry::escapeString(program) + u'\n';
     text += QStringLiteral("Icon=") + m_appId + u'\n';
     text += QStringLiteral("NoDisplay=true\n");
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");

@@ -14,6 +14,14 @@ const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString schemeKey = QStringLiteral("color-scheme");
 const QString plasmaGroup = QStringLiteral("org.kde.kdeglobals.Colors:Window");
 const QString plasmaKey = QStringLiteral("ForegroundNormal");
+const QString gtkGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString gtkThemeKey = QStringLiteral("gtk-theme");
+
+// Dark GTK themes carry it in their name: "Adwaita-dark", "Arc-Dark", "Yaru-dark".
+bool isDarkThemeName(const QString& name) {
+    return name.endsWith(QStringLiteral("-dark"), Qt::CaseInsensitive) ||
+           name.contains(QStringLiteral("-dark-"), Qt::CaseInsensitive);
+}
 
 // kdeglobals writes colours as "r,g,b".
 std::optional<QColor> plasmaColor(const QVariant& value) {
@@ -40,6 +48,7 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent)
                   this, SLOT(settingChanged(QDBusMessage)));
     read(appearanceGroup, schemeKey);
     read(plasmaGroup, plasmaKey);
+    read(gtkGroup, gtkThemeKey);
 }
 
 std::optional<QColor> PortalAppearance::panelForeground() const {
@@ -49,6 +58,9 @@ std::optional<QColor> PortalAppearance::panelForeground() const {
         return QColor(Qt::white);
     if (m_colorScheme == 2u)
         return QColor(Qt::black);
+    // No preference said: a dark GTK theme means a dark panel on GTK desktops.
+    if (m_gtkThemeDark)
+        return QColor(Qt::white);
     return std::nullopt;
 }
 
@@ -77,6 +89,8 @@ void PortalAppearance::apply(const QString& group, const QString& key, const QVa
         m_colorScheme = ok ? std::optional<uint>(scheme) : std::nullopt;
     } else if (group == plasmaGroup && key == plasmaKey) {
         m_plasmaText = plasmaColor(value);
+    } else if (group == gtkGroup && key == gtkThemeKey) {
+        m_gtkThemeDark = isDarkThemeName(value.toString());
     }
     if (panelForeground() != before)
         emit changed();

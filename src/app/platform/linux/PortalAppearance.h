@@ -10,8 +10,8 @@
 namespace tappino {
 
 // The colour the desktop's panel draws its text in, as far as the desktop portal tells: Plasma's
-// window text colour, else the light or dark colour scheme. Read without waiting and followed
-// through the portal's change signal.
+// window text colour, else the light or dark colour scheme, else a dark GTK theme. Read without waiting and
+// followed through the portal's change signal.
 class PortalAppearance final : public QObject {
     Q_OBJECT
   public:
@@ -33,6 +33,7 @@ class PortalAppearance final : public QObject {
     QDBusConnection m_bus;
     std::optional<uint> m_colorScheme;  // 0 no preference, 1 dark, 2 light
     std::optional<QColor> m_plasmaText;
+    bool m_gtkThemeDark = false;
 };
 
 }  // namespace tappino
