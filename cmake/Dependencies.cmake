@@ -6,7 +6,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# FFmpeg serves only the sound importer and is loaded when a sound is first decoded
+# (app/library/FfmpegLibrary): only its headers are used here, and nothing links it.
+pkg_check_modules(FFMPEG REQUIRED libavformat>=59 libavcodec>=59 libswresample>=4 libavutil>=57)
+add_library(tappino_ffmpeg_headers INTERFACE)
+target_include_directories(tappino_ffmpeg_headers SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
+target_compile_options(tappino_ffmpeg_headers INTERFACE ${FFMPEG_CFLAGS_OTHER})
 pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst xcb)
 if(TAPPINO_BUILD_TESTS)
