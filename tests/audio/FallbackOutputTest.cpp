@@ -14,6 +14,7 @@
 #include "app/audio/FallbackAudioOutput.h"
 #include "app/audio/PulseAudioOutput.h"
 #include "app/audio/SdlAudioOutput.h"
+#include "app/audio/SdlLibrary.h"
 #include "audio/PlayerFixture.h"
 
 namespace tappino {
@@ -76,6 +77,33 @@ TEST_F(FallbackOutput, SdlPlaysWhereNoSoundServerAnswers) {
         if (std::fabs(samples[i] - 0.5f) < 1e-6f)
             ++atLevel;
     EXPECT_EQ(atLevel, 100u) << "the 100-frame click, once";
+}
+
+TEST(SdlLibrary, LoadsSdl2AndRefusesAMissingOrForeignLibrary) {
+    const SdlLibrary* library = SdlLibrary::shared();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(SdlLibrary::shared(), library) << "loaded once and kept";
+    EXPECT_EQ(SdlLibrary::load("libSDL2-2.0.so.1000"), nullptr);
+    EXPECT_EQ(SdlLibrary::load("libm.so.6"), nullptr);
+}
+
+TEST_F(FallbackOutput, WithoutSdlNothingOpensAndTheReasonIsGiven) {
+    const ScopedEnv server("PULSE_SERVER", "unix:" + path("no-server"));
+    SdlLibrary::overrideForTesting(nullptr);
+    {
+        Mixer mixer;
+        std::string error;
+        SdlAudioOutput sdl;
+        EXPECT_FALSE(sdl.open(mixer, error));
+        EXPECT_EQ(error, "SDL2 is not available");
+
+        FallbackAudioOutput fallback(std::make_unique<PulseAudioOutput>(),
+                                     [] { return std::make_unique<SdlAudioOutput>(); });
+        EXPECT_FALSE(fallback.open(mixer, error));
+        EXPECT_NE(error.find("SDL2 is not available"), std::string::npos) << error;
+        EXPECT_EQ(fallback.active(), nullptr);
+    }
+    SdlLibrary::overrideForTesting(std::nullopt);
 }
 
 }  // namespace
