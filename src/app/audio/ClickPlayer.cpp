@@ -19,16 +19,6 @@ namespace {
 
 constexpr auto throttle = std::chrono::seconds(1);
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) {
-        if (!text.empty())
-            text += ',';
-        text += name;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::unique_ptr<ClickPlayer> ClickPlayer::make(Scheduler& scheduler) {
@@ -53,10 +43,7 @@ ClickPlayer::ClickPlayer(Parts parts)
         QMetaObject::invokeMethod(
             &m_context, [this] { handleConfigurationChange(); }, Qt::QueuedConnection);
     });
-    auto [takes, missing] = loadBuiltInTakes(parts.soundsFolder, *parts.catalog);
-    m_builtInTakes = std::move(takes);
-    if (!missing.empty())
-        qCCritical(clickPlayerLog, "sounds unavailable: %s", joined(missing).c_str());
+    findBuiltInTakes(parts.soundsFolder, *parts.catalog);
     rebuildIfNeeded();
 }
 
@@ -109,7 +96,7 @@ bool ClickPlayer::rebuildIfNeeded() {
 }
 
 std::string ClickPlayer::rebuild() {
-    if (m_builtInTakes.empty() && m_buffers.empty())
+    if (m_builtIn.empty() && m_buffers.empty())
         return "BuildError";  // BuildError::noSounds; nothing is changed
     m_output->close();
     m_voices.reset();
