@@ -1,7 +1,11 @@
 // The player on a real PulseAudio server (started by pulse_server.sh): through its own stream it is
 // corked while silent, plays into the null sink at the sink's rate without audible error, fades a
 // cut-off sound and gets the server back by itself after a restart; through SDL it plays and recovers.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,6 +25,7 @@
 #include "app/audio/ClickPlayer.h"
 #include "app/audio/FallbackAudioOutput.h"
 #include "app/audio/PulseAudioOutput.h"
+#include "app/audio/SdlAudioOutput.h"
 #include "app/system/QtScheduler.h"
 #include "audio/LogCapture.h"
 #include "audio/SdlPlayer.h"
@@ -306,6 +311,83 @@ TEST_F(PulseStream, AKilledServerIsReconnectedWithoutAKey) {
     }
     for (const auto& line : m_log.texts())
         EXPECT_EQ(line, "engine rebuild failed: OutputError");
+}
+
+// Sends what is written to stderr (the program's own lines and those of the libraries it loads) to a
+// file for the scope.
+class StderrCapture {
+  public:
+    explicit StderrCapture(const QString& path) : m_path(path) {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    QStringList lines() {
+        restore();
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    void restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QString m_path;
+    int m_saved = -1;
+};
+
+TEST_F(PulseStream, AServerRestartLeavesOneLineAndTheNextKeySounds) {
+    // The program's own output: the server's stream with SDL behind it, SDL free to try ALSA as on a
+    // desktop. The fixture's player would log its own loss.
+    m_player.reset();
+    const std::string folder = m_dir.path().toStdString();
+    ClickPlayer::Parts parts;
+    parts.soundsFolder = folder;
+    parts.catalog = &m_catalog;
+    auto pulse = std::make_unique<PulseAudioOutput>();
+    PulseAudioOutput& stream = *pulse;
+    parts.output = std::make_unique<FallbackAudioOutput>(std::move(pulse),
+                                                         [] { return std::make_unique<SdlAudioOutput>(); });
+    parts.random = std::make_unique<SeededRandomSource>(1);
+    parts.scheduler = &m_scheduler;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    unsetenv("SDL_AUDIODRIVER");
+    {
+        ClickPlayer player(std::move(parts));
+        ASSERT_TRUE(player.isDeviceOpen());
+        StderrCapture errors(m_dir.filePath("stderr.txt"));
+        control("stop");
+        EXPECT_TRUE(waitUntil([&] { return !player.isEngineRunning(); }, 5s)) << "the loss went unnoticed";
+        spin(2500ms);  // a few attempts while the server is away
+        control("start");
+        EXPECT_TRUE(waitUntil([&] { return player.isEngineRunning(); }, 15s)) << "no reconnection";
+        EXPECT_TRUE(stream.isRunning()) << "back on the server's stream, not on the fallback";
+        {
+            Capture capture(48000);
+            player.play("click", 1.0, 0.0);
+            EXPECT_TRUE(capture.heard(0.5f, 4000));
+        }
+        const QStringList lines = errors.lines();
+        EXPECT_LE(static_cast<std::size_t>(lines.size()) + m_log.lines().size(), 1u)
+            << lines.join('\n').toStdString();
+        EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+    }
+    if (!savedDriver.empty())
+        setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
 }
 
 }  // namespace

@@ -86,12 +86,11 @@ bool ClickPlayer::rebuildIfNeeded() {
         return isEngineRunning();
     m_lastRebuildAttempt = now;
     const std::string failure = rebuild();
-    if (failure.empty())
+    if (failure.empty()) {
+        m_runningSince = now;
         return true;
-    if (m_lastFailureLog && now - *m_lastFailureLog < throttle)
-        return false;
-    m_lastFailureLog = now;
-    qCCritical(clickPlayerLog, "engine rebuild failed: %s", failure.c_str());
+    }
+    logFailure(failure.c_str());
     return false;
 }
 
@@ -166,16 +165,29 @@ void ClickPlayer::closeForPause() {
 
 bool ClickPlayer::reopenAfterPause() {
     m_closedForPause = false;
-    if (openDevice())
+    if (openDevice()) {
+        m_runningSince = m_scheduler.now();
         return true;
-    // The device cannot start: from here on the engine is stopped and recovers by the rebuild rule.
-    const auto now = m_scheduler.now();
-    m_lastRebuildAttempt = now;
-    if (!m_lastFailureLog || now - *m_lastFailureLog >= throttle) {
-        m_lastFailureLog = now;
-        qCCritical(clickPlayerLog, "engine rebuild failed: %s", "OutputError");
     }
+    // The device cannot start: from here on the engine is stopped and recovers by the rebuild rule.
+    m_lastRebuildAttempt = m_scheduler.now();
+    logFailure("OutputError");
     return false;
+}
+
+void ClickPlayer::logFailure(const char* failure) {
+    // One line for a device that stays away, however often it is tried: a sound server being
+    // restarted would otherwise leave a line per attempt, and may even take a stream for a moment
+    // while it shuts down. A failure after the engine has run for a while is a new one.
+    const auto now = m_scheduler.now();
+    if (m_failureLogged && m_runningSince && m_lastFailureLog && *m_runningSince > *m_lastFailureLog &&
+        now - *m_runningSince >= reconnectLongest)
+        m_failureLogged = false;
+    if (m_failureLogged || (m_lastFailureLog && now - *m_lastFailureLog < throttle))
+        return;
+    m_lastFailureLog = now;
+    m_failureLogged = true;
+    qCCritical(clickPlayerLog, "engine rebuild failed: %s", failure);
 }
 
 void ClickPlayer::armPausedIdleClose() {

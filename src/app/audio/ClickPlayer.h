@@ -118,6 +118,7 @@ class ClickPlayer final {
     void armPausedIdleClose();
     void armReconnect();
     void dropCustom(const std::string& id);
+    void logFailure(const char* failure);
     void findBuiltInTakes(const std::string& folder, const std::vector<BuiltInSound>& catalog);
     const std::vector<SampleBuffer>& openedTakes(BuiltIn& sound) const;
 
@@ -137,6 +138,10 @@ class ClickPlayer final {
     std::uint32_t m_nextNode = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastRebuildAttempt;
     std::optional<std::chrono::steady_clock::time_point> m_lastFailureLog;
+    // The current failure has been logged; a later one is logged once the engine has run again for
+    // reconnectLongest.
+    bool m_failureLogged = false;
+    std::optional<std::chrono::steady_clock::time_point> m_runningSince;
 
     bool m_paused = false;
     bool m_closedForPause = false;
