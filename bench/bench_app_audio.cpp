@@ -172,6 +172,21 @@ void BM_Play(benchmark::State& state, const char* sound) {
 BENCHMARK_CAPTURE(BM_Play, click, "click");
 BENCHMARK_CAPTURE(BM_Play, thock, "thock");
 
+// What start-up spends on the player (finding the built-in takes, opening the output), and the first
+// play of a sound, which opens its takes.
+void BM_PlayerStartAndFirstPlay(benchmark::State& state) {
+    QtScheduler scheduler;
+    double firstPlaySeconds = 0;
+    for (auto _ : state) {
+        auto player = makePlayer(std::make_unique<ThreadOutput>(), scheduler);
+        const auto start = Clock::now();
+        player->play("thock", 0.5, 0.0);
+        firstPlaySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["first_play_us"] = firstPlaySeconds * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PlayerStartAndFirstPlay)->Unit(benchmark::kMillisecond);
+
 // From play() to the audio callback taking the sound in, at random phases of the period: through SDL
 // (a callback every period) and through the server's stream (woken by the play itself).
 template <typename Output>

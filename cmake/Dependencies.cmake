@@ -3,10 +3,20 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# FFmpeg serves only the sound importer and is loaded when a sound is first decoded
+# (app/library/FfmpegLibrary): only its headers are used here, and nothing links it.
+pkg_check_modules(FFMPEG REQUIRED libavformat>=59 libavcodec>=59 libswresample>=4 libavutil>=57)
+add_library(tappino_ffmpeg_headers INTERFACE)
+target_include_directories(tappino_ffmpeg_headers SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
+target_compile_options(tappino_ffmpeg_headers INTERFACE ${FFMPEG_CFLAGS_OTHER})
+# SDL2 likewise serves only the fallback output and is loaded when that output is first made
+# (app/audio/SdlLibrary).
+pkg_check_modules(SDL2 REQUIRED sdl2>=2.0.4)
+add_library(tappino_sdl_headers INTERFACE)
+target_include_directories(tappino_sdl_headers SYSTEM INTERFACE ${SDL2_INCLUDE_DIRS})
+target_compile_options(tappino_sdl_headers INTERFACE ${SDL2_CFLAGS_OTHER})
 pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst xcb)
 if(TAPPINO_BUILD_TESTS)

@@ -46,17 +46,17 @@ TEST_F(EngineTest, WithoutAnySoundTheBuildFailsUntilCustomSoundsArriveAndASecond
     EXPECT_EQ(m_log.lines().size(), 1u);
 }
 
-TEST_F(EngineTest, AFailingDeviceIsRetriedAtMostOncePerSecondWithOneLinePerFailedAttempt) {
+TEST_F(EngineTest, AFailingDeviceIsRetriedAtMostOncePerSecondAndLogsOneLine) {
     m_output->failOpen = true;
     auto player = makePlayer();
-    m_log.clear();
     EXPECT_EQ(m_output->opens, 1);
     for (int i = 0; i < 5; ++i) {
         m_scheduler.advance(300ms);  // 0.3, 0.6, 0.9 s: no attempt; 1.2 s: attempt; 1.5 s: none
         player->play("click", 1.0, 0.0);
     }
     EXPECT_EQ(m_output->opens, 2);
-    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+    EXPECT_EQ(m_log.texts(), (std::vector<std::string>{"sounds unavailable: thock-2",
+                                                       "engine rebuild failed: OutputError"}));
 
     m_output->failOpen = false;
     m_scheduler.advance(1s);
@@ -96,7 +96,7 @@ TEST_F(EngineTest, ALossSoonAfterARebuildIsRetriedASecondAfterTheLastAttemptWith
     EXPECT_EQ(m_scheduler.pending(), 0u) << "nothing is left scheduled once the device is back";
 }
 
-TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachFailureLogsOnce) {
+TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachAbsenceLogsOneLine) {
     auto player = makePlayer();
     m_log.clear();
     m_scheduler.advance(2s);
@@ -113,12 +113,20 @@ TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachFailureLogsOnce)
         m_scheduler.advance(1ms);
         EXPECT_EQ(m_output->opens, ++opens) << gap.count();
     }
-    EXPECT_EQ(m_log.lines().size(), gaps.size() + 1);
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
 
     m_output->failOpen = false;
     m_scheduler.advance(10s);
     EXPECT_TRUE(player->isEngineRunning());
     EXPECT_EQ(m_scheduler.pending(), 0u);
+
+    // Gone again after it had been back for a while: a new absence, a new line.
+    m_scheduler.advance(ClickPlayer::reconnectLongest);
+    m_output->failOpen = true;
+    m_output->loseDevice();
+    deliverQueuedCalls();
+    m_scheduler.advance(30s);
+    EXPECT_EQ(m_log.lines().size(), 2u);
 }
 
 TEST_F(EngineTest, EveryQueuedSoundIsAnnouncedToTheOutput) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -7,19 +8,41 @@
 namespace tappino {
 namespace {
 
-TEST_F(PlayerTest, LoadsTheTakesThatMatchAndNamesTheOthersInOneLine) {
+TEST_F(PlayerTest, LoadsTheTakesThatMatchAndNamesTheOthersInOneLineEach) {
     auto player = makePlayer();
-    const auto& takes = player->builtInTakes();
+    // At start only the takes without a file are known; the others are opened when first played.
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    EXPECT_EQ(m_log.lines()[0].type, QtCriticalMsg);
+    EXPECT_EQ(m_log.lines()[0].text, "sounds unavailable: thock-2");
+    EXPECT_TRUE(m_output->running);
+    EXPECT_EQ(m_output->opens, 1);
+
+    const auto takes = player->builtInTakes();
     ASSERT_EQ(takes.count("click"), 1u);
     EXPECT_EQ(takes.at("click").size(), 1u);
     ASSERT_EQ(takes.count("thock"), 1u);
     EXPECT_EQ(takes.at("thock").size(), 2u);
     EXPECT_EQ(takes.count("gone"), 0u);
-    ASSERT_EQ(m_log.lines().size(), 1u);
-    EXPECT_EQ(m_log.lines()[0].type, QtCriticalMsg);
-    EXPECT_EQ(m_log.lines()[0].text, "sounds unavailable: thock-2,gone");
-    EXPECT_TRUE(m_output->running);
-    EXPECT_EQ(m_output->opens, 1);
+    EXPECT_EQ(m_log.texts(),
+              (std::vector<std::string>{"sounds unavailable: thock-2", "sounds unavailable: gone"}));
+}
+
+TEST_F(PlayerTest, ATakeIsOpenedOnItsSoundsFirstPlayAndKept) {
+    auto player = makePlayer();
+    // Changed after the start: what plays shows when the file was read.
+    writeSoundFile(path("click.wav"), std::vector<float>(100, 0.7f));
+    player->play("click", 1.0, 0.0);
+    EXPECT_FLOAT_EQ(levelAt(0), 0.7f);
+    std::remove(path("click.wav").c_str());  // a new file, not the mapped one rewritten
+    writeSoundFile(path("click.wav"), std::vector<float>(100, 0.9f));
+    player->play("click", 1.0, 0.0);
+    EXPECT_FLOAT_EQ(levelAt(0), 0.7f) << "opened once";
+
+    // A take that is not readable is named when its sound first plays, once.
+    player->play("gone", 1.0, 0.0);
+    player->play("gone", 1.0, 0.0);
+    EXPECT_EQ(m_log.texts(),
+              (std::vector<std::string>{"sounds unavailable: thock-2", "sounds unavailable: gone"}));
 }
 
 TEST_F(PlayerTest, PicksAmongTheLoadedTakesNeverTheSameTwiceInARow) {

@@ -14,6 +14,7 @@
 #include "app/audio/FallbackAudioOutput.h"
 #include "app/audio/PulseAudioOutput.h"
 #include "app/audio/SdlAudioOutput.h"
+#include "app/audio/SdlLibrary.h"
 #include "audio/PlayerFixture.h"
 
 namespace tappino {
@@ -43,7 +44,22 @@ class ScopedEnv {
     std::optional<std::string> m_old;
 };
 
-class FallbackOutput : public PlayerTest {};
+class FallbackOutput : public PlayerTest {
+  protected:
+    // How many samples at the click's level the file holds.
+    static std::size_t clickWritten(const QString& raw) {
+        QFile written(raw);
+        if (!written.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray bytes = written.readAll();
+        const auto* samples = reinterpret_cast<const float*>(bytes.constData());
+        std::size_t atLevel = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(bytes.size()) / sizeof(float); ++i)
+            if (std::fabs(samples[i] - 0.5f) < 1e-6f)
+                ++atLevel;
+        return atLevel;
+    }
+};
 
 TEST_F(FallbackOutput, SdlPlaysWhereNoSoundServerAnswers) {
     const QString raw = m_dir.filePath("out.raw");
@@ -65,17 +81,39 @@ TEST_F(FallbackOutput, SdlPlaysWhereNoSoundServerAnswers) {
         EXPECT_NE(fallback.active(), nullptr);
         EXPECT_NE(fallback.active(), &fallback.first()) << "the server's stream cannot have opened";
         player.play("click", 1.0, 0.0);
-        std::this_thread::sleep_for(200ms);
+        // However slowly a loaded machine writes: until the click is in the file.
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (clickWritten(raw) != 100u && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(20ms);
     }
-    QFile written(raw);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const auto* samples = reinterpret_cast<const float*>(bytes.constData());
-    std::size_t atLevel = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(bytes.size()) / sizeof(float); ++i)
-        if (std::fabs(samples[i] - 0.5f) < 1e-6f)
-            ++atLevel;
-    EXPECT_EQ(atLevel, 100u) << "the 100-frame click, once";
+    EXPECT_EQ(clickWritten(raw), 100u) << "the 100-frame click, once";
+}
+
+TEST(SdlLibrary, LoadsSdl2AndRefusesAMissingOrForeignLibrary) {
+    const SdlLibrary* library = SdlLibrary::shared();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(SdlLibrary::shared(), library) << "loaded once and kept";
+    EXPECT_EQ(SdlLibrary::load("libSDL2-2.0.so.1000"), nullptr);
+    EXPECT_EQ(SdlLibrary::load("libm.so.6"), nullptr);
+}
+
+TEST_F(FallbackOutput, WithoutSdlNothingOpensAndTheReasonIsGiven) {
+    const ScopedEnv server("PULSE_SERVER", "unix:" + path("no-server"));
+    SdlLibrary::overrideForTesting(nullptr);
+    {
+        Mixer mixer;
+        std::string error;
+        SdlAudioOutput sdl;
+        EXPECT_FALSE(sdl.open(mixer, error));
+        EXPECT_EQ(error, "SDL2 is not available");
+
+        FallbackAudioOutput fallback(std::make_unique<PulseAudioOutput>(),
+                                     [] { return std::make_unique<SdlAudioOutput>(); });
+        EXPECT_FALSE(fallback.open(mixer, error));
+        EXPECT_NE(error.find("SDL2 is not available"), std::string::npos) << error;
+        EXPECT_EQ(fallback.active(), nullptr);
+    }
+    SdlLibrary::overrideForTesting(std::nullopt);
 }
 
 }  // namespace

@@ -19,16 +19,6 @@ namespace {
 
 constexpr auto throttle = std::chrono::seconds(1);
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) {
-        if (!text.empty())
-            text += ',';
-        text += name;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::unique_ptr<ClickPlayer> ClickPlayer::make(Scheduler& scheduler) {
@@ -53,10 +43,7 @@ ClickPlayer::ClickPlayer(Parts parts)
         QMetaObject::invokeMethod(
             &m_context, [this] { handleConfigurationChange(); }, Qt::QueuedConnection);
     });
-    auto [takes, missing] = loadBuiltInTakes(parts.soundsFolder, *parts.catalog);
-    m_builtInTakes = std::move(takes);
-    if (!missing.empty())
-        qCCritical(clickPlayerLog, "sounds unavailable: %s", joined(missing).c_str());
+    findBuiltInTakes(parts.soundsFolder, *parts.catalog);
     rebuildIfNeeded();
 }
 
@@ -99,17 +86,16 @@ bool ClickPlayer::rebuildIfNeeded() {
         return isEngineRunning();
     m_lastRebuildAttempt = now;
     const std::string failure = rebuild();
-    if (failure.empty())
+    if (failure.empty()) {
+        m_runningSince = now;
         return true;
-    if (m_lastFailureLog && now - *m_lastFailureLog < throttle)
-        return false;
-    m_lastFailureLog = now;
-    qCCritical(clickPlayerLog, "engine rebuild failed: %s", failure.c_str());
+    }
+    logFailure(failure.c_str());
     return false;
 }
 
 std::string ClickPlayer::rebuild() {
-    if (m_builtInTakes.empty() && m_buffers.empty())
+    if (m_builtIn.empty() && m_buffers.empty())
         return "BuildError";  // BuildError::noSounds; nothing is changed
     m_output->close();
     m_voices.reset();
@@ -179,16 +165,29 @@ void ClickPlayer::closeForPause() {
 
 bool ClickPlayer::reopenAfterPause() {
     m_closedForPause = false;
-    if (openDevice())
+    if (openDevice()) {
+        m_runningSince = m_scheduler.now();
         return true;
-    // The device cannot start: from here on the engine is stopped and recovers by the rebuild rule.
-    const auto now = m_scheduler.now();
-    m_lastRebuildAttempt = now;
-    if (!m_lastFailureLog || now - *m_lastFailureLog >= throttle) {
-        m_lastFailureLog = now;
-        qCCritical(clickPlayerLog, "engine rebuild failed: %s", "OutputError");
     }
+    // The device cannot start: from here on the engine is stopped and recovers by the rebuild rule.
+    m_lastRebuildAttempt = m_scheduler.now();
+    logFailure("OutputError");
     return false;
+}
+
+void ClickPlayer::logFailure(const char* failure) {
+    // One line for a device that stays away, however often it is tried: a sound server being
+    // restarted would otherwise leave a line per attempt, and may even take a stream for a moment
+    // while it shuts down. A failure after the engine has run for a while is a new one.
+    const auto now = m_scheduler.now();
+    if (m_failureLogged && m_runningSince && m_lastFailureLog && *m_runningSince > *m_lastFailureLog &&
+        now - *m_runningSince >= reconnectLongest)
+        m_failureLogged = false;
+    if (m_failureLogged || (m_lastFailureLog && now - *m_lastFailureLog < throttle))
+        return;
+    m_lastFailureLog = now;
+    m_failureLogged = true;
+    qCCritical(clickPlayerLog, "engine rebuild failed: %s", failure);
 }
 
 void ClickPlayer::armPausedIdleClose() {

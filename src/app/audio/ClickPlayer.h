@@ -23,8 +23,15 @@
 
 namespace tappino {
 
-// The one audio player of the program: every built-in take and custom sound decoded in memory,
-// played on eight voices in turn through the mixer and the default output. Main thread only.
+// The one audio player of the program: built-in takes (each sound's opened on its first play) and
+// custom sounds in memory, played on eight voices in turn through the mixer and the default output.
+//
+// Threads: the player is made, changed (custom sounds, pause, device loss) and destroyed on the main
+// thread. play() may instead run on one other thread, the key thread, if only that thread plays from
+// then on and the owner keeps it from running while the main thread changes the player: play() opens
+// a sound's takes on its first use, picks a take and hands the sound to the audio thread through the
+// mixer's lock-free queue, without a lock or a wait; a stopped or paused device is opened again from
+// within play(). The audio thread only renders.
 class ClickPlayer final {
   public:
     // Why a rebuild fails: no sounds at all are loaded. A device that cannot start fails as
@@ -46,7 +53,7 @@ class ClickPlayer final {
     // the sound server's stream, or SDL where no server answers.
     static std::unique_ptr<ClickPlayer> make(Scheduler& scheduler);
 
-    // Loads every built-in take, then builds and starts the engine.
+    // Finds the built-in takes (without opening them), then builds and starts the engine.
     explicit ClickPlayer(Parts parts);
     ~ClickPlayer();
     ClickPlayer(const ClickPlayer&) = delete;
@@ -73,11 +80,13 @@ class ClickPlayer final {
     bool isEngineRunning() const;
     bool isDeviceOpen() const { return m_output->isRunning(); }
     std::uint32_t nextNode() const { return m_nextNode; }
-    const TakeMap& builtInTakes() const { return m_builtInTakes; }
+    // Every built-in sound's takes, opening those not played yet. Not while another thread plays.
+    TakeMap builtInTakes() const;
     // For measuring: the mixer's consumed sequence tells when the audio thread took a sound in.
     const Mixer& mixer() const { return m_mixer; }
     bool hasCustomBuffer(const std::string& sound) const { return m_buffers.count(sound) != 0; }
 
+    // Opens every take of the catalog now; with the names of the takes that could not be used.
     static std::pair<TakeMap, std::vector<std::string>> loadBuiltInTakes(
         const std::string& folder, const std::vector<BuiltInSound>& catalog);
     static std::optional<SampleBuffer> loadCustomBuffer(const std::string& path);
@@ -89,6 +98,13 @@ class ClickPlayer final {
     static constexpr std::chrono::seconds reconnectLongest{10};
 
   private:
+    // A built-in sound's take files, found at start and opened on the sound's first play.
+    struct BuiltIn {
+        std::vector<std::string> files;
+        std::vector<SampleBuffer> takes;
+        bool opened = false;
+    };
+
     struct RawCustom {
         std::string path;
         SampleBuffer buffer;
@@ -102,8 +118,12 @@ class ClickPlayer final {
     void armPausedIdleClose();
     void armReconnect();
     void dropCustom(const std::string& id);
+    void logFailure(const char* failure);
+    void findBuiltInTakes(const std::string& folder, const std::vector<BuiltInSound>& catalog);
+    const std::vector<SampleBuffer>& openedTakes(BuiltIn& sound) const;
 
-    TakeMap m_builtInTakes;
+    // Opened as they are first played, which may happen in a const look at them.
+    mutable std::map<std::string, BuiltIn, std::less<>> m_builtIn;
     std::map<std::string, SampleBuffer, std::less<>> m_buffers;
     TakePicker m_takePicker;
     std::unique_ptr<RandomSource> m_random;
@@ -118,6 +138,10 @@ class ClickPlayer final {
     std::uint32_t m_nextNode = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastRebuildAttempt;
     std::optional<std::chrono::steady_clock::time_point> m_lastFailureLog;
+    // The current failure has been logged; a later one is logged once the engine has run again for
+    // reconnectLongest.
+    bool m_failureLogged = false;
+    std::optional<std::chrono::steady_clock::time_point> m_runningSince;
 
     bool m_paused = false;
     bool m_closedForPause = false;

@@ -1,13 +1,81 @@
-// The player's sounds: built-in takes loaded at start, custom sounds with their caches, take choice.
+// The player's sounds: built-in takes found at start and opened when first played, custom sounds
+// with their caches, take choice.
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 
 #include "app/audio/ClickPlayer.h"
 #include "app/audio/ClickPlayerLog.h"
 #include "app/audio/SoundFileReader.h"
 
 namespace tappino {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) {
+        if (!text.empty())
+            text += ',';
+        text += name;
+    }
+    return text;
+}
+
+std::string takeName(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+void ClickPlayer::findBuiltInTakes(const std::string& folder, const std::vector<BuiltInSound>& catalog) {
+    // One listing of the folder instead of opening 300-odd files before the first key: a take is
+    // opened when its sound first plays, and only a take with no file at all is reported now.
+    std::unordered_set<std::string> present;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        present.insert(it->path().filename().string());
+    std::vector<std::string> missing;
+    for (const BuiltInSound& sound : catalog) {
+        BuiltIn entry;
+        for (const std::string& fileName : sound.fileNames()) {
+            if (present.count(fileName) != 0)
+                entry.files.push_back((std::filesystem::path(folder) / fileName).string());
+            else
+                missing.push_back(takeName(fileName));
+        }
+        if (!entry.files.empty())
+            m_builtIn.insert_or_assign(sound.id(), std::move(entry));
+    }
+    if (!missing.empty())
+        qCCritical(clickPlayerLog, "sounds unavailable: %s", joined(missing).c_str());
+}
+
+const std::vector<SampleBuffer>& ClickPlayer::openedTakes(BuiltIn& sound) const {
+    if (sound.opened)
+        return sound.takes;
+    sound.opened = true;
+    std::vector<std::string> failed;
+    for (const std::string& file : sound.files) {
+        auto result = SoundFileReader::readWhole(file);
+        if (result.buffer)
+            sound.takes.push_back(std::move(result.buffer));
+        else
+            failed.push_back(takeName(file));
+    }
+    if (!failed.empty())
+        qCCritical(clickPlayerLog, "sounds unavailable: %s", joined(failed).c_str());
+    return sound.takes;
+}
+
+ClickPlayer::TakeMap ClickPlayer::builtInTakes() const {
+    TakeMap takes;
+    for (auto& [id, sound] : m_builtIn)
+        if (const auto& opened = openedTakes(sound); !opened.empty())
+            takes.emplace(id, opened);
+    return takes;
+}
 
 std::pair<ClickPlayer::TakeMap, std::vector<std::string>> ClickPlayer::loadBuiltInTakes(
     const std::string& folder, const std::vector<BuiltInSound>& catalog) {
@@ -44,11 +112,14 @@ SampleBuffer ClickPlayer::applyingGain(const SampleBuffer& buffer, double gain) 
 }
 
 SampleBuffer ClickPlayer::buffer(const std::string& sound) {
-    if (auto it = m_builtInTakes.find(sound); it != m_builtInTakes.end() && !it->second.empty()) {
-        const int count = static_cast<int>(it->second.size());
-        const int take = m_takePicker.pick(sound, count, *m_random);
-        const int index = std::min(std::max(take - 1, 0), count - 1);
-        return it->second[static_cast<std::size_t>(index)];
+    if (auto it = m_builtIn.find(sound); it != m_builtIn.end()) {
+        const auto& takes = openedTakes(it->second);
+        if (!takes.empty()) {
+            const int count = static_cast<int>(takes.size());
+            const int take = m_takePicker.pick(sound, count, *m_random);
+            const int index = std::min(std::max(take - 1, 0), count - 1);
+            return takes[static_cast<std::size_t>(index)];
+        }
     }
     if (auto it = m_buffers.find(sound); it != m_buffers.end())
         return it->second;

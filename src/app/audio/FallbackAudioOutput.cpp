@@ -14,8 +14,14 @@ bool FallbackAudioOutput::open(Mixer& mixer, std::string& error) {
     if (m_first->open(mixer, error)) {
         m_active = m_first.get();
         m_fallback.reset();
+        m_firstHasOpened = true;
         return true;
     }
+    // Once the server's stream has played, a failure means the server is away for a moment (being
+    // restarted): the fallback would only find it gone too, through ALSA, which writes a page of
+    // complaints to stderr at every attempt.
+    if (m_firstHasOpened)
+        return false;
     const std::string firstError = error;
     if (!m_fallback && m_makeFallback) {
         m_fallback = m_makeFallback();

@@ -11,6 +11,7 @@ namespace tappino {
 // Tries the sound server's own output first and falls back to another (SDL) only when that does not
 // open. Every open tries the first again, so a server that comes back is used again. The fallback is
 // created only when needed: an unused SDL audio subsystem would keep its own thread and connection.
+// Once the first has opened, only it is tried again: a server that goes away comes back.
 class FallbackAudioOutput final : public AudioOutput {
   public:
     using Factory = std::function<std::unique_ptr<AudioOutput>()>;
@@ -35,6 +36,7 @@ class FallbackAudioOutput final : public AudioOutput {
     Factory m_makeFallback;
     std::unique_ptr<AudioOutput> m_fallback;
     AudioOutput* m_active = nullptr;
+    bool m_firstHasOpened = false;
     std::function<void()> m_onDeviceLost;
 };
 

@@ -11,7 +11,10 @@ union SDL_Event;
 
 namespace tappino {
 
-// The default output through SDL2 audio, float32 mono 44,100 Hz. SDL renders on its own thread.
+struct SdlLibrary;
+
+// The fallback output through SDL2 audio, float32 mono 44,100 Hz. SDL renders on its own thread. The
+// library is loaded when the first such output is made; without it the output never opens.
 class SdlAudioOutput final : public AudioOutput {
   public:
     // 256 frames (5.8 ms): a sound starts at the next period, and halving it would double the idle
@@ -32,6 +35,7 @@ class SdlAudioOutput final : public AudioOutput {
     static void render(void* userdata, std::uint8_t* stream, int length);
     static int watchEvents(void* userdata, SDL_Event* event);
 
+    const SdlLibrary* m_sdl = nullptr;
     bool m_initialised = false;
     bool m_watching = false;
     std::atomic<std::uint32_t> m_device{0};

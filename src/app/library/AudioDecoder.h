@@ -11,12 +11,16 @@ namespace tappino {
 // Decodes the beginning of an audio file (wav, aiff, caf, mp3, m4a) into mono float samples.
 // Files come from other people: only the listed container formats are accepted, no other file or
 // URL is ever opened on the file's behalf, and every buffer grows from decoded data only, never
-// from what a header claims.
+// from what a header claims. FFmpeg is loaded on the first use (FfmpegLibrary); without it nothing
+// opens and nothing resamples.
 class AudioDecoder {
   public:
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+    // Whether FFmpeg's libraries could be loaded: without them no file can be read at all.
+    static bool librariesAvailable();
 
     // Opens the file as audio; nothing when it is not a regular file or not decodable audio.
     static std::unique_ptr<AudioDecoder> open(const std::string& path);

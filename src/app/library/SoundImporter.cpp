@@ -121,7 +121,9 @@ void SoundImporter::processFile(const std::string& file, const std::string& fold
         return;
     }
     if (!AudioDecoder::open(file)) {
-        batch.skipped.push_back({label, unsupportedReason()});
+        // Without FFmpeg no file is readable; that is not the file's format.
+        batch.skipped.push_back(
+            {label, AudioDecoder::librariesAvailable() ? unsupportedReason() : unreadableReason()});
         return;
     }
     const std::string uuid = newUuidText(false);

@@ -1,0 +1,58 @@
+#include "app/audio/SdlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace tappino {
+
+namespace {
+
+template <typename Function>
+bool resolveSdl(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+std::atomic<bool> sdlOverridden{false};
+std::atomic<const SdlLibrary*> sdlOverride{nullptr};
+
+}  // namespace
+
+std::unique_ptr<SdlLibrary> SdlLibrary::load(const std::string& name) {
+    // Never closed: SDL's audio thread and its event watches refer to its code until the program ends.
+    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    auto f = std::make_unique<SdlLibrary>();
+#define TAPPINO_RESOLVE(name) resolveSdl(library, #name, f->name)
+    const bool resolved = TAPPINO_RESOLVE(SDL_GetVersion) && TAPPINO_RESOLVE(SDL_SetHint) &&
+                          TAPPINO_RESOLVE(SDL_InitSubSystem) && TAPPINO_RESOLVE(SDL_QuitSubSystem) &&
+                          TAPPINO_RESOLVE(SDL_GetError) && TAPPINO_RESOLVE(SDL_OpenAudioDevice) &&
+                          TAPPINO_RESOLVE(SDL_PauseAudioDevice) && TAPPINO_RESOLVE(SDL_CloseAudioDevice) &&
+                          TAPPINO_RESOLVE(SDL_GetAudioDeviceStatus) && TAPPINO_RESOLVE(SDL_FlushEvents) &&
+                          TAPPINO_RESOLVE(SDL_AddEventWatch) && TAPPINO_RESOLVE(SDL_DelEventWatch);
+#undef TAPPINO_RESOLVE
+    if (!resolved)
+        return nullptr;
+    SDL_version version{};
+    f->SDL_GetVersion(&version);
+    if (version.major != 2 ||
+        SDL_VERSIONNUM(version.major, version.minor, version.patch) < SDL_VERSIONNUM(2, 0, 4))
+        return nullptr;
+    return f;
+}
+
+const SdlLibrary* SdlLibrary::shared() {
+    if (sdlOverridden.load(std::memory_order_acquire))
+        return sdlOverride.load(std::memory_order_acquire);
+    static const std::unique_ptr<SdlLibrary> library = load(soname);
+    return library.get();
+}
+
+void SdlLibrary::overrideForTesting(std::optional<const SdlLibrary*> library) {
+    sdlOverride.store(library.value_or(nullptr), std::memory_order_release);
+    sdlOverridden.store(library.has_value(), std::memory_order_release);
+}
+
+}  // namespace tappino
