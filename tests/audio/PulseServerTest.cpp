@@ -252,20 +252,6 @@ TEST_F(PulseStream, IsCorkedWhileSilentAndAKeysSoundReachesTheSinkAtTheSinksRate
     EXPECT_TRUE(m_log.lines().empty());
 }
 
-TEST_F(PulseStream, WritesTheSoundAndNoSilenceAfterIt) {
-    ASSERT_TRUE(m_player->isDeviceOpen());
-    {
-        Capture capture(48000);
-        m_player->play("click", 1.0, 0.0);
-        EXPECT_TRUE(capture.heard(0.5f, 4000));
-    }
-    ASSERT_TRUE(waitUntil([this] { return m_pulse->isCorked(); }, 10s));
-    // The click is 4,800 frames at the sink's rate; the first block fills the whole buffer (30 ms)
-    // and every later one is a refill (10 ms): at most one of each beyond the sound itself.
-    EXPECT_LE(m_pulse->framesWritten(), 4800u + 1440u + 480u);
-    EXPECT_GE(m_pulse->framesWritten(), 4800u);
-}
-
 TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     Capture capture(48000);

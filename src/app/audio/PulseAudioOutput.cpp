@@ -18,9 +18,6 @@ namespace {
 
 // How long open() waits for the server before it counts as not answering.
 constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
-// How long after the last sounding sample has been written the stream is corked: by then the server
-// has played the buffer and the sink's block (see the header), so the cork cuts nothing off.
-constexpr pa_usec_t corkAfterSilence = 50 * PA_USEC_PER_MSEC;
 
 std::int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -104,10 +101,6 @@ void PulseAudioOutput::close() {
         {
             LoopLock lock(m_loop);
             m_running.store(false, std::memory_order_release);
-            if (m_corkTimer != nullptr) {
-                pa_threaded_mainloop_get_api(m_loop)->time_free(m_corkTimer);
-                m_corkTimer = nullptr;
-            }
             if (m_stream != nullptr) {
                 pa_stream_set_state_callback(m_stream, nullptr, nullptr);
                 pa_stream_set_write_callback(m_stream, nullptr, nullptr);
@@ -247,7 +240,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
     pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
     pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
     m_corked.store(true, std::memory_order_release);
-    m_silent = true;
+    m_silentFrames = 0;
     // The server splits the latency between the sink's block and our buffer (see the header).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -291,39 +284,29 @@ void PulseAudioOutput::renderInto(std::size_t bytes) {
     const std::size_t got = std::min(frames, size / sizeof(float));
     m_mixer->render(static_cast<float*>(data), got);
     pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
-    m_framesWritten.fetch_add(got, std::memory_order_relaxed);
-    afterRender();
+    afterRender(got);
 }
 
-void PulseAudioOutput::afterRender() {
-    const bool silent = m_mixer->activeVoices() == 0;
-    // The buffer now ends with the last sounding sample: nothing more is written, and once the server
-    // has played it the stream is corked, so that neither side wakes until the next sound.
-    if (silent && !m_silent) {
-        const pa_usec_t at = pa_rtclock_now() + corkAfterSilence;
-        if (m_corkTimer != nullptr)
-            pa_context_rttime_restart(m_context, m_corkTimer, at);
-        else
-            m_corkTimer = pa_context_rttime_new(m_context, at, &PulseAudioOutput::onCorkTimer, this);
-    }
-    m_silent = silent;
-}
-
-void PulseAudioOutput::onCorkTimer(pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
-    auto* self = static_cast<PulseAudioOutput*>(userdata);
-    if (!self->m_silent || self->m_corked.load(std::memory_order_relaxed) || self->m_stream == nullptr)
+void PulseAudioOutput::afterRender(std::size_t frames) {
+    if (m_mixer->activeVoices() > 0) {
+        m_silentFrames = 0;
         return;
-    // Corked first: an empty buffer on a playing stream counts as an underrun. What the server asked
-    // for meanwhile was never written; the flush drops that count.
-    pa_operation_unref(pa_stream_cork(self->m_stream, 1, nullptr, nullptr));
-    pa_operation_unref(pa_stream_flush(self->m_stream, nullptr, nullptr));
-    self->m_corked.store(true, std::memory_order_release);
+    }
+    m_silentFrames += frames;
+    // Once a full buffer of silence has been asked for, the sound's last samples have been read.
+    if (m_silentFrames < m_targetFrames + m_refillFrames)
+        return;
+    // Nothing sounds: drop the buffered silence and stop, so neither side wakes until the next sound.
+    // Corked first: an empty buffer on a playing stream would count as an underrun.
+    pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
+    m_corked.store(true, std::memory_order_release);
 }
 
 void PulseAudioOutput::uncork() {
     // The first block goes out with the uncork, so the sound starts with the server's next read.
+    m_silentFrames = 0;
     m_corked.store(false, std::memory_order_release);
-    m_silent = false;
     renderInto(m_targetFrames * sizeof(float));
     m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
     pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
@@ -345,11 +328,7 @@ void PulseAudioOutput::handleWake() {
         uncork();
         return;
     }
-    // While sounds play the next refill renders the new one at the same place in the stream as a write
-    // now would, so only a buffer whose sounds had ended (its requests are not answered) is written now.
-    if (!m_silent)
-        return;
-    m_silent = false;
+    // Already sounding: whatever room the buffer has is filled now rather than at the next request.
     const std::size_t room = pa_stream_writable_size(m_stream);
     if (room != static_cast<std::size_t>(-1))
         renderInto(room);
@@ -357,18 +336,15 @@ void PulseAudioOutput::handleWake() {
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    // A corked stream is asked for data after the flush; it stays empty until the next sound. Once the
-    // sounds have ended nothing is written either: the buffer plays out, and the stream is corked.
-    if (self->m_corked.load(std::memory_order_relaxed) || self->m_silent)
+    // A corked stream is asked for data after the flush; it stays empty until the next sound.
+    if (self->m_corked.load(std::memory_order_relaxed))
         return;
     self->renderInto(bytes);
 }
 
 void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    // A buffer that runs out after its last sound has simply played out.
-    if (!self->m_silent)
-        self->m_underruns.fetch_add(1, std::memory_order_relaxed);
+    self->m_underruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {

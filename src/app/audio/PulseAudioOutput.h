@@ -13,18 +13,12 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_io_event;
-struct pa_time_event;
-struct pa_mainloop_api;
-struct timeval;
 
 namespace tappino {
 
 // The default output as a PulseAudio stream (PipeWire's pulse server answers it too): float32 mono at
 // the default sink's own rate, so the server does not resample. While no voice sounds the stream is
-// corked and our mainloop thread sleeps; a queued sound uncorks it and is written at once. While sounds
-// play, the next refill takes a new one in, at the same place in the stream as a write of its own.
-// Nothing is written after the last sound's end: no silence is sent, and the stream is corked once
-// the server has played what it holds.
+// corked and our mainloop thread sleeps; a queued sound uncorks it and is written at once.
 class PulseAudioOutput final : public AudioOutput {
   public:
     // The latency asked of the server and the refill step. The server gives the sink's block (latency -
@@ -50,7 +44,6 @@ class PulseAudioOutput final : public AudioOutput {
     bool isCorked() const { return m_corked.load(std::memory_order_acquire); }
     int sampleRate() const { return m_rate; }
     std::uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
-    std::uint64_t framesWritten() const { return m_framesWritten.load(std::memory_order_relaxed); }
     // Steady-clock nanoseconds of the last uncork's first write.
     std::int64_t lastUncorkWriteNanoseconds() const { return m_uncorkWrite.load(std::memory_order_relaxed); }
 
@@ -61,7 +54,7 @@ class PulseAudioOutput final : public AudioOutput {
     // Waits until outcome gives true (ready) or false (failed); on failure error says why.
     bool waitReady(const std::function<std::optional<bool>()>& outcome, std::string& error);
     void renderInto(std::size_t bytes);
-    void afterRender();
+    void afterRender(std::size_t frames);
     void uncork();
     void lose();
     void handleWake();
@@ -71,7 +64,6 @@ class PulseAudioOutput final : public AudioOutput {
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onUnderflow(pa_stream* stream, void* self);
     static void onMoved(pa_stream* stream, void* self);
-    static void onCorkTimer(pa_mainloop_api* api, pa_time_event* event, const timeval* at, void* self);
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
@@ -82,15 +74,12 @@ class PulseAudioOutput final : public AudioOutput {
     int m_rate = 0;
     std::size_t m_targetFrames = 0;
     std::size_t m_refillFrames = 0;
-    // The last render ended with no voice sounding: the buffer plays out and nothing more is written.
-    bool m_silent = true;
-    // Corks the stream once the server has played the last sound out.
-    pa_time_event* m_corkTimer = nullptr;
+    // Frames rendered since the mix last had a voice; once they cover the buffer, it holds only silence.
+    std::size_t m_silentFrames = 0;
     bool m_timedOut = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_corked{true};
     std::atomic<std::uint64_t> m_underruns{0};
-    std::atomic<std::uint64_t> m_framesWritten{0};
     std::atomic<std::int64_t> m_uncorkWrite{0};
     std::function<void()> m_onDeviceLost;
 };
