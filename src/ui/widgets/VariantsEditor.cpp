@@ -8,6 +8,7 @@
 #include "ui/widgets/SoundPicker.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -155,7 +156,15 @@ void VariantsEditor::refreshRows(const std::vector<std::string>& variants) {
     for (std::size_t i = 0; i < variants.size(); ++i) {
         auto* row = static_cast<LabeledRow*>(m_rows->itemAt(static_cast<int>(i))->widget());
         const QString name = QString::fromStdString(soundDisplayName(variants[i], customSounds));
-        row->titleLabel()->setText(name);
+        // A long own-sound name is cut with "…" so the row stays inside the window; the whole name is
+        // the tooltip and what a screen reader reads.
+        QLabel* title = row->titleLabel();
+        title->setTextFormat(Qt::PlainText);
+        const QFontMetrics metrics(title->font());
+        title->setText(
+            metrics.elidedText(name, Qt::ElideRight, metrics.averageCharWidth() * variantNameChars));
+        title->setToolTip(name);
+        title->setAccessibleName(name);
         row->setAccessibleName(name);
     }
 }

@@ -32,6 +32,9 @@ class VariantsEditor final : public QGroupBox {
     Q_OBJECT
 
   public:
+    // Room for a variant's name before it is cut with "…".
+    static constexpr int variantNameChars = 28;
+
     struct Bindings {
         Binding<std::vector<std::string>> variants;
         Binding<Rotation> rotation;
