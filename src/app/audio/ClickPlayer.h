@@ -26,12 +26,12 @@ namespace tappino {
 // The one audio player of the program: built-in takes (each sound's opened on its first play) and
 // custom sounds in memory, played on eight voices in turn through the mixer and the default output.
 //
-// Threads: the player is made, changed (custom sounds, pause, device loss) and destroyed on the main
-// thread. play() may instead run on one other thread, the key thread, if only that thread plays from
-// then on and the owner keeps it from running while the main thread changes the player: play() opens
-// a sound's takes on its first use, picks a take and hands the sound to the audio thread through the
-// mixer's lock-free queue, without a lock or a wait; a stopped or paused device is opened again from
-// within play(). The audio thread only renders.
+// Threads: the player lives on one thread, which makes it, plays, changes it (custom sounds, pause,
+// device loss) and destroys it, and whose scheduler runs its timers; the program's is the key thread
+// (see KeyThread.h), so that a key's sound never waits for the main thread. play() opens a sound's takes
+// on its first use, picks a take and hands the sound to the audio thread through the mixer's lock-free
+// queue, without a lock or a wait; a stopped or paused device is opened again from within play(). The
+// audio thread only renders.
 class ClickPlayer final {
   public:
     // Why a rebuild fails: no sounds at all are loaded. A device that cannot start fails as
@@ -71,7 +71,7 @@ class ClickPlayer final {
     // it again on demand. Closed this way the engine still counts as usable, not as stopped.
     void setPaused(bool paused);
 
-    // Called on any thread when the device is lost; the work runs on the main thread.
+    // Called on any thread when the device is lost; the work runs on the player's thread.
     void handleConfigurationChange();
 
     // Inside the player, exposed for tests.
@@ -148,7 +148,7 @@ class ClickPlayer final {
     Scheduler::Token m_idleCloseToken = 0;
     Scheduler::Token m_reconnectToken = 0;
     int m_reconnectFailures = 0;
-    // Receives the device-lost notice on the main thread; queued calls die with it.
+    // Receives the device-lost notice on the player's thread; queued calls die with it.
     QObject m_context;
 };
 
