@@ -49,6 +49,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
+    // The lock comes before anything else, so that of two starts at once only one goes on.
+    SingleInstance instance(SingleInstance::defaultSocketPath(QString::fromUtf8(build::appId)));
+    const bool running = instance.claim();
     // On Wayland the program runs on XWayland where it can, so its screen-edge panel can be placed.
     SessionKind::preferXcbOnWayland(argc, argv);
     QApplication app(argc, argv);
@@ -58,11 +61,18 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList files = SingleInstance::absolutePaths(QApplication::arguments().mid(1));
-    SingleInstance instance(SingleInstance::defaultSocketPath(QString::fromUtf8(build::appId)));
-    if (instance.handOver(files)) {
-        std::printf(files.isEmpty() ? "Tappino is already running: its menu is the tray icon.\n"
-                                    : "Tappino is already running: the files were handed to it.\n");
-        return 0;
+    if (!running) {
+        switch (instance.handOverOrClaim(files, std::chrono::seconds(30))) {
+            case SingleInstance::Outcome::handedOver:
+                std::printf(files.isEmpty() ? "Tappino is already running: its settings window opens.\n"
+                                            : "Tappino is already running: the files were handed to it.\n");
+                return 0;
+            case SingleInstance::Outcome::noAnswer:
+                std::fprintf(stderr, "Tappino is already running but does not answer.\n");
+                return 1;
+            case SingleInstance::Outcome::claimed:
+                break;
+        }
     }
     instance.listen();
 
