@@ -74,6 +74,8 @@ int main(int argc, char* argv[]) {
                 break;
         }
     }
+    // From here on a termination or a closed terminal waits for the event loop, which quits cleanly.
+    QuitSignals quitSignals;
     instance.listen();
 
     QSettingsDefaults defaults(QSettingsDefaults::standardFilePath());
@@ -145,7 +147,6 @@ int main(int argc, char* argv[]) {
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.systemResumed(); };
 
-    QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.requestQuit(); });
