@@ -73,7 +73,15 @@ void AppDelegate::finishQuitIfIdle() {
 }
 
 void AppDelegate::openFiles(const QStringList& paths) {
-    QTimer::singleShot(0, this, [this, paths] { enqueue(paths); });
+    QTimer::singleShot(0, this, [this, paths] {
+        // A start without files, from the application menu say: it asks for the settings window.
+        if (paths.isEmpty()) {
+            if (!m_quitPending)
+                openSettings();
+            return;
+        }
+        enqueue(paths);
+    });
 }
 
 void AppDelegate::enqueue(const QStringList& paths) {

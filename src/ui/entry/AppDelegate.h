@@ -45,7 +45,8 @@ class AppDelegate final : public QObject {
     bool quitPending() const { return m_quitPending; }
 
     // Song files are refused with one alert; each sound-set archive goes through the import flow,
-    // one after another; anything else is ignored. Handled at the next turn of the event loop.
+    // one after another; anything else is ignored; no files at all opens the settings window.
+    // Handled at the next turn of the event loop.
     void openFiles(const QStringList& paths);
 
     QWidget* welcomeWindow() const { return m_welcome; }
