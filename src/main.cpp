@@ -59,6 +59,9 @@ int main(int argc, char* argv[]) {
         (::stat((qgetenv("XDG_RUNTIME_DIR") + "/bus").constData(), &runtimeBus) != 0 ||
          !S_ISSOCK(runtimeBus.st_mode)))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The lock comes before anything else, so that of two starts at once only one goes on.
+    SingleInstance instance(SingleInstance::defaultSocketPath(QString::fromUtf8(build::appId)));
+    const bool running = instance.claim();
     // On Wayland the program runs on XWayland where it can, so its screen-edge panel can be placed.
     SessionKind::preferXcbOnWayland(argc, argv);
     QApplication app(argc, argv);
@@ -68,12 +71,21 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList files = SingleInstance::absolutePaths(QApplication::arguments().mid(1));
-    SingleInstance instance(SingleInstance::defaultSocketPath(QString::fromUtf8(build::appId)));
-    if (instance.handOver(files)) {
-        std::printf(files.isEmpty() ? "Tappino is already running: its menu is the tray icon.\n"
-                                    : "Tappino is already running: the files were handed to it.\n");
-        return 0;
+    if (!running) {
+        switch (instance.handOverOrClaim(files, std::chrono::seconds(30))) {
+            case SingleInstance::Outcome::handedOver:
+                std::printf(files.isEmpty() ? "Tappino is already running: its settings window opens.\n"
+                                            : "Tappino is already running: the files were handed to it.\n");
+                return 0;
+            case SingleInstance::Outcome::noAnswer:
+                std::fprintf(stderr, "Tappino is already running but does not answer.\n");
+                return 1;
+            case SingleInstance::Outcome::claimed:
+                break;
+        }
     }
+    // From here on a termination or a closed terminal waits for the event loop, which quits cleanly.
+    QuitSignals quitSignals;
     instance.listen();
 
     QSettingsDefaults defaults(QSettingsDefaults::standardFilePath());
@@ -171,7 +183,6 @@ int main(int argc, char* argv[]) {
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.systemResumed(); };
 
-    QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.requestQuit(); });

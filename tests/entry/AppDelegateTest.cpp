@@ -168,5 +168,22 @@ TEST_F(AppDelegateTest, SettingsOpenThroughTheModelInOneWindow) {
     EXPECT_TRUE(d.settingsWindow()->isVisible());
 }
 
+// A second start without files hands over an empty list: the running copy shows its settings.
+TEST_F(AppDelegateTest, AHandOverWithoutFilesOpensTheSettingsWindow) {
+    AppDelegate& d = makeDelegate();
+    d.start();
+    d.openFiles({});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(d.settingsWindow(), nullptr);
+    EXPECT_TRUE(d.settingsWindow()->isVisible());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    d.settingsWindow()->close();
+    d.requestQuit();
+    d.openFiles({});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.settingsWindow()->isVisible());
+}
+
 }  // namespace
 }  // namespace tappino::test

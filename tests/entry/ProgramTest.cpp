@@ -39,6 +39,7 @@ TEST(QuitSignalsTest, TerminationArrivesAsASignalOnTheEventLoop) {
     QSignalSpy quit(&quitSignals, &QuitSignals::quitRequested);
     ::raise(SIGTERM);
     ::raise(SIGINT);
+    ::raise(SIGHUP);
     ASSERT_TRUE(quit.wait(5000));
     QTest::qWait(50);
     EXPECT_GE(quit.count(), 1);
@@ -124,6 +125,23 @@ TEST_F(ProgramTest, SecondStartHandsItsArchiveOverAndAQuitDuringTheQuestionLeave
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(workFolderExists());
+}
+
+// Closing the terminal the program runs from is a quit like SIGTERM: it ends normally and takes
+// its socket with it. A later start finds no stale lock in the way either.
+TEST_F(ProgramTest, AHangUpEndsTheProgramCleanlyAndTheNextStartRunsAtOnce) {
+    const QString socket = QString::fromStdString(home / "run") + "/" + build::appId + ".instance";
+    for (int run = 0; run < 2; ++run) {
+        start(first, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000))
+            << first.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(first.processId()), SIGHUP);
+        ASSERT_TRUE(first.waitForFinished(20000));
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(socket));
+        EXPECT_TRUE(QFile::exists(socket + ".lock"));  // an empty lock file stays, and does no harm
+    }
 }
 
 #endif

@@ -1,3 +1,4 @@
+#include "SmallFileSystem.h"
 #include "app/library/SoundImporter.h"
 
 #include "LibraryTestSupport.h"
@@ -156,13 +157,30 @@ TEST_F(SoundImporterTest, UnusableFilesAreSkippedWithTheirReasonAndLeaveNothingB
     EXPECT_TRUE(!std::filesystem::exists(out()) || std::filesystem::is_empty(out(), ec));
 }
 
-TEST_F(SoundImporterTest, FolderThatCannotBeMadeGivesUnreadableAndWritesNothing) {
-    writeWav(dir / "ok.wav", sine(4410, 44100, 440.0), 44100, 1);
+// The sounds folder's fault is named as such, never blamed on the file: a file where the folder
+// should be, a full and a read-only file system. Nothing is left in the folder.
+TEST_F(SoundImporterTest, AFolderThatCannotTakeTheSoundNamesItsCauseAndKeepsNothing) {
+    writeWav(dir / "ok.wav", sine(44100, 44100, 440.0), 44100, 1);
     writeText(dir / "blocker", "a file where the sounds folder's parent should be");
-    const auto batch = SoundImporter::convert({dir / "ok.wav"}, dir / "blocker/Sounds");
-    EXPECT_TRUE(batch.converted.empty());
-    ASSERT_EQ(batch.skipped.size(), 1u);
-    EXPECT_EQ(batch.skipped[0], (SoundImporter::Skipped{"ok.wav", SoundImporter::unreadableReason()}));
+    const auto blocked = SoundImporter::convert({dir / "ok.wav"}, dir / "blocker/Sounds");
+    EXPECT_TRUE(blocked.converted.empty());
+    ASSERT_EQ(blocked.skipped.size(), 1u);
+    EXPECT_EQ(blocked.skipped[0].reason, "保存先のフォルダに書き込めません");
+
+    testing::SmallFileSystem small(128);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    small.fill();
+    const auto full = SoundImporter::convert({dir / "ok.wav"}, small.path());
+    EXPECT_TRUE(full.converted.empty());
+    ASSERT_EQ(full.skipped.size(), 1u);
+    EXPECT_EQ(full.skipped[0].reason, "保存先のフォルダに空きがありません");
+    std::filesystem::remove(small / "filler");
+    ASSERT_TRUE(small.remountReadOnly());
+    const auto readOnly = SoundImporter::convert({dir / "ok.wav"}, small.path());
+    ASSERT_EQ(readOnly.skipped.size(), 1u);
+    EXPECT_EQ(readOnly.skipped[0].reason, "保存先のフォルダに書き込めません");
+    EXPECT_TRUE(std::filesystem::is_empty(small.path()));
 }
 
 TEST_F(SoundImporterTest, FolderYieldsItsVisibleFilesInNaturalOrder) {

@@ -1,6 +1,8 @@
+#include "SmallFileSystem.h"
 #include "SoundSetArchiveTestSupport.h"
 #include "app/library/ArchiveReader.h"
 #include "app/library/CustomSoundFile.h"
+#include "app/library/DurableFiles.h"
 #include "core/BuiltInSoundSets.h"
 #include "core/CustomSound.h"
 #include "core/SystemRandomSource.h"
@@ -173,6 +175,39 @@ TEST_F(SoundSetArchiveExportTest, ExistingDestinationIsReplacedAndAnUnwritableOn
     ASSERT_TRUE(std::holds_alternative<PlatformFileError>(*failure));
     EXPECT_FALSE(exportFailureDescription(*failure).empty());
     EXPECT_TRUE(noWorkFolderLeft());
+}
+
+// The work folder on a tmpfs and the sounds and the destination on the build tree's disk: the
+// copies cross file systems both ways. With that tmpfs full, the message names the full folder.
+TEST_F(SoundSetArchiveExportTest, ExportCrossesFileSystemsAndAFullWorkFolderIsNamed) {
+    testing::SmallFileSystem work(2048);
+    if (!work.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    ::setenv("TMPDIR", work.path().c_str(), 1);
+    const std::string disk = std::string(TAPPINO_BINARY_DIR) + "/export-cross-XXXXXX";
+    std::string destinationFolder = disk;
+    ASSERT_NE(::mkdtemp(destinationFolder.data()), nullptr);
+    const CustomSound sound = addSound("Bell", 1.0, 0, 44100);
+    DeciderSettings settings;
+    settings.englishSound = sound.id();
+    const SoundSet set = userSet("S", settings);
+    const std::string destination = destinationFolder + "/out.tappinoset";
+
+    EXPECT_EQ(SoundSetArchive::exportSet(set, store, destination), std::nullopt);
+    const Unpacked unpacked = unpack(destination);
+    EXPECT_EQ(readBytes(unpacked.contentRoot + "/sounds/" + sound.fileName()),
+              readBytes(store.directory() + "/" + sound.fileName()));
+    ArchiveReader::removeWorkDirectory(folderOf(unpacked.contentRoot));
+
+    testing::writeText(destination, "the old export");
+    work.fill();
+    const auto failure = SoundSetArchive::exportSet(set, store, destination);
+    ASSERT_TRUE(failure.has_value());
+    const std::string text = exportFailureDescription(*failure);
+    EXPECT_NE(text.find("に空きがないため書き出せません"), std::string::npos) << text;
+    EXPECT_NE(text.find(work.path()), std::string::npos) << text;
+    EXPECT_EQ(readBytes(destination), "the old export");
+    std::filesystem::remove_all(destinationFolder);
 }
 
 TEST(SoundSetArchiveIds, ReferencedSoundsComeInTheirFixedOrder) {

@@ -1,3 +1,4 @@
+#include "SmallFileSystem.h"
 #include "SoundSetArchiveTestSupport.h"
 #include "ZipBuilder.h"
 #include "app/library/ArchiveReader.h"
@@ -262,6 +263,41 @@ TEST_F(SoundSetArchiveImportTest, SoundThatVanishesOrBreaksBeforeTheImportUndoes
 }
 
 // The import's main-thread part runs through the event loop of the given context object.
+// A full temporary folder or a full sounds folder is named, not blamed on the archive; nothing is
+// left in either.
+TEST_F(SoundSetArchiveImportTest, AFullFolderIsNamedAsTheCauseAndNothingStays) {
+    const std::string wav = wavBytes(dir, 0.5);
+    const std::string path = archive(manifestJson("Set", DeciderSettings{},
+                                                  {manifestSound("custom:a", "a", "sounds/a.wav"),
+                                                   manifestSound("custom:b", "b", "sounds/b.wav")}),
+                                     {{"sounds/a.wav", wav}, {"sounds/b.wav", wav}});
+    testing::SmallFileSystem small(96);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    small.fill();
+    ::setenv("TMPDIR", small.path().c_str(), 1);
+    const auto refused = SoundSetArchive::preview(path);
+    ASSERT_TRUE(std::holds_alternative<SoundSetImportError>(refused));
+    const SoundSetImportError error = std::get<SoundSetImportError>(refused);
+    EXPECT_EQ(error.errorCase(), SoundSetImportError::Case::folderFull);
+    EXPECT_EQ(error.message(), "フォルダ「" + small.path() + "」に空きがないため取り込めません。");
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    fs::remove(small / "filler");
+
+    // The sounds folder full.
+    const auto preview = previewOK(path);
+    fs::create_directories(small / "Sounds");
+    small.fill();
+    const auto result = SoundSetArchive::convertSounds(preview, small / "Sounds");
+    ASSERT_TRUE(std::holds_alternative<SoundSetImportError>(result));
+    EXPECT_EQ(std::get<SoundSetImportError>(result).errorCase(), SoundSetImportError::Case::folderFull);
+    EXPECT_TRUE(fs::is_empty(small / "Sounds"));
+    for (const auto& e : fs::directory_iterator(tmp.path())) {
+        if (e.path() != small.path())  // the mount point itself
+            ADD_FAILURE() << "left behind: " << e.path();
+    }
+}
+
 TEST_F(SoundSetArchiveImportTest, ImportFinishesOnTheContextThreadOrDeletesItsFilesWhenTheContextIsGone) {
     int argc = 1;
     char name[] = "test";

@@ -185,7 +185,7 @@ namespace tappino::test {
 namespace {
 
 TEST_F(KeyRoadTest, CustomSoundsReachThePlayerAndTheEnginesPitchTable) {
-    // One id twice, as only a hand-edited store can hold: the later pitch wins.
+    // One id twice, as only a hand-edited store can hold: the first record stays, the repeat goes.
     const std::string id = "custom:6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10";
     const std::string file = "6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10.caf";
     const auto sound = [&](int pitch) {
@@ -194,10 +194,10 @@ TEST_F(KeyRoadTest, CustomSoundsReachThePlayerAndTheEnginesPitchTable) {
     };
     defaults.setData("customSounds", nlohmann::json{{"sounds", {sound(3), sound(-5)}}}.dump());
     make();
-    EXPECT_EQ(model->decider().soundPitches().at(id), -5);
-    ASSERT_EQ(player.customSounds.size(), 2u);
+    EXPECT_EQ(model->decider().soundPitches().at(id), 3);
+    ASSERT_EQ(player.customSounds.size(), 1u);
     EXPECT_EQ(player.customSounds[0].second, folder.path().toStdString() + "/" + file);
-    EXPECT_EQ(model->customSounds().size(), 2u);
+    EXPECT_EQ(model->customSounds().size(), 1u);
 }
 
 }  // namespace

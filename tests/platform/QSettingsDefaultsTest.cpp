@@ -1,11 +1,18 @@
 #include "app/platform/linux/QSettingsDefaults.h"
 
+#include "app/library/DurableFiles.h"
+#include "library/SmallFileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace tappino {
 namespace {
@@ -53,24 +60,123 @@ TEST_F(QSettingsDefaultsTest, RemoveIsSavedAtOnce) {
     EXPECT_EQ(d.string("lastAppliedSetID"), "ABC");
 }
 
-TEST_F(QSettingsDefaultsTest, AWriteThatCannotReachTheDiskIsReported) {
+TEST_F(QSettingsDefaultsTest, AWriteThatCannotReachTheDiskIsReportedAndTriedAgainWithTheNext) {
     // A regular file where the folder should be: the store cannot be created (also as root).
     QFile blocker(path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QSettingsDefaults d(path("blocker/s.conf"));
+    std::vector<std::optional<SaveProblem>> told;
+    d.setSaveObserver([&](const std::optional<SaveProblem>& p) { told.push_back(p); });
     EXPECT_FALSE(d.setBool("checkForUpdates", true));
     EXPECT_FALSE(d.setString("lastAppliedSetID", "A"));
-    // A write reported as failed is not visible either.
-    EXPECT_FALSE(d.contains("checkForUpdates"));
+    const SaveProblem problem{SaveProblem::Cause::notWritable, path("blocker").toStdString()};
+    EXPECT_EQ(d.saveProblem(), problem);
+    // The program goes on with the change; it is saved with the next write that works.
+    EXPECT_EQ(d.boolValue("checkForUpdates"), true);
 
-    // Once the folder can be made, the next write succeeds and reports so.
     ASSERT_TRUE(QFile::remove(path("blocker")));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("blocker"));
     EXPECT_TRUE(d.setString("lastAppliedSetID", "B"));
+    EXPECT_EQ(told, (std::vector<std::optional<SaveProblem>>{problem, problem, std::nullopt}));
     QSettingsDefaults reread(path("blocker/s.conf"));
     EXPECT_EQ(reread.string("lastAppliedSetID"), "B");
-    EXPECT_FALSE(reread.contains("checkForUpdates"));
+    EXPECT_EQ(reread.boolValue("checkForUpdates"), true);
+}
+
+// The file is always written whole under another name and renamed: a full or read-only file
+// system leaves the old file byte for byte, no temporary file, and the cause with the folder.
+TEST_F(QSettingsDefaultsTest, AFullOrReadOnlyFolderKeepsTheOldFileWhole) {
+    testing::SmallFileSystem small(64);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const QString file = QString::fromStdString(small / "s.conf");
+    {
+        QSettingsDefaults d(file);
+        ASSERT_TRUE(d.setData("customSounds", std::string(3000, 'x')));
+        ASSERT_TRUE(d.setString("lastAppliedSetID", "OLD"));
+    }
+    const std::string before = testing::readFile(file.toStdString());
+    small.fill();
+    QSettingsDefaults d(file);
+    EXPECT_FALSE(d.setData("customSounds", std::string(20000, 'y')));
+    EXPECT_EQ(d.saveProblem(), (SaveProblem{SaveProblem::Cause::full, small.path()}));
+    EXPECT_EQ(testing::readFile(file.toStdString()), before);
+    std::filesystem::remove(small / "filler");
+    ASSERT_TRUE(small.remountReadOnly());
+    EXPECT_FALSE(d.setString("lastAppliedSetID", "NEW"));
+    EXPECT_EQ(d.saveProblem(), (SaveProblem{SaveProblem::Cause::notWritable, small.path()}));
+    EXPECT_EQ(testing::readFile(file.toStdString()), before);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(small.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+// The writer speaks QSettings' format byte for byte, so that files written before and after read
+// the same, by this program's older versions too.
+TEST_F(QSettingsDefaultsTest, TheFileIsByteForByteWhatQSettingsWrites) {
+    QMap<QString, QVariant> values;
+    values.insert("deciderSettings",
+                  QByteArray("{\"a\":[1,2],\n\"n\":\"\xe6\x97\x85 \\\\ ;=#\"}\t\x01\x7f\xff"));
+    values.insert("checkForUpdates", true);
+    values.insert("migratedFromLegacyDomain", false);
+    values.insert("launchAtLoginOffPath", QString::fromUtf8("@/opt/タッピーノ/a b;c=d"));
+    values.insert("lastAppliedSetID", QString::fromUtf8(" lead and trail 🎹 "));
+    values.insert("control", QString::fromUtf8("\x01"
+                                               "a\x02"
+                                               "z"));
+    values.insert("nul", QString(QChar(0)) + "1");
+    values.insert("empty", QString());
+    values.insert("list", QStringList{"a", "b,c"});
+    values.insert("one", QStringList{"a"});
+    values.insert("noList", QStringList{});
+    values.insert("Upper", 42);
+    values.insert(QString::fromUtf8("鍵 %"), QString("v"));
+    values.insert("General", QString("g"));
+    values.insert("group/inner", QString("in"));
+    {
+        QSettings qt(path("qt.conf"), QSettings::IniFormat);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            qt.setValue(it.key(), it.value());
+    }
+    QFile qtFile(path("qt.conf"));
+    ASSERT_TRUE(qtFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QSettingsDefaults::iniText(values).toStdString(), qtFile.readAll().toStdString());
+}
+
+// A FIFO or a folder where the file should be is never opened for waiting: the start goes on
+// with nothing read, and the store is not taken as read cleanly.
+TEST_F(QSettingsDefaultsTest, AFifoInPlaceOfTheFileNeitherHangsNorCounts) {
+    ASSERT_EQ(::mkfifo(path("s.conf").toLocal8Bit().constData(), 0600), 0);
+    QSettingsDefaults d(path("s.conf"));
+    EXPECT_FALSE(d.contains("lastAppliedSetID"));
+    EXPECT_FALSE(d.readCleanly());
+}
+
+// Writes in a batch reach the disk as one file; temporary files of an earlier write that a kill
+// stopped are gone at the next start.
+TEST_F(QSettingsDefaultsTest, ABatchIsOneWriteAndLeftoversGoAtTheStart) {
+    testing::writeText(path(".s.conf.part-a1B2c3").toStdString(), "half");
+    testing::writeText(path("s.conf.lock").toStdString(), "");
+    testing::writeText(path(".other.part-a1B2c3").toStdString(), "not ours");
+    QSettingsDefaults d(path("s.conf"));
+    EXPECT_FALSE(QFile::exists(path(".s.conf.part-a1B2c3")));
+    EXPECT_FALSE(QFile::exists(path("s.conf.lock")));
+    EXPECT_TRUE(QFile::exists(path(".other.part-a1B2c3")));
+
+    int writes = 0;
+    setStepObserver([&](std::string_view step) { writes += step == "settings.written" ? 1 : 0; });
+    d.beginBatch();
+    d.setData("customSounds", "[1]");
+    d.setData("soundSets", "[2]");
+    EXPECT_FALSE(QFile::exists(path("s.conf")));
+    EXPECT_TRUE(d.endBatch());
+    setStepObserver(nullptr);
+    EXPECT_EQ(writes, 1);
+    QSettingsDefaults reread(path("s.conf"));
+    EXPECT_EQ(reread.data("soundSets"), "[2]");
+    EXPECT_EQ(reread.data("customSounds"), "[1]");
 }
 
 // A damaged file: its readable entries stay, its garbage is gone after the first save, and that

@@ -17,16 +17,22 @@ class FakeDefaults final : public Defaults {
     }
     bool setValue(std::string_view key, const QVariant& value) override {
         ++writeCount;
-        if (failWrites)
+        if (failWrites) {
+            reportSave(SaveProblem{SaveProblem::Cause::full, "/config"});
             return false;
+        }
         values[std::string(key)] = value;
+        reportSave(std::nullopt);
         return true;
     }
     bool remove(std::string_view key) override {
         ++writeCount;
-        if (failWrites)
+        if (failWrites) {
+            reportSave(SaveProblem{SaveProblem::Cause::full, "/config"});
             return false;
+        }
         values.erase(std::string(key));
+        reportSave(std::nullopt);
         return true;
     }
     bool contains(std::string_view key) const override { return values.count(std::string(key)) != 0; }

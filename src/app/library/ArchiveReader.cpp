@@ -1,5 +1,6 @@
 #include "app/library/ArchiveReader.h"
 
+#include "app/library/DurableFiles.h"
 #include "app/library/ToolProcess.h"
 #include "app/library/WorkFolder.h"
 #include "core/SoundSetArchiveRules.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -16,14 +18,16 @@ namespace tappino {
 
 namespace {
 
-// Copies at most limit bytes from the already opened source into a new file; false when the
-// source turns out larger or any read or write fails.
-bool copyBounded(int from, const std::string& to, std::int64_t limit) {
+// Copies at most limit bytes from the already opened source into a new file; 0, or the error
+// number when the source turns out larger (EFBIG) or any read or write fails.
+int copyBounded(int from, const std::string& to, std::int64_t limit) {
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
-        return false;
-    const bool ok = copyFileData(from, out, limit) == 0;
-    return ::close(out) == 0 && ok;
+        return errno;
+    int err = copyFileData(from, out, limit);
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    return err;
 }
 
 }  // namespace
@@ -60,17 +64,21 @@ std::variant<ArchiveContents, ArchiveReadError> ArchiveReader::read(const std::s
     }
     const auto work = makeWorkDirectory(prefix);
     if (!work) {
+        const int err = errno;
         ::close(source);
-        return ArchiveReadError::workDirectoryFailed();
+        return ArchiveReadError::workDirectoryFailed(err);
     }
     auto fail = [&](ArchiveReadError error) -> std::variant<ArchiveContents, ArchiveReadError> {
         removeWorkDirectory(*work);
         return error;
     };
     const std::string zip = *work + "/in.zip";
-    const bool copied = copyBounded(source, zip, maxArchiveBytes);
+    const int copyError = copyBounded(source, zip, maxArchiveBytes);
     ::close(source);
-    if (!copied)
+    // A full or unwritable temporary folder is its own fault, not the archive's.
+    if (copyError != 0 && folderCauseOf(copyError))
+        return fail(ArchiveReadError::workDirectoryFailed(copyError));
+    if (copyError != 0)
         return fail(ArchiveReadError::notAFile());
 
     const auto listing = listEntries(zip);
@@ -81,7 +89,7 @@ std::variant<ArchiveContents, ArchiveReadError> ArchiveReader::read(const std::s
     }
     const std::string content = *work + "/content";
     if (::mkdir(content.c_str(), 0700) != 0)
-        return fail(ArchiveReadError::workDirectoryFailed());
+        return fail(ArchiveReadError::workDirectoryFailed(errno));
 
     // -n never overwrites (no prompt on repeated names); -^ keeps control characters in names so
     // the rules see them instead of a silently altered name.

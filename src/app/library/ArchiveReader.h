@@ -17,12 +17,16 @@ struct ArchiveReadError {
     enum class Case { rejected, notAFile, unreadableArchive, contentMismatch, workDirectoryFailed };
     Case kind = Case::unreadableArchive;
     std::optional<ArchiveRejection> rejection;  // only for `rejected`
+    // For workDirectoryFailed: the error number that writing into the temporary folder met.
+    int error = 0;
 
     static ArchiveReadError rejected(ArchiveRejection r) { return {Case::rejected, std::move(r)}; }
     static ArchiveReadError notAFile() { return {Case::notAFile, std::nullopt}; }
     static ArchiveReadError unreadableArchive() { return {Case::unreadableArchive, std::nullopt}; }
     static ArchiveReadError contentMismatch() { return {Case::contentMismatch, std::nullopt}; }
-    static ArchiveReadError workDirectoryFailed() { return {Case::workDirectoryFailed, std::nullopt}; }
+    static ArchiveReadError workDirectoryFailed(int error = 0) {
+        return {Case::workDirectoryFailed, std::nullopt, error};
+    }
     friend bool operator==(const ArchiveReadError&, const ArchiveReadError&) = default;
 };
 

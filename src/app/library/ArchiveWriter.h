@@ -10,9 +10,9 @@ class ArchiveWriter {
   public:
     struct Failure {
         // False: the zip tool failed (the caller reports its own error). True: moving the result
-        // into place failed, described by the system's text.
+        // into place failed with the error number `error`.
         bool fromPlatform = false;
-        std::string description;
+        int error = 0;
     };
     // Packs the folder's contents (at the archive's root) into "out.zip" in the work folder, then
     // puts it at the destination in one atomic step; on failure the destination is unchanged.

@@ -1,13 +1,19 @@
 #include "app/library/CustomSoundStore.h"
 
+#include "app/library/DurableFiles.h"
 #include "app/platform/Defaults.h"
 #include "core/Json.h"
+#include "core/UnicodeText.h"
 
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace tappino {
 
@@ -24,10 +30,53 @@ std::string standardised(const std::filesystem::path& p) {
 
 CustomSoundStore::CustomSoundStore(Defaults& defaults, std::optional<std::string> folder)
     : m_defaults(defaults), m_directory(folder ? *folder : defaultDirectory()) {
-    if (auto data = m_defaults.data(defaultsKey)) {
-        if (auto decoded = CustomSoundLibrary::decodeText(*data))
-            library = std::move(*decoded);
+    const auto data = m_defaults.data(defaultsKey);
+    if (!data)
+        return;
+    m_readCleanly = false;
+    auto json = parseJson(*data);
+    if (!json || !json->is_object())
+        return;
+    const auto sounds = json->find("sounds");
+    if (sounds != json->end() && sounds->is_array()) {
+        // A hostile or damaged store must not hold the start up: bounded in count and name length,
+        // each id once.
+        nlohmann::json kept = nlohmann::json::array();
+        std::set<std::string> ids;
+        for (auto& element : *sounds) {
+            if (kept.size() >= maxRecords) {
+                ++m_droppedRecords;
+                continue;
+            }
+            if (element.is_object()) {
+                const auto id = element.find("id");
+                if (id != element.end() && id->is_string() && !ids.insert(id->get<std::string>()).second) {
+                    ++m_droppedRecords;
+                    continue;
+                }
+                const auto name = element.find("name");
+                if (name != element.end() && name->is_string() &&
+                    name->get_ref<const std::string&>().size() > maxNameCharacters) {
+                    *name =
+                        UnicodeText::prefixCharacters(name->get_ref<const std::string&>(), maxNameCharacters);
+                }
+            }
+            kept.push_back(std::move(element));
+        }
+        *sounds = std::move(kept);
     }
+    if (m_droppedRecords > 0) {
+        std::fprintf(stderr, "Tappino: %zu custom-sound records were dropped (repeated or over %zu)\n",
+                     m_droppedRecords, maxRecords);
+    }
+    if (auto decoded = CustomSoundLibrary::decode(*json)) {
+        library = std::move(*decoded);
+        m_readCleanly = true;
+    }
+}
+
+bool CustomSoundStore::readCleanly() const {
+    return m_readCleanly && m_defaults.readCleanly();
 }
 
 std::string CustomSoundStore::defaultDirectory() {
@@ -40,6 +89,17 @@ std::string CustomSoundStore::defaultDirectory() {
 }
 
 std::optional<std::string> CustomSoundStore::fileURL(const CustomSound& sound) const {
+    auto path = pathOf(sound);
+    // A missing file only fails to load; anything but a regular file in its place is never given out.
+    struct stat st {};
+    if (!path)
+        return std::nullopt;
+    if (::lstat(path->c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT)
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> CustomSoundStore::pathOf(const CustomSound& sound) const {
     const std::string& name = sound.fileName();
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         return std::nullopt;
@@ -50,11 +110,11 @@ std::optional<std::string> CustomSoundStore::fileURL(const CustomSound& sound) c
     return standardised(candidate);
 }
 
-void CustomSoundStore::save() {
+bool CustomSoundStore::save() {
     const auto encoded = library.encode();
     if (!encoded)
-        return;
-    m_defaults.setData(defaultsKey, dumpJson(*encoded));
+        return false;
+    return m_defaults.setData(defaultsKey, dumpJson(*encoded));
 }
 
 void CustomSoundStore::remove(std::string_view id) {
@@ -65,9 +125,11 @@ void CustomSoundStore::remove(std::string_view id) {
     bool fileStillUsed = false;
     for (const auto& other : library.sounds)
         fileStillUsed = fileStillUsed || other.fileName() == removed->fileName();
-    if (const auto path = fileURL(*removed); path && !fileStillUsed)
+    if (!save() || fileStillUsed)
+        return;
+    crashPoint("deleteSound.afterStore");
+    if (const auto path = pathOf(*removed))
         std::remove(path->c_str());
-    save();
 }
 
 }  // namespace tappino

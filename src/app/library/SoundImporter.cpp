@@ -3,6 +3,7 @@
 #include "app/library/AudioDecoder.h"
 #include "app/library/CustomSoundFile.h"
 #include "app/library/CustomSoundStore.h"
+#include "app/library/DurableFiles.h"
 #include "app/library/FileNames.h"
 #include "app/library/WorkFolder.h"
 #include "core/UnicodeText.h"
@@ -53,6 +54,15 @@ const std::string& SoundImporter::unreadableReason() {
 
 std::string SoundImporter::noFilesReason() {
     return importerText("音のファイルがありませんでした");
+}
+
+std::optional<std::string> SoundImporter::folderReason(int error) {
+    const auto cause = folderCauseOf(error);
+    if (!cause)
+        return std::nullopt;
+    if (*cause == FolderProblem::Cause::full)
+        return importerText("保存先のフォルダに空きがありません");
+    return importerText("保存先のフォルダに書き込めません");
 }
 
 bool SoundImporter::isAcceptedExtension(const std::string& path) {
@@ -131,10 +141,18 @@ void SoundImporter::processFile(const std::string& file, const std::string& fold
     const std::string destination = (fs::path(folder) / fileName).string();
     std::error_code ec;
     fs::create_directories(folder, ec);
+    if (ec) {
+        if (folderCauseOf(ec.value()))
+            batch.folderError = ec.value();
+        batch.skipped.push_back({label, folderReason(ec.value()).value_or(unreadableReason())});
+        return;
+    }
     FileResult result;
-    if (ec || !convertFile(file, destination, result)) {
-        fs::remove(destination, ec);
-        batch.skipped.push_back({label, unreadableReason()});
+    if (!convertFile(file, destination, result)) {
+        const auto reason = result.writeError != 0 ? folderReason(result.writeError) : std::nullopt;
+        if (reason)
+            batch.folderError = result.writeError;
+        batch.skipped.push_back({label, reason.value_or(unreadableReason())});
         return;
     }
     batch.converted.push_back({uuid, nameFromFileName(file), fileName, result.duration, result.trimmed});
@@ -166,7 +184,7 @@ bool SoundImporter::convertFile(const std::string& source, const std::string& de
         }
     }
     cleanSamples(samples);
-    if (!writeCustomSoundFile(destination, samples))
+    if (!writeCustomSoundFile(destination, samples, &result.writeError))
         return false;
     result.trimmed = longerThanTwoSeconds;
     result.duration = static_cast<double>(n) / 44100.0;
@@ -227,8 +245,10 @@ SoundImporter::ImportResult SoundImporter::addToLibrary(const std::vector<Conver
         if (c.trimmed)
             result.trimmed.push_back(c.name);
     }
-    if (!result.added.empty())
+    if (!result.added.empty()) {
+        crashPoint("import.beforeStore");
         store.save();
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/CustomSound.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,10 +33,14 @@ class SoundImporter {
     struct ConvertBatch {
         std::vector<ConvertedSound> converted;
         std::vector<Skipped> skipped;
+        // The last error that was the sounds folder's fault (full, not writable); 0 when none.
+        int folderError = 0;
     };
     struct FileResult {
         bool trimmed = false;
         double duration = 0.0;
+        // Why the converted file could not be written; 0 when it was, or the source was the fault.
+        int writeError = 0;
     };
 
     struct ImportResult {
@@ -53,6 +58,9 @@ class SoundImporter {
     static const std::string& unsupportedReason();
     static const std::string& unreadableReason();
     static std::string noFilesReason();
+    // "保存先のフォルダに空きがありません" or "...に書き込めません": the sounds folder's fault, not the
+    // file's; nothing for an error that says nothing about the folder.
+    static std::optional<std::string> folderReason(int error);
     static bool isAcceptedExtension(const std::string& path);
 
     // Converts on a background thread, then adds the sounds to the store's library on the thread of

@@ -1,9 +1,13 @@
 #include "app/library/SoundSetArchiveErrors.h"
 
 #include "app/library/ArchiveReader.h"
+#include "app/library/DurableFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
+
+#include <cstring>
 
 namespace tappino {
 
@@ -57,9 +61,17 @@ SoundSetImportError SoundSetImportError::fromReadError(const ArchiveReadError& e
         case ArchiveReadError::Case::contentMismatch:
             return contentMismatch();
         case ArchiveReadError::Case::workDirectoryFailed:
-            return importFailed();
+            return folderProblem(error.error, QDir::tempPath().toStdString());
     }
     return unreadableArchive();
+}
+
+SoundSetImportError SoundSetImportError::folderProblem(int error, const std::string& folder) {
+    const auto cause = folderCauseOf(error);
+    if (!cause)
+        return importFailed();
+    return {*cause == FolderProblem::Cause::full ? Case::folderFull : Case::folderNotWritable, std::nullopt,
+            folder};
 }
 
 std::string SoundSetImportError::message() const {
@@ -80,6 +92,10 @@ std::string SoundSetImportError::message() const {
             return tr("音の取り込みに失敗したため、何も取り込みませんでした。");
         case Case::busy:
             return tr("ほかの取り込みの最中です。終わってからもう一度お試しください。");
+        case Case::folderFull:
+            return trWithName("フォルダ「%@」に空きがないため取り込めません。", displayFolder(m_soundName));
+        case Case::folderNotWritable:
+            return trWithName("フォルダ「%@」に書き込めないため取り込めません。", displayFolder(m_soundName));
     }
     return {};
 }
@@ -94,6 +110,19 @@ std::string SoundSetExportError::errorDescription() const {
             return tr("書き出しに失敗しました。");
     }
     return {};
+}
+
+PlatformFileError PlatformFileError::fromError(int error, const std::string& folder) {
+    if (const auto cause = folderCauseOf(error)) {
+        const QString name = QString::fromStdString(displayFolder(folder));
+        QString text = *cause == FolderProblem::Cause::full
+                           ? QCoreApplication::translate("SoundSetArchive",
+                                                         "フォルダ「%1」に空きがないため書き出せません。")
+                           : QCoreApplication::translate("SoundSetArchive",
+                                                         "フォルダ「%1」に書き込めないため書き出せません。");
+        return PlatformFileError{text.replace(QStringLiteral("%1"), name).toStdString()};
+    }
+    return PlatformFileError{std::strerror(error)};
 }
 
 std::string exportFailureDescription(const SoundSetExportFailure& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/DurableFiles.h"
 #include "core/ArchiveRejection.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ class SoundSetImportError {
         unreadableManifest,
         importFailed,
         busy,
+        folderFull,
+        folderNotWritable,
     };
 
     static SoundSetImportError rejected(ArchiveRejection r) { return {Case::rejected, std::move(r), {}}; }
@@ -35,12 +38,16 @@ class SoundSetImportError {
     static SoundSetImportError unreadableManifest() { return {Case::unreadableManifest}; }
     static SoundSetImportError importFailed() { return {Case::importFailed}; }
     static SoundSetImportError busy() { return {Case::busy}; }
+    // The folder written into (the temporary or the sounds folder) is full or cannot be written;
+    // the error number decides which, and any other error fails the import as a whole.
+    static SoundSetImportError folderProblem(int error, const std::string& folder);
     // A failed read of the archive: each case keeps its meaning, except that a work folder that
     // could not be made fails the import as a whole.
     static SoundSetImportError fromReadError(const ArchiveReadError& error);
 
     Case errorCase() const { return m_case; }
     const std::optional<ArchiveRejection>& rejection() const { return m_rejection; }
+    // The sound's name for unreadableSound, the folder for folderFull and folderNotWritable.
     const std::string& soundName() const { return m_soundName; }
 
     // The text shown to the user, looked up for the current locale each time. The paths and
@@ -84,9 +91,11 @@ class SoundSetExportError {
     std::string m_soundName;
 };
 
-// A file operation of the export failed; the system's own description, passed on unchanged.
+// A file operation of the export failed. A full or unwritable folder is named in Japanese; any
+// other error keeps the system's own description.
 struct PlatformFileError {
     std::string description;
+    static PlatformFileError fromError(int error, const std::string& folder);
     friend bool operator==(const PlatformFileError&, const PlatformFileError&) = default;
 };
 

@@ -4,8 +4,12 @@
 #include "app/library/ArchiveReader.h"
 #include "app/library/ArchiveWriter.h"
 #include "app/library/CustomSoundStore.h"
+#include "app/library/DurableFiles.h"
+#include "app/library/WorkFolder.h"
 #include "core/CustomSound.h"
 #include "core/KeyKind.h"
+
+#include <QDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,37 +19,42 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace tappino {
 
 namespace {
 
-PlatformFileError platformError(int error) {
-    return PlatformFileError{std::strerror(error)};
-}
-
-// Copies a sound file without following a link at its place; nothing on success, else errno.
-int copyWithoutFollowing(const std::string& from, const std::string& to) {
+// Copies a sound file without following a link at its place. Nothing on success, else the error
+// number and whether it came from the side written to.
+struct CopyError {
+    int error = 0;
+    bool writing = false;
+};
+std::optional<CopyError> copyWithoutFollowing(const std::string& from, const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
-        return errno;
+        return CopyError{errno, false};
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return EINVAL;
+        return CopyError{EINVAL, false};
     }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         const int err = errno;
         ::close(in);
-        return err;
+        return CopyError{err, true};
     }
     int err = 0;
     for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            // Another file system, or one that cannot copy by itself: copy the rest by reading.
+            err = copyFileData(in, out, INT64_MAX);
+            break;
+        }
         if (n < 0)
             err = errno;
         if (n <= 0)
@@ -53,6 +62,25 @@ int copyWithoutFollowing(const std::string& from, const std::string& to) {
     }
     ::close(in);
     if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err)
+        return CopyError{err, true};
+    return std::nullopt;
+}
+
+int writeText(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    for (std::size_t done = 0; done < text.size() && !err;) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && !err)
         err = errno;
     return err;
 }
@@ -91,9 +119,10 @@ std::optional<SoundSetExportFailure> SoundSetArchive::exportSet(const SoundSet& 
             wanted.insert(std::move(id));
     }
 
+    const std::string tempFolder = QDir::tempPath().toStdString();
     const auto work = ArchiveReader::makeWorkDirectory(workFolderPrefix);
     if (!work)
-        return platformError(errno != 0 ? errno : EIO);
+        return PlatformFileError::fromError(errno != 0 ? errno : EIO, tempFolder);
     auto fail = [&](SoundSetExportFailure failure) -> std::optional<SoundSetExportFailure> {
         ArchiveReader::removeWorkDirectory(*work);
         return failure;
@@ -104,7 +133,7 @@ std::optional<SoundSetExportFailure> SoundSetArchive::exportSet(const SoundSet& 
     std::error_code ec;
     std::filesystem::create_directories(soundsFolder, ec);
     if (ec)
-        return fail(PlatformFileError{ec.message()});
+        return fail(PlatformFileError::fromError(ec.value(), tempFolder));
 
     std::vector<ManifestSound> sounds;
     for (const auto& sound : library) {
@@ -113,8 +142,10 @@ std::optional<SoundSetExportFailure> SoundSetArchive::exportSet(const SoundSet& 
         const auto file = store.fileURL(sound);
         if (!file || !ArchiveReader::isRegularFile(*file))
             return fail(SoundSetExportError::soundFileMissing(sound.name()));
-        if (const int err = copyWithoutFollowing(*file, soundsFolder + "/" + sound.fileName()))
-            return fail(platformError(err));
+        if (const auto err = copyWithoutFollowing(*file, soundsFolder + "/" + sound.fileName())) {
+            return fail(
+                PlatformFileError::fromError(err->error, err->writing ? tempFolder : store.directory()));
+        }
         sounds.push_back(ManifestSound::make(sound.id(), sound.name(), "sounds/" + sound.fileName(),
                                              sound.gain(), sound.pitch()));
     }
@@ -123,21 +154,16 @@ std::optional<SoundSetExportFailure> SoundSetArchive::exportSet(const SoundSet& 
                                                  soundSetDisplayName(set), settings, std::move(sounds));
     const auto encoded = manifest.encode();
     if (!encoded)
-        return fail(platformError(EINVAL));
+        return fail(PlatformFileError::fromError(EINVAL, tempFolder));
     // The plain json type keeps object keys sorted, at every level.
     const std::string text =
         nlohmann::json(*encoded).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    {
-        std::ofstream out(root + "/" + std::string(manifestName), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out)
-            return fail(platformError(EIO));
-    }
+    if (const int err = writeText(root + "/" + std::string(manifestName), text))
+        return fail(PlatformFileError::fromError(err, tempFolder));
 
     if (const auto failure = ArchiveWriter::createZip(root, *work, destination)) {
         if (failure->fromPlatform)
-            return fail(PlatformFileError{failure->description});
+            return fail(PlatformFileError::fromError(failure->error, folderOf(destination)));
         return fail(SoundSetExportError::zipFailed());
     }
     ArchiveReader::removeWorkDirectory(*work);

@@ -2,6 +2,8 @@
 
 #include "app/library/ArchiveReader.h"
 #include "app/library/CustomSoundStore.h"
+#include "app/library/DurableFiles.h"
+#include "app/platform/Defaults.h"
 #include "core/BuiltInSounds.h"
 #include "core/CustomSound.h"
 #include "core/SystemRandomSource.h"
@@ -10,9 +12,11 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace tappino {
@@ -53,6 +57,7 @@ SoundSetArchive::ConvertResult SoundSetArchive::convertSounds(const SoundSetPrev
                                                               const std::string& soundsFolder) {
     ConvertedPreview result;
     bool failed = false;
+    int folderError = 0;
     for (const auto& sound : preview.sounds) {
         const std::string file = preview.contentRoot + "/" + sound.file;
         if (!ArchiveReader::isRegularFile(file)) {
@@ -61,6 +66,7 @@ SoundSetArchive::ConvertResult SoundSetArchive::convertSounds(const SoundSetPrev
         }
         auto batch = SoundImporter::convert({file}, soundsFolder);
         if (batch.converted.size() != 1 || !batch.skipped.empty()) {
+            folderError = batch.folderError;
             // Should a batch ever hold more than the one file, none of its files may stay either.
             for (const auto& extra : batch.converted)
                 result.items.push_back({sound, extra});
@@ -72,7 +78,7 @@ SoundSetArchive::ConvertResult SoundSetArchive::convertSounds(const SoundSetPrev
     ArchiveReader::removeWorkDirectory(preview.workDirectory);
     if (failed) {
         removeConvertedFiles(result.items, soundsFolder);
-        return SoundSetImportError::importFailed();
+        return SoundSetImportError::folderProblem(folderError, soundsFolder);
     }
     return result;
 }
@@ -91,6 +97,7 @@ SoundSet SoundSetArchive::finishImport(const ConvertedPreview& converted, const 
         store.library.setPitch(id, sound.pitch);
         newIDs[sound.id] = id;
     }
+    crashPoint("setImport.beforeStore");
     store.save();
 
     const auto& builtInIDs = BuiltInSounds::soundIDs();
@@ -125,9 +132,15 @@ void SoundSetArchive::importPreview(SoundSetPreview preview, CustomSoundStore& s
             [pending, preview = std::move(preview), &store, guard, done]() {
                 if (!guard)
                     return;
+                // The sounds and the set that the caller adds in `done` reach the disk in one write,
+                // so that a start never sees the sounds without their set. The batch ends with the
+                // first turn of the event loop, before anything the caller shows can wait on the user.
+                auto batch = std::make_shared<std::optional<DefaultsBatch>>(std::in_place, store.defaults());
+                QTimer::singleShot(0, guard.data(), [batch] { batch->reset(); });
                 SoundSet set = finishImport(pending->converted(), preview, store);
                 pending->commit();
                 done(std::move(set));
+                batch->reset();
             },
             Qt::QueuedConnection);
     }).detach();

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace tappino {
@@ -64,14 +65,24 @@ std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::strin
     std::set<std::string> seen;
     for (const auto& builtIn : BuiltInSoundSets::all())
         seen.insert(builtIn.id().upperText());
+    std::size_t dropped = 0;
     for (const auto& element : *json) {
-        auto set = readStored(element);
-        if (!set || !seen.insert(set->id().upperText()).second)
+        if (sets.size() >= maxRecords) {
+            ++dropped;
             continue;
+        }
+        auto set = readStored(element);
+        if (!set || !seen.insert(set->id().upperText()).second) {
+            dropped += set ? 1U : 0U;
+            continue;
+        }
         set->setName(normalizedName(set->name()).value_or(defaultSetName()));
         set->setSettings(set->settings().normalized());
         sets.push_back(std::move(*set));
     }
+    if (dropped > 0)
+        std::fprintf(stderr, "Tappino: %zu saved sets were dropped (repeated or over %zu)\n", dropped,
+                     maxRecords);
     return sets;
 }
 
@@ -117,19 +128,19 @@ void SoundSetStore::remove(const Uuid& id) {
     save();
 }
 
-void SoundSetStore::save() {
+bool SoundSetStore::save() {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& set : m_userSets) {
         auto settings = set.settings().encode();
         if (!settings)
-            return;  // a value JSON cannot hold: keep what was stored
+            return false;  // a value JSON cannot hold: keep what was stored
         nlohmann::ordered_json record;
         record["id"] = set.id().upperText();
         record["name"] = set.name();
         record["settings"] = std::move(*settings);
         array.push_back(std::move(record));
     }
-    m_defaults.setData(defaultsKey, dumpJson(array));
+    return m_defaults.setData(defaultsKey, dumpJson(array));
 }
 
 }  // namespace tappino

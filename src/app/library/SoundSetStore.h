@@ -17,6 +17,8 @@ class SoundSetStore {
   public:
     static constexpr const char* defaultsKey = "soundSets";
     static constexpr std::size_t maxNameCharacters = 100;
+    // What a start reads at most; records beyond it are dropped with a warning.
+    static constexpr std::size_t maxRecords = 1000;
 
     // Reads the stored sets leniently at once.
     explicit SoundSetStore(Defaults& defaults);
@@ -35,7 +37,8 @@ class SoundSetStore {
     std::optional<SoundSet> find(const Uuid& id) const;
     void rename(const Uuid& id, std::string_view name);
     void remove(const Uuid& id);
-    void save();
+    // False when the sets were not saved.
+    bool save();
 
   private:
     Defaults& m_defaults;

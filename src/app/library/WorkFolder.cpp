@@ -1,5 +1,6 @@
 #include "app/library/WorkFolder.h"
 
+#include "app/library/DurableFiles.h"
 #include "core/SystemRandomSource.h"
 #include "core/Uuid.h"
 
@@ -54,32 +55,30 @@ std::optional<std::string> makePrivateTempFolder(std::string_view prefix) {
     return path;
 }
 
-std::optional<std::string> replaceAtomically(const std::string& from, const std::string& to) {
-    const std::size_t slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
-    std::string temp = folder + "/.tappino-XXXXXX";
+std::optional<int> replaceAtomically(const std::string& from, const std::string& to) {
+    std::string temp = temporaryPattern(to);
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return std::string(std::strerror(errno));
+        return errno;
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         const int err = errno;
         ::close(in);
-        return std::string(std::strerror(err));
+        return err;
     }
     int err = copyFileData(in, out, INT64_MAX);
     ::close(in);
     if (!err && ::fchmod(out, 0644) != 0)
         err = errno;
-    if (!err && ::fsync(out) != 0)
-        err = errno;
     if (::close(out) != 0 && !err)
         err = errno;
-    if (!err && ::rename(temp.c_str(), to.c_str()) != 0)
-        err = errno;
+    if (!err) {
+        crashPoint("replace.beforeRename");
+        err = renameDurably(temp, to);
+    }
     if (err) {
         ::unlink(temp.c_str());
-        return std::string(std::strerror(err));
+        return err;
     }
     return std::nullopt;
 }

@@ -19,8 +19,8 @@ std::string newUuidText(bool upperCase);
 std::optional<std::string> makePrivateTempFolder(std::string_view prefix);
 
 // Puts the file `from` at `to` in one atomic step, also across file systems: the data goes into a
-// temporary file beside `to`, which is then renamed over it. On failure `to` is unchanged and the
-// system's description of the error is returned.
-std::optional<std::string> replaceAtomically(const std::string& from, const std::string& to);
+// temporary file beside `to`, which is flushed to the disk and then renamed over it. On failure `to`
+// is unchanged, no temporary file stays and the error number is returned.
+std::optional<int> replaceAtomically(const std::string& from, const std::string& to);
 
 }  // namespace tappino

@@ -8,6 +8,7 @@
 #include "app/model/ExcludedApp.h"
 #include "app/model/KeyRoad.h"
 #include "app/model/UpdateChecker.h"
+#include "app/platform/Defaults.h"
 #include "app/platform/InputSource.h"
 #include "app/platform/Scheduler.h"
 #include "app/platform/SecureInputHolder.h"
@@ -197,6 +198,11 @@ class AppModel final : public QObject {
     void setCustomSoundGain(const std::string& id, double gain);
     void setCustomSoundPitch(const std::string& id, int pitch);
 
+    // Saving (AppModelStorage.cpp): why changes cannot be saved now, announced with statusChanged and
+    // cleared by the next save that succeeds. watchSaves starts following the store's writes.
+    const std::optional<SaveProblem>& saveProblem() const { return m_saveProblem; }
+    void watchSaves();
+
   signals:
     // Any shown value changed, the menu-bar light excepted; the signals below name the group, so that a
     // screen refreshes only what it shows.
@@ -312,6 +318,7 @@ class AppModel final : public QObject {
     std::optional<std::string> m_previewingSound;
     Scheduler::Token m_seriesPreviewTask = 0;
     bool m_canRestoreBeforeAsmr = false;
+    std::optional<SaveProblem> m_saveProblem;
 };
 
 }  // namespace tappino

@@ -47,4 +47,16 @@ bool Defaults::setString(std::string_view key, std::string_view value) {
     return setValue(key, QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
+void Defaults::setSaveObserver(SaveObserver observer) {
+    m_saveObserver = std::move(observer);
+    if (m_saveObserver && m_saveProblem)
+        m_saveObserver(m_saveProblem);
+}
+
+void Defaults::reportSave(const std::optional<SaveProblem>& problem) {
+    m_saveProblem = problem;
+    if (m_saveObserver)
+        m_saveObserver(problem);
+}
+
 }  // namespace tappino

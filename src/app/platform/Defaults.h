@@ -1,18 +1,27 @@
 #pragma once
 
+#include "app/library/DurableFiles.h"
+
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tappino {
 
+// Why the preferences could not be saved, as the user is told it: the folder they live in is full
+// or cannot be written.
+using SaveProblem = FolderProblem;
+
 // The preferences store: values by key, each saved for good as soon as a setter returns true.
 // Values are data (JSON bytes), booleans or strings. The raw `value`/`setValue` pair copies a
-// value without interpreting it (the one-time migration relies on that).
+// value without interpreting it (the one-time migration relies on that). A write that fails keeps
+// the value in memory: the next write tries to save it again.
 class Defaults {
   public:
+    using SaveObserver = std::function<void(const std::optional<SaveProblem>&)>;
     virtual ~Defaults() = default;
 
     // An invalid QVariant when the key holds nothing.
@@ -29,6 +38,40 @@ class Defaults {
     bool setData(std::string_view key, std::string_view bytes);
     bool setBool(std::string_view key, bool value);
     bool setString(std::string_view key, std::string_view value);
+
+    // Writes between begin and end reach the disk as one: either all of them or none, as the next
+    // start sees it. Stores that write at once ignore this.
+    virtual void beginBatch() {}
+    // False when the batch's writes could not be saved.
+    virtual bool endBatch() { return true; }
+
+    // False when the store existed but could not be read whole: nothing may then be cleared on the
+    // grounds that the store does not list it.
+    virtual bool readCleanly() const { return true; }
+
+    // Told the outcome of every write from now on: the problem, or nothing once a write succeeds.
+    // A problem already known is told at once. One observer; nullptr removes it.
+    void setSaveObserver(SaveObserver observer);
+    const std::optional<SaveProblem>& saveProblem() const { return m_saveProblem; }
+
+  protected:
+    void reportSave(const std::optional<SaveProblem>& problem);
+
+  private:
+    SaveObserver m_saveObserver;
+    std::optional<SaveProblem> m_saveProblem;
+};
+
+// Writes made in its scope reach the store as one batch.
+class DefaultsBatch {
+  public:
+    explicit DefaultsBatch(Defaults& defaults) : m_defaults(defaults) { m_defaults.beginBatch(); }
+    ~DefaultsBatch() { m_defaults.endBatch(); }
+    DefaultsBatch(const DefaultsBatch&) = delete;
+    DefaultsBatch& operator=(const DefaultsBatch&) = delete;
+
+  private:
+    Defaults& m_defaults;
 };
 
 }  // namespace tappino

@@ -1,5 +1,7 @@
 #include "ui/entry/AppDelegate.h"
 
+#include "app/library/DurableFiles.h"
+#include "app/library/StoreCleanup.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/flows/SetFlows.h"
@@ -20,6 +22,10 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::start() {
+    m_parts.model.watchSaves();
+    // What an interrupted run left: unlisted sound files, work folders, temporary files.
+    CustomSoundStore& sounds = m_parts.model.soundStore();
+    StoreCleanup::run(sounds, sounds.readCleanly());
     m_parts.model.openSettingsHandler = [self = QPointer<AppDelegate>(this)] {
         if (self)
             self->openSettings();
@@ -54,7 +60,32 @@ void AppDelegate::onStatusChanged() {
     QWidget* const welcome = m_welcome.data();
     if (m_parts.model.permissionGranted() && welcome && welcome->isVisible())
         welcome->close();
+    tellSaveProblem();
     finishQuitIfIdle();
+}
+
+// Once per cause: the same problem again after a failed retry stays quiet, a new one or the same
+// after a save that worked is told again. Shown from the event loop, never inside a model change.
+void AppDelegate::tellSaveProblem() {
+    const auto& problem = m_parts.model.saveProblem();
+    if (problem == m_toldSaveProblem)
+        return;
+    if (!problem) {
+        m_toldSaveProblem.reset();
+        return;
+    }
+    m_toldSaveProblem = problem;
+    QTimer::singleShot(0, this, [this, told = *problem] {
+        if (m_quitPending || m_parts.model.saveProblem() != told)
+            return;
+        AlertRequest request;
+        request.style = AlertRequest::Style::warning;
+        request.message = QString::fromStdString(saveProblemMessage(told));
+        request.informativeText = QString::fromStdString(saveProblemDetail(told));
+        request.buttons = {{QStringLiteral("OK"), true, false}};
+        m_parts.dialogs.activateApp();
+        m_parts.dialogs.alert(request);
+    });
 }
 
 void AppDelegate::requestQuit() {
@@ -73,7 +104,15 @@ void AppDelegate::finishQuitIfIdle() {
 }
 
 void AppDelegate::openFiles(const QStringList& paths) {
-    QTimer::singleShot(0, this, [this, paths] { enqueue(paths); });
+    QTimer::singleShot(0, this, [this, paths] {
+        // A start without files, from the application menu say: it asks for the settings window.
+        if (paths.isEmpty()) {
+            if (!m_quitPending)
+                openSettings();
+            return;
+        }
+        enqueue(paths);
+    });
 }
 
 void AppDelegate::enqueue(const QStringList& paths) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/library/DurableFiles.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tappino {
 
@@ -35,8 +38,8 @@ class AppDelegate final : public QObject {
     explicit AppDelegate(Parts parts, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Installs the settings opener and offers the welcome window once per run while the permission
-    // is missing.
+    // Follows the saves, clears what an interrupted run left, installs the settings opener and offers
+    // the welcome window once per run while the permission is missing.
     void start();
     void openSettings();
 
@@ -45,7 +48,8 @@ class AppDelegate final : public QObject {
     bool quitPending() const { return m_quitPending; }
 
     // Song files are refused with one alert; each sound-set archive goes through the import flow,
-    // one after another; anything else is ignored. Handled at the next turn of the event loop.
+    // one after another; anything else is ignored; no files at all opens the settings window.
+    // Handled at the next turn of the event loop.
     void openFiles(const QStringList& paths);
 
     QWidget* welcomeWindow() const { return m_welcome; }
@@ -60,6 +64,7 @@ class AppDelegate final : public QObject {
     void runNext();
     void finishQuitIfIdle();
     void onStatusChanged();
+    void tellSaveProblem();
     static void present(QWidget* window);
 
     Parts m_parts;
@@ -69,6 +74,7 @@ class AppDelegate final : public QObject {
     bool m_quitIssued = false;
     QPointer<QWidget> m_welcome;
     QPointer<QWidget> m_settings;
+    std::optional<FolderProblem> m_toldSaveProblem;
 };
 
 }  // namespace tappino

@@ -24,6 +24,9 @@ void setHandler(void (*handler)(int)) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // The terminal the program was started from was closed: a quit like any other, saving and
+    // finishing or rolling back what runs.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace

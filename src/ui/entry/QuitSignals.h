@@ -4,7 +4,7 @@
 
 namespace tappino {
 
-// SIGTERM and SIGINT as a Qt signal on the main thread: the handler only writes a byte into a socket
+// SIGTERM, SIGINT and SIGHUP as a Qt signal on the main thread: the handler only writes a byte into a socket
 // pair that the event loop watches. One per process.
 class QuitSignals final : public QObject {
     Q_OBJECT

@@ -5,29 +5,51 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace tappino {
 
-// One running program per user: a later start hands its files to the running one over a local
-// socket in the user's private runtime folder, and ends.
+// One running program per user. The first thing a start does is take the program's lock, a file
+// locked with flock beside the socket: of starts that race, exactly one gets it, and the lock of a
+// copy that has gone (killed, crashed) is free at once, whatever file it left. A later start hands
+// its files to the running copy over a local socket in the user's private runtime folder, and ends.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
   public:
     static constexpr qint64 maxHandedBytes = 1 << 20;
+    enum class Outcome { handedOver, claimed, noAnswer };
 
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // "<runtime folder>/<app id>.instance"; the temporary folder when there is no runtime folder.
     static QString defaultSocketPath(const QString& appId);
     // Relative paths made absolute against the current folder, as the receiver has another one.
     static QStringList absolutePaths(const QStringList& arguments);
+    // The lock file: the socket's path with ".lock" added.
+    QString lockPath() const { return m_socketPath + QStringLiteral(".lock"); }
 
-    // Hands the files to a running program; false when none answers.
+    // Takes the lock without waiting; true when this copy is now the running one (also when it was,
+    // and when no lock file can be made at all).
+    bool claim();
+    bool isClaimed() const { return m_claimed; }
+
+    // Hands the files to a running program in one try; false when none answers. No files asks the
+    // running copy to show itself.
     bool handOver(const QStringList& files) const;
-    // Becomes the running program; false (with the reason on stderr) when the socket cannot be made.
+    // For a start that did not get the lock: hands the files over as soon as the running copy
+    // listens, which may take it a moment after its own start. Should that copy end meanwhile, this
+    // one takes the lock (claimed). Gives up after `patience` while the lock stays held and nobody
+    // answers (noAnswer).
+    Outcome handOverOrClaim(const QStringList& files, std::chrono::milliseconds patience);
+
+    // Becomes the running program's socket (needs the lock); false, with the reason on stderr, when
+    // the socket cannot be made.
     bool listen();
 
   signals:
+    // Empty when a later start had no files: it asks for the program's window.
     void filesHandedOver(const QStringList& files);
 
   private:
@@ -35,6 +57,8 @@ class SingleInstance final : public QObject {
 
     QString m_socketPath;
     QLocalServer m_server;
+    int m_lockFd = -1;
+    bool m_claimed = false;
 };
 
 }  // namespace tappino

@@ -1,0 +1,84 @@
+#include "support/ArchiveFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include "app/library/StoreCleanup.h"
+#include "ui/entry/AppDelegate.h"
+
+#include <QWidget>
+
+#include <csignal>
+#include <filesystem>
+
+namespace tappino::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store that cannot be written: the change shows, the model says why it is not saved, and the
+// user is told once per cause, in Japanese with the folder, until a save works again.
+class SaveProblemTest : public ArchiveFixture {
+  protected:
+    AppDelegate& start() {
+        make();
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Parts{.model = *model,
+                                                                    .dialogs = dialogs,
+                                                                    .quit = [] {},
+                                                                    .makeWelcomeWindow = nullptr,
+                                                                    .makeSettingsWindow = nullptr});
+        delegate->start();
+        return *delegate;
+    }
+    void TearDown() override {
+        delegate.reset();
+        ArchiveFixture::TearDown();
+    }
+    void change(double volume) {
+        DeciderSettings s = model->settings();
+        s.englishVolume = volume;
+        model->setSettings(s);
+        QCoreApplication::processEvents();
+    }
+    ScriptedDialogs dialogs;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(SaveProblemTest, TheUserIsToldOncePerCauseAndTheNextChangeTriesAgain) {
+    start();
+    defaults.failWrites = true;
+    change(0.3);
+    change(0.4);
+    EXPECT_EQ(model->settings().englishVolume, 0.4);
+    ASSERT_TRUE(model->saveProblem().has_value());
+    EXPECT_EQ(model->saveProblem()->cause, SaveProblem::Cause::full);
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message, QStringLiteral("設定を保存できません（/config）"));
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("に空きがありません")));
+
+    // Space again: the next change is saved, the problem is gone; a new failure is told anew.
+    defaults.failWrites = false;
+    change(0.5);
+    EXPECT_FALSE(model->saveProblem().has_value());
+    EXPECT_TRUE(defaults.data("deciderSettings").has_value());
+    defaults.failWrites = true;
+    change(0.6);
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+}
+
+// Sound files that no store lists, found at a start: gone once older than the grace period, kept
+// while younger; archive work folders of this user are gone.
+TEST_F(SaveProblemTest, AStartClearsWhatAnInterruptedRunLeft) {
+    fs::create_directories(folder.path().toStdString());
+    const std::string old = folder.path().toStdString() + "/0a1b2c3d-0000-4000-8000-00000000000a.caf";
+    const std::string young = folder.path().toStdString() + "/0a1b2c3d-0000-4000-8000-00000000000b.caf";
+    testing::writeText(old, "x");
+    testing::writeText(young, "y");
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::create_directories(tmp.path() + "/tappino-set-ABC/set");
+    start();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_FALSE(fs::exists(tmp.path() + "/tappino-set-ABC"));
+}
+
+}  // namespace
+}  // namespace tappino::test
