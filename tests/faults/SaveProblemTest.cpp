@@ -36,6 +36,8 @@ class SaveProblemTest : public ArchiveFixture {
         DeciderSettings s = model->settings();
         s.englishVolume = volume;
         model->setSettings(s);
+        // The write of a burst of changes comes a moment later.
+        advance(static_cast<int>(AppModel::settingsSaveDelay.count()));
         QCoreApplication::processEvents();
     }
     ScriptedDialogs dialogs;
