@@ -17,7 +17,7 @@ namespace {
 
 constexpr int pathRole = Qt::UserRole;
 
-QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent) {
+QPushButton* makeChooserButton(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setAccessibleName(text);
@@ -31,8 +31,8 @@ AppChooserDialog::AppChooserDialog(const AppChooserRequest& request, QWidget* pa
     : QDialog(parent),
       m_filter(new QLineEdit(this)),
       m_list(new QListWidget(this)),
-      m_other(makeButton(L("その他…"), QStringLiteral("otherApp"), this)),
-      m_open(makeButton(L("開く"), QStringLiteral("openApps"), this)) {
+      m_other(makeChooserButton(L("その他…"), QStringLiteral("otherApp"), this)),
+      m_open(makeChooserButton(L("開く"), QStringLiteral("openApps"), this)) {
     setAccessibleName(request.message);
     resize(420, 480);
     auto* layout = new QVBoxLayout(this);
@@ -61,7 +61,7 @@ AppChooserDialog::AppChooserDialog(const AppChooserRequest& request, QWidget* pa
     layout->addWidget(m_list, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancel = makeButton(L("キャンセル"), QStringLiteral("cancelApps"), this);
+    auto* cancel = makeChooserButton(L("キャンセル"), QStringLiteral("cancelApps"), this);
     buttons->addWidget(m_other);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
