@@ -23,7 +23,7 @@
 #include "app/platform/linux/X11FrontApp.h"
 #include "app/platform/linux/XdgAppDirectory.h"
 #include "app/system/KeyThread.h"
-#include "app/system/KeyThreadPlayer.h"
+#include "app/model/KeyThreadPlayer.h"
 #include "app/system/QtScheduler.h"
 #include "app/system/SecureInputMonitor.h"
 #include "ui/MenuAccessHelp.h"
