@@ -7,6 +7,8 @@
 #include "core/CustomSound.h"
 #include "core/KeyKind.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
