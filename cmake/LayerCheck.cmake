@@ -17,11 +17,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tappino_layer_includes ALL DEPENDS ${_layer_dir}/includes.stamp)
 
-# The widgets library exists once src/ui has sources.
-if(TARGET tappino_ui)
-  file(CONFIGURE OUTPUT ${_layer_dir}/LayerLinkMain.cpp CONTENT "int main() { return 0; }\n")
-  add_executable(tappino_layer_link ${_layer_dir}/LayerLinkMain.cpp $<TARGET_OBJECTS:tappino_app>
-                                    $<TARGET_OBJECTS:tappino_ui>)
-  target_link_libraries(tappino_layer_link PRIVATE tappino_ui)
-  add_dependencies(tappino_layer_link tappino_layer_includes)
-endif()
+file(CONFIGURE OUTPUT ${_layer_dir}/LayerLinkMain.cpp CONTENT "int main() { return 0; }\n")
+add_executable(tappino_layer_link ${_layer_dir}/LayerLinkMain.cpp $<TARGET_OBJECTS:tappino_app>
+                                  $<TARGET_OBJECTS:tappino_ui>)
+target_link_libraries(tappino_layer_link PRIVATE tappino_ui)
+add_dependencies(tappino_layer_link tappino_layer_includes)
