@@ -7,7 +7,7 @@
 #include "core/SettingsEnums.h"
 #include "core/SpecialKeySound.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>

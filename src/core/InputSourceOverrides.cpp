@@ -1,5 +1,7 @@
 #include "core/InputSourceOverrides.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
 namespace tappino {

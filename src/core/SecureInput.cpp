@@ -1,5 +1,7 @@
 #include "core/SecureInput.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 
 namespace tappino {

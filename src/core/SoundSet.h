@@ -3,7 +3,7 @@
 #include "core/DeciderSettings.h"
 #include "core/Uuid.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

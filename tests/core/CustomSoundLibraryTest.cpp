@@ -1,6 +1,7 @@
 #include "core/CustomSoundLibrary.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

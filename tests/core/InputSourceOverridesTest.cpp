@@ -1,6 +1,7 @@
 #include "core/InputSourceOverrides.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tappino {
 namespace {

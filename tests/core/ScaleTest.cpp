@@ -2,6 +2,7 @@
 #include "core/SeededRandomSource.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "core/SecureInput.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tappino {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>

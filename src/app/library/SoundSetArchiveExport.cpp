@@ -10,6 +10,7 @@
 #include "core/KeyKind.h"
 
 #include <QDir>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -48,45 +48,43 @@ EnglishTab::EnglishTab(TabContext& context, QWidget* parent)
     auto* page = new FormPage;
     page->addSection()->addWidget(m_enabled);
     page->addWidget(m_soundSection = makeSoundSection());
+    auto mainSound = [this] { return std::optional(m_model.settings().englishSound); };
+    auto customSounds = [this]() -> const auto& {
+        return m_model.customSounds();
+    };
     m_variants = new VariantsEditor({settingsBinding(m_model, &DeciderSettings::englishVariants),
-                                     settingsBinding(m_model, &DeciderSettings::englishRotation),
-                                     [this] {
-        return std::optional(m_model.settings().englishSound); },
-                                     [this]() -> const auto& { return m_model.customSounds();
-}
-, &SoundListModel::shared(m_model)
-}  // namespace tappino
-);
-page->addWidget(m_variants);
-page->addWidget(m_accentSection = makeAccentSection());
-page->addWidget(makeNoticeSection());
+                                     settingsBinding(m_model, &DeciderSettings::englishRotation), mainSound,
+                                     customSounds, &SoundListModel::shared(m_model)});
+    page->addWidget(m_variants);
+    page->addWidget(m_accentSection = makeAccentSection());
+    page->addWidget(makeNoticeSection());
 
-m_enabled->setObjectName(QStringLiteral("englishEnabled"));
-m_soundSection->setObjectName(QStringLiteral("soundSection"));
-m_sound->setObjectName(QStringLiteral("englishSound"));
-m_volume->setObjectName(QStringLiteral("englishVolume"));
-m_preview->setObjectName(QStringLiteral("englishPreview"));
-m_variants->setObjectName(QStringLiteral("englishVariants"));
-m_accentSection->setObjectName(QStringLiteral("accentSection"));
-m_accentOnSwitch->setObjectName(QStringLiteral("accentOnSwitch"));
-m_accentGroup->setObjectName(QStringLiteral("accentGroup"));
-m_accentSound->setObjectName(QStringLiteral("accentSound"));
-m_accentPreview->setObjectName(QStringLiteral("accentPreview"));
-m_noticeGroup->setObjectName(QStringLiteral("noticeGroup"));
-m_quietAfterSwitchKey->setObjectName(QStringLiteral("quietAfterSwitchKey"));
-m_quietAfterShiftLetter->setObjectName(QStringLiteral("quietAfterShiftLetter"));
-m_noticeOutput->setObjectName(QStringLiteral("noticeOutput"));
-m_lightGroup->setObjectName(QStringLiteral("lightGroup"));
-m_lightMenuBar->setObjectName(QStringLiteral("lightMenuBar"));
-m_lightScreenEdge->setObjectName(QStringLiteral("lightScreenEdge"));
+    m_enabled->setObjectName(QStringLiteral("englishEnabled"));
+    m_soundSection->setObjectName(QStringLiteral("soundSection"));
+    m_sound->setObjectName(QStringLiteral("englishSound"));
+    m_volume->setObjectName(QStringLiteral("englishVolume"));
+    m_preview->setObjectName(QStringLiteral("englishPreview"));
+    m_variants->setObjectName(QStringLiteral("englishVariants"));
+    m_accentSection->setObjectName(QStringLiteral("accentSection"));
+    m_accentOnSwitch->setObjectName(QStringLiteral("accentOnSwitch"));
+    m_accentGroup->setObjectName(QStringLiteral("accentGroup"));
+    m_accentSound->setObjectName(QStringLiteral("accentSound"));
+    m_accentPreview->setObjectName(QStringLiteral("accentPreview"));
+    m_noticeGroup->setObjectName(QStringLiteral("noticeGroup"));
+    m_quietAfterSwitchKey->setObjectName(QStringLiteral("quietAfterSwitchKey"));
+    m_quietAfterShiftLetter->setObjectName(QStringLiteral("quietAfterShiftLetter"));
+    m_noticeOutput->setObjectName(QStringLiteral("noticeOutput"));
+    m_lightGroup->setObjectName(QStringLiteral("lightGroup"));
+    m_lightMenuBar->setObjectName(QStringLiteral("lightMenuBar"));
+    m_lightScreenEdge->setObjectName(QStringLiteral("lightScreenEdge"));
 
-auto* layout = new QVBoxLayout(this);
-layout->setContentsMargins(0, 0, 0, 0);
-layout->addWidget(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
 
-connect(&m_model, &AppModel::settingsChanged, this, &EnglishTab::refresh);
-connect(&m_model, &AppModel::customSoundsChanged, this, &EnglishTab::refresh);
-refresh();
+    connect(&m_model, &AppModel::settingsChanged, this, &EnglishTab::refresh);
+    connect(&m_model, &AppModel::customSoundsChanged, this, &EnglishTab::refresh);
+    refresh();
 }
 
 FormSection* EnglishTab::makeSoundSection() {

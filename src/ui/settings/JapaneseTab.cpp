@@ -24,29 +24,26 @@
 
 namespace tappino {
 
-JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent)
-    : QWidget(parent),
-      m_model(context.model),
-      m_sound(new SoundPicker(L("音"), settingsBinding(m_model, &DeciderSettings::japaneseSound), true,
-                              SoundListModel::shared(m_model))),
-      m_soundGroup(new QWidget),
-      m_volume(new VolumeRow(L("音量"), settingsBinding(m_model, &DeciderSettings::japaneseVolume))),
-      m_playMode(new ChoiceBox(ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
-                               enumBinding(settingsBinding(m_model, &DeciderSettings::japanesePlayMode)))),
-      m_preview(new PreviewButton(m_model,
-                                  [this] {
-    const DeciderSettings& s = m_model.settings();
-    return PreviewButton::Sound{s.japaneseSound, s.japaneseVolume, s.japanesePitch};
-                                  })),
-      m_variants(new VariantsEditor({settingsBinding(m_model, &DeciderSettings::japaneseVariants),
-                                     settingsBinding(m_model, &DeciderSettings::japaneseRotation),
-                                     [this] {
-    return m_model.settings().japaneseSound; },
-                                     [this]() -> const auto& { return m_model.customSounds();
-}
-, &SoundListModel::shared(m_model)
-})),
-      m_sameSoundWarning(makeLabel(L("英字と同じ音です。聞き分けられません"), {TextStyle::red})) {
+JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent) : QWidget(parent), m_model(context.model) {
+    auto customSounds = [this]() -> const auto& {
+        return m_model.customSounds();
+    };
+    m_sound = new SoundPicker(L("音"), settingsBinding(m_model, &DeciderSettings::japaneseSound), true,
+                              SoundListModel::shared(m_model));
+    m_soundGroup = new QWidget;
+    m_volume = new VolumeRow(L("音量"), settingsBinding(m_model, &DeciderSettings::japaneseVolume));
+    m_playMode = new ChoiceBox(ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
+                               enumBinding(settingsBinding(m_model, &DeciderSettings::japanesePlayMode)));
+    m_preview = new PreviewButton(m_model, [this] {
+        const DeciderSettings& s = m_model.settings();
+        return PreviewButton::Sound{s.japaneseSound, s.japaneseVolume, s.japanesePitch};
+    });
+    auto mainSound = [this] { return m_model.settings().japaneseSound; };
+    m_variants = new VariantsEditor({settingsBinding(m_model, &DeciderSettings::japaneseVariants),
+                                     settingsBinding(m_model, &DeciderSettings::japaneseRotation), mainSound,
+                                     customSounds, &SoundListModel::shared(m_model)});
+    m_sameSoundWarning = makeLabel(L("英字と同じ音です。聞き分けられません"), {TextStyle::red});
+
     auto* page = new FormPage;
     FormSection* section = page->addSection(L("日本語の音"));
     section->addWidget(m_sound);

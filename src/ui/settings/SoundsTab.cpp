@@ -4,6 +4,7 @@
 #include "app/labels/Localized.h"
 #include "app/labels/SoundLabels.h"
 #include "app/labels/SoundsTabLabels.h"
+#include "app/library/SoundImportReport.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
 #include "core/BuiltInSounds.h"
