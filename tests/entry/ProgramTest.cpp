@@ -4,6 +4,8 @@
 #include "ui/entry/QuitSignals.h"
 #include "ui/entry/SingleInstance.h"
 
+#include "support/ChildEnvironment.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -54,7 +56,7 @@ class ProgramTest : public ::testing::Test {
         for (const char* folder : {"home", "run", "config", "data", "tmp", "files"})
             fs::create_directories(home / folder);
         fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-        env = QProcessEnvironment::systemEnvironment();
+        env = testing::childTestEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
                                  "IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
             env.remove(QString::fromLatin1(name));

@@ -1,6 +1,8 @@
 #include "library/LibraryTestSupport.h"
 #include "ui/entry/SingleInstance.h"
 
+#include "support/ChildEnvironment.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -56,7 +58,7 @@ TEST(SingleInstanceRaceCopy, Run) {
 class SingleInstanceRaceTest : public ::testing::Test {
   protected:
     void startCopy(QProcess& process, const QString& token, int delayMs) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = testing::childTestEnvironment();
         env.insert("TAPPINO_RACE_FOLDER", QString::fromStdString(dir.path()));
         env.insert("TAPPINO_RACE_TOKEN", token);
         env.insert("TAPPINO_RACE_DELAY_MS", QString::number(delayMs));

@@ -11,6 +11,8 @@
 #include "library/SoundSetArchiveTestSupport.h"
 #include "library/ZipBuilder.h"
 
+#include "support/ChildEnvironment.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -149,7 +151,7 @@ class KillAtEveryStepTest : public ::testing::Test {
     // Runs the operation in a child killed at `step`; true when the step was reached.
     bool runKilledAt(const std::string& op, const std::string& step) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = testing::childTestEnvironment();
         env.insert("TAPPINO_FAULT_HOME", QString::fromStdString(dir.path()));
         env.insert("TAPPINO_FAULT_OP", QString::fromStdString(op));
         env.insert("TAPPINO_CRASH_AT", QString::fromStdString(step));

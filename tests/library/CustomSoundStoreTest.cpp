@@ -7,6 +7,7 @@
 #include "support/FakeDefaults.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "app/platform/FolderProblem.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tappino {
-
-// Why a folder could not take a write, as the user is told it.
-struct FolderProblem {
-    enum class Cause { full, notWritable };
-    Cause cause = Cause::notWritable;
-    std::string folder;
-    friend bool operator==(const FolderProblem&, const FolderProblem&) = default;
-};
 
 // The folder's fault behind an error number, or nothing when the error says nothing about the folder.
 std::optional<FolderProblem::Cause> folderCauseOf(int error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/DurableFiles.h"
+#include "app/platform/FolderProblem.h"
 
 #include <QVariant>
 
