@@ -26,7 +26,10 @@ using namespace tappino;
 using Clock = std::chrono::steady_clock;
 
 constexpr int ownSounds = 1000;
-constexpr int savedSets = 100;
+// 100 by default; TAPPINO_BENCH_SETS=500 tries a collector's library.
+const int savedSets = qEnvironmentVariableIsSet("TAPPINO_BENCH_SETS")
+                          ? qEnvironmentVariableIntValue("TAPPINO_BENCH_SETS")
+                          : 100;
 
 // Stores the library and the sets before the model reads them.
 void fill(FakeDefaults& defaults) {
@@ -206,9 +209,9 @@ void reportKeysWhileTabsSwitch() {
         return l.empty() ? 0.0 : l[static_cast<std::size_t>(q * static_cast<double>(l.size() - 1))];
     };
     std::printf(
-        "keys while tabs switch (1,000 own sounds, 100 sets): %zu of %d keys sounded; key-down to "
+        "keys while tabs switch (1,000 own sounds, %d sets): %zu of %d keys sounded; key-down to "
         "player median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-        l.size(), sent, at(0.5), at(0.99), l.empty() ? 0.0 : l.back());
+        savedSets, l.size(), sent, at(0.5), at(0.99), l.empty() ? 0.0 : l.back());
 }
 
 }  // namespace
