@@ -40,6 +40,7 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,9 +192,12 @@ int main(int argc, char* argv[]) {
     delegate.start();
     if (!files.isEmpty())
         delegate.openFiles(files);
-    std::printf(
-        "Tappino is running. Its menu is the key-cap icon in the panel's tray (system tray or status "
-        "area).\n");
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        std::printf(
+            "Tappino is running. Its menu is the key-cap icon in the panel's tray (system tray or status "
+            "area).\n");
+    else
+        std::printf("Tappino is running. Start it again to open its settings.\n");
     if (::isatty(STDOUT_FILENO))
         std::printf("Press Ctrl-C here to end it.\n");
     std::fflush(stdout);

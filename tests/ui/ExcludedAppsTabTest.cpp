@@ -181,6 +181,11 @@ TEST_F(ExcludedAppsTabTest, PanelAddsEveryChosenAppButThisProgramAndListedOnes) 
 // The fixture's directory with its installed apps listed, and dialogs that answer the chooser.
 class AppChooserTabTest : public ExcludedAppsTabTest {
   protected:
+    // The tab goes before the directory and the dialogs it was given, which are this class's own.
+    ~AppChooserTabTest() override {
+        tab.reset();
+        context.reset();
+    }
     class ListingDirectory final : public AppDirectory {
       public:
         explicit ListingDirectory(FakeAppDirectory& apps) : m_apps(apps) {}

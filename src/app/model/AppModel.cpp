@@ -8,10 +8,11 @@
 #include "app/platform/FrontAppSource.h"
 #include "app/platform/InputSource.h"
 #include "app/platform/KeySource.h"
+#include "app/system/ThreadInbox.h"
 #include "core/BuiltInSoundSets.h"
 
-#include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 
 namespace tappino {
 
@@ -115,15 +116,20 @@ void AppModel::makeKeyRoad() {
     initial->mode = m_mode;
     initial->pause = m_pause;
 
-    // The outlets queue onto the main thread when keys come on their own; in tests they run at once.
-    KeyRoad::Outlets outlets;
-    outlets.lights = [this](bool menuBar, bool screenEdge) {
-        QMetaObject::invokeMethod(
-            this, [this, menuBar, screenEdge] { showNoticeLights(menuBar, screenEdge); }, Qt::AutoConnection);
+    // The outlets hand their work to the main thread when keys come on their own; in tests they run at once.
+    m_mainInbox = std::make_unique<ThreadInbox>();
+    auto toMain = [this](std::function<void()> work) {
+        if (QThread::currentThread() == thread())
+            work();
+        else
+            m_mainInbox->post(std::move(work));
     };
-    outlets.sourceSeen = [this](const InputSourceInfo& source) {
-        QMetaObject::invokeMethod(
-            this, [this, source] { applyInputSource(source); }, Qt::AutoConnection);
+    KeyRoad::Outlets outlets;
+    outlets.lights = [this, toMain](bool menuBar, bool screenEdge) {
+        toMain([this, menuBar, screenEdge] { showNoticeLights(menuBar, screenEdge); });
+    };
+    outlets.sourceSeen = [this, toMain](const InputSourceInfo& source) {
+        toMain([this, source] { applyInputSource(source); });
     };
     AppModelPlayer& keyPlayer = m_services.keyPlayer ? *m_services.keyPlayer : m_player;
     m_road = std::make_shared<KeyRoad>(m_services.scheduler, m_services.inputSource, keyPlayer,

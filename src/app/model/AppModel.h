@@ -36,6 +36,8 @@
 
 namespace tappino {
 
+class ThreadInbox;
+
 // The nine tabs of the settings window, in their order; never stored.
 enum class SettingsTab {
     general,
@@ -308,6 +310,8 @@ class AppModel final : public QObject {
     double m_modeTime = 0;
     std::uint64_t m_modeSerial = 0;
     std::shared_ptr<KeyRoad> m_road;
+    // What the key thread hands back to this thread.
+    std::unique_ptr<ThreadInbox> m_mainInbox;
     Scheduler::Token m_pauseTimer = 0;
     Scheduler::Token m_menuBarLitTimer = 0;
     Scheduler::Token m_settingsSaveTimer = 0;

@@ -29,10 +29,20 @@ KeyRoad::KeyRoad(const Scheduler& clock, InputSource& inputSource, AppModelPlaye
         m_decider.setSoundPitches(*initial->pitches);
 }
 
+void KeyRoad::publish(std::shared_ptr<const KeyRoadState> state) {
+    const std::lock_guard lock(m_publishedMutex);
+    m_published.swap(state);
+}
+
+std::shared_ptr<const KeyRoadState> KeyRoad::published() const {
+    const std::lock_guard lock(m_publishedMutex);
+    return m_published;
+}
+
 // Brings the decider up to the published state: only what changed since the last one reaches it, so its
 // own state (rest timer, burst, rotation, scale walk) lives on as it would on one thread.
 void KeyRoad::applyPending() {
-    std::shared_ptr<const KeyRoadState> next = m_published.load();
+    std::shared_ptr<const KeyRoadState> next = published();
     if (next == m_applied)
         return;
     if (!(next->settings == m_decider.settings()))

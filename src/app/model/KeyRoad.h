@@ -9,10 +9,10 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -46,11 +46,11 @@ struct KeyRoadState {
 // Threading contract. `handleKeyDown`, `applyPending` and `decider` run on the key thread: the thread the
 // key source delivers on (the program's dedicated key thread; the main thread in tests). The decider and
 // its state (rest timer, burst count, rotation, scale walk) belong to that thread alone. The model
-// publishes a new immutable `KeyRoadState` from the main thread with `publish`, which never waits for the
-// key thread; the key thread picks it up with `applyPending`, which the model posts to it and every key runs
-// first. Nothing on the
-// key thread waits for the main thread: what must be shown (the lit icon, the screen-edge flash, a source
-// seen at a key press) leaves through the `Outlets`, which queue it for the main thread.
+// publishes a new immutable `KeyRoadState` from the main thread with `publish`; the two threads share
+// only that pointer, under a mutex held just to swap or copy it. The key thread picks the state up with
+// `applyPending`, which the model posts to it and every key runs first. Nothing on the key thread waits
+// for the main thread: what must be shown (the lit icon, the screen-edge flash, a source seen at a key
+// press) leaves through the `Outlets`, which hand it to the main thread's inbox.
 class KeyRoad {
   public:
     struct Outlets {
@@ -66,8 +66,8 @@ class KeyRoad {
     KeyRoad& operator=(const KeyRoad&) = delete;
 
     // Main thread: stores the state for the key thread to pick up.
-    void publish(std::shared_ptr<const KeyRoadState> state) { m_published.store(std::move(state)); }
-    std::shared_ptr<const KeyRoadState> published() const { return m_published.load(); }
+    void publish(std::shared_ptr<const KeyRoadState> state);
+    std::shared_ptr<const KeyRoadState> published() const;
 
     // Key thread.
     void handleKeyDown(std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time);
@@ -81,7 +81,9 @@ class KeyRoad {
     InputSource& m_inputSource;
     AppModelPlayer& m_player;
     Outlets m_outlets;
-    std::atomic<std::shared_ptr<const KeyRoadState>> m_published;
+    // Held only to swap or copy the pointer: neither side ever waits for more than that.
+    mutable std::mutex m_publishedMutex;
+    std::shared_ptr<const KeyRoadState> m_published;
 
     // Key thread only.
     std::shared_ptr<const KeyRoadState> m_applied;

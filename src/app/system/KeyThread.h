@@ -4,16 +4,21 @@
 
 #include <QThread>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tappino {
+
+class ThreadInbox;
 
 // The thread keys are heard, judged and played on, so that no key waits for the main thread. It runs a
 // key source there: `start` and `stop` are called on the main thread and carried out on the key thread,
 // waiting for it (never the other way round, so the two cannot wait for each other); key-downs are
 // delivered on the key thread. The source's internals (its sockets and notifiers) are made, used and
-// ended there. The key thread also hosts the audio player, through `post` and `runBlocking`.
+// ended there. The key thread also hosts the audio player, through `post` and `runBlocking`. Work
+// reaches the thread through a `ThreadInbox`, ordered by a mutex alone.
 class KeyThread final : public KeySource {
   public:
     explicit KeyThread(KeySource& inner);
@@ -27,17 +32,17 @@ class KeyThread final : public KeySource {
     void stop() override;
     bool isRunning() const override;
 
-    // Runs `work` on the key thread later; dropped once the thread has ended.
+    // Runs `work` on the key thread later, in order; dropped once the thread has ended.
     void post(std::function<void()> work);
     // Runs `work` on the key thread and returns when it has run (at once when called there).
     void runBlocking(const std::function<void()>& work);
     bool isCurrentThread() const;
 
   private:
+    class Runner;
+
     KeySource& m_inner;
-    QThread m_thread;
-    // Lives on the key thread; the target of every call carried there.
-    std::unique_ptr<QObject> m_context;
+    std::unique_ptr<Runner> m_thread;
 };
 
 }  // namespace tappino

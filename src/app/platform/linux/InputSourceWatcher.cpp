@@ -112,11 +112,17 @@ void InputSourceWatcher::setFramework(Framework framework) {
 
 void InputSourceWatcher::publish(const InputSourceInfo& info) {
     m_published = info;
-    m_forKeys.store(std::make_shared<const InputSourceInfo>(info));
+    auto forKeys = std::make_shared<const InputSourceInfo>(info);
+    const std::lock_guard lock(m_forKeysMutex);
+    m_forKeys.swap(forKeys);
 }
 
 InputSourceInfo InputSourceWatcher::currentForKey() {
-    const std::shared_ptr<const InputSourceInfo> last = m_forKeys.load();
+    std::shared_ptr<const InputSourceInfo> last;
+    {
+        const std::lock_guard lock(m_forKeysMutex);
+        last = m_forKeys;
+    }
     if (m_keyFramework.load() != Framework::fcitx5)
         return *last;
     const auto now = std::chrono::steady_clock::now();

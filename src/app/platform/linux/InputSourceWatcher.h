@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace tappino {
 
@@ -59,7 +60,8 @@ class InputSourceWatcher final : public QObject, public InputSource {
     bool m_observing = false;
     // Read by the key thread.
     std::atomic<Framework> m_keyFramework{Framework::none};
-    std::atomic<std::shared_ptr<const InputSourceInfo>> m_forKeys{std::make_shared<const InputSourceInfo>()};
+    mutable std::mutex m_forKeysMutex;
+    std::shared_ptr<const InputSourceInfo> m_forKeys = std::make_shared<const InputSourceInfo>();
     // Key thread only: a missed answer makes the key thread stop asking for a while.
     std::chrono::steady_clock::time_point m_keyQuietUntil;
 };
