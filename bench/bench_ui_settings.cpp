@@ -3,6 +3,7 @@
 // the test fakes; figures are wall time per open and per switch.
 #include "support/ModelFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/entry/AppDelegate.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/SoundPicker.h"
 
@@ -118,6 +119,7 @@ void reportMemory() {
     const double before = residentMegabytes();
     double open = 0;
     double afterFirst = 0;
+    double keptFirst = 0;
     for (int round = 0; round < 20; ++round) {
         opener.open();
         for (int tab = 0; tab < 9; ++tab)
@@ -127,6 +129,10 @@ void reportMemory() {
         opener.window()->close();
         settle();
         if (round == 0)
+            keptFirst = residentMegabytes();
+        // As the program does once the window is gone.
+        giveBackFreedHeap();
+        if (round == 0)
             afterFirst = residentMegabytes();
     }
     const double after = residentMegabytes();
@@ -134,8 +140,8 @@ void reportMemory() {
     // the later opens is what the window itself leaves behind.
     std::printf(
         "settings window memory: %.1f MB before, %.1f MB open with all tabs, %.1f MB after the first "
-        "close, %.1f MB after 20 (%+.1f MB over the last 19)\n",
-        before, open, afterFirst, after, after - afterFirst);
+        "close (%.1f MB before the heap is given back), %.1f MB after 20 (%+.1f MB over the last 19)\n",
+        before, open, afterFirst, keptFirst, after, after - afterFirst);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,13 @@
 #include <cstdlib>
 
 using namespace tappino;
+
+namespace {
+
+// Long enough for the panel to have taken the icon before another process starts.
+constexpr int askGsettingsAfterTrayMs = 200;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     if (const auto problem = missingGraphicalSession(std::getenv)) {
@@ -132,7 +140,8 @@ int main(int argc, char* argv[]) {
     EphemeralUpdateFetcher updateFetcher;
     AutostartLoginItem loginItem(QString::fromUtf8(build::appId), AutostartLoginItem::currentProgramPath(),
                                  AutostartLoginItem::sessionPaths());
-    PortalReduceMotion reduceMotion;
+    // gsettings is a process of its own: asked once the tray icon shows, the portal meanwhile.
+    PortalReduceMotion reduceMotion(QDBusConnection::sessionBus(), false);
     ScreenEdgeFlash screenFlash(scheduler, [] { return X11Compositor::isRunning(); });
 
     std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
@@ -178,6 +187,7 @@ int main(int argc, char* argv[]) {
     StatusIcons::setDesktopPanelForeground([&appearance] { return appearance.panelForeground(); });
     QObject::connect(&appearance, &PortalAppearance::changed, &tray, &TrayIcon::redrawIcon);
     tray.show();
+    QTimer::singleShot(askGsettingsAfterTrayMs, &reduceMotion, &PortalReduceMotion::askGsettings);
     tray.tellIfNoTray([](const QString& title, const QString& body) {
         DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
     });

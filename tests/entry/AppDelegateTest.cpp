@@ -15,19 +15,23 @@ class AppDelegateTest : public ArchiveFixture {
         delegate.reset();
         if (!model)
             make();
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Parts{.model = *model,
-                                                                    .dialogs = dialogs,
-                                                                    .quit = [this] { ++quits; },
-                                                                    .makeWelcomeWindow =
-                                                                        [this] {
-                                                                            ++welcomesMade;
-                                                                            return new QWidget;
-                                                                        },
-                                                                    .makeSettingsWindow =
-                                                                        [this] {
-                                                                            ++settingsMade;
-                                                                            return new QWidget;
-                                                                        }});
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Parts{.model = *model,
+                               .dialogs = dialogs,
+                               .quit = [this] { ++quits; },
+                               .makeWelcomeWindow =
+                                   [this] {
+                                       ++welcomesMade;
+                                       return new QWidget;
+                                   },
+                               .makeSettingsWindow =
+                                   [this] {
+                                       ++settingsMade;
+                                       auto* window = new QWidget;
+                                       window->setAttribute(Qt::WA_DeleteOnClose, settingsDeleteOnClose);
+                                       return window;
+                                   },
+                               .giveBackMemory = [this] { ++giveBacks; }});
         return *delegate;
     }
     // A new run: the delegate goes before the model it was made with.
@@ -62,6 +66,8 @@ class AppDelegateTest : public ArchiveFixture {
     int quits = 0;
     int welcomesMade = 0;
     int settingsMade = 0;
+    bool settingsDeleteOnClose = false;
+    int giveBacks = 0;
 };
 
 TEST_F(AppDelegateTest, OpenedFilesGiveOneSongAlertThenEachArchiveInTurn) {
@@ -166,6 +172,38 @@ TEST_F(AppDelegateTest, SettingsOpenThroughTheModelInOneWindow) {
     model->openSettingsHandler();
     EXPECT_EQ(settingsMade, 1);
     EXPECT_TRUE(d.settingsWindow()->isVisible());
+}
+
+// The settings window's memory goes back to the system once after each close, from the event loop;
+// a window opened again before then holds it back, and the quit of a run gives back nothing.
+TEST_F(AppDelegateTest, ClosingTheSettingsWindowGivesItsMemoryBackOnce) {
+    settingsDeleteOnClose = true;
+    AppDelegate& d = makeDelegate();
+    d.start();
+    auto openAndClose = [&] {
+        d.openSettings();
+        QCoreApplication::processEvents();
+        d.settingsWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(d.settingsWindow(), nullptr);
+    };
+    openAndClose();
+    EXPECT_EQ(giveBacks, 0) << "not inside the close";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 1; }, 10000));
+
+    openAndClose();
+    d.openSettings();
+    QTest::qWait(AppDelegate::giveBackDelayMs * 2);
+    EXPECT_EQ(giveBacks, 1) << "the window is open again";
+    d.settingsWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 2; }, 10000));
+    EXPECT_EQ(settingsMade, 3);
+
+    d.openSettings();
+    delegate.reset();
+    QTest::qWait(AppDelegate::giveBackDelayMs * 2);
+    EXPECT_EQ(giveBacks, 2);
 }
 
 // A second start without files hands over an empty list: the running copy shows its settings.

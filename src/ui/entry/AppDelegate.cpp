@@ -7,9 +7,22 @@
 #include "ui/flows/SetFlows.h"
 
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tappino {
+
+void giveBackFreedHeap() {
+    // The style's and the icons' pixmaps for the window: drawn again when needed.
+    QPixmapCache::clear();
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 AppDelegate::AppDelegate(Parts parts, QObject* parent) : QObject(parent), m_parts(std::move(parts)) {
     connect(&m_parts.model, &AppModel::statusChanged, this, &AppDelegate::onStatusChanged);
@@ -43,10 +56,23 @@ void AppDelegate::start() {
 }
 
 void AppDelegate::openSettings() {
-    if (!m_settings && m_parts.makeSettingsWindow)
+    if (!m_settings && m_parts.makeSettingsWindow) {
         m_settings = m_parts.makeSettingsWindow();
+        if (m_settings)
+            connect(m_settings, &QObject::destroyed, this, &AppDelegate::settingsWindowDestroyed);
+    }
     if (m_settings)
         present(m_settings);
+}
+
+void AppDelegate::settingsWindowDestroyed() {
+    if (!m_parts.giveBackMemory)
+        return;
+    QTimer::singleShot(giveBackDelayMs, this, [this] {
+        // Opened again meanwhile: the next close gives back what both left.
+        if (!m_settings)
+            m_parts.giveBackMemory();
+    });
 }
 
 void AppDelegate::present(QWidget* window) {

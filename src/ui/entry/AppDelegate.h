@@ -18,6 +18,9 @@ namespace tappino {
 class AppModel;
 class Dialogs;
 
+// Hands the heap's free pages back to the system (glibc's malloc_trim); nothing elsewhere.
+void giveBackFreedHeap();
+
 // The program's top: the welcome and settings windows with one instance each, the quit that waits
 // for a running import, and the files the program is asked to open. Main thread.
 class AppDelegate final : public QObject {
@@ -33,7 +36,14 @@ class AppDelegate final : public QObject {
         // Make the windows on first use; a missing factory leaves that window out.
         WindowFactory makeWelcomeWindow;
         WindowFactory makeSettingsWindow;
+        // Run once, from the event loop, shortly after the settings window is gone: what it freed
+        // would otherwise stay with the process for the rest of the run.
+        std::function<void()> giveBackMemory = giveBackFreedHeap;
     };
+
+    // The pause between the settings window's end and giving its memory back, so that what it left
+    // for deferred deletion has gone too.
+    static constexpr int giveBackDelayMs = 500;
 
     explicit AppDelegate(Parts parts, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -65,6 +75,7 @@ class AppDelegate final : public QObject {
     void finishQuitIfIdle();
     void onStatusChanged();
     void tellSaveProblem();
+    void settingsWindowDestroyed();
     static void present(QWidget* window);
 
     Parts m_parts;

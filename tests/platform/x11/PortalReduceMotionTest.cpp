@@ -110,6 +110,16 @@ TEST(PortalReduceMotionTest, GsettingsNeitherHoldsUpTheStartNorOutvotesThePortal
         EXPECT_FALSE(reduce.reduceMotion());
         EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000)) << "no portal: gsettings";
     }
+    {
+        // Asked later, as the program does once its tray icon shows: not before, once after.
+        FakeGsettings gsettings("false", 0.1);
+        PortalReduceMotion reduce(QDBusConnection::sessionBus(), false);
+        QTest::qWait(500);
+        EXPECT_FALSE(reduce.reduceMotion()) << "gsettings not asked yet";
+        reduce.askGsettings();
+        reduce.askGsettings();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000)) << "asked later";
+    }
     FakeGsettings gsettings("false", 0.1);
     PortalOnBus portal;
     portal.portal.values = {{"org.kde.kdeglobals.KDE/AnimationDurationFactor", 1.0}};

@@ -119,7 +119,9 @@ class FetchJob final : public QObject {
 }  // namespace
 
 void EphemeralUpdateFetcher::fetch(const QUrl& url, std::function<void(const UpdateFetchResult&)> done) {
-    new FetchJob(url, m_options, std::move(done));
+    if (!m_options)
+        m_options.emplace();
+    new FetchJob(url, *m_options, std::move(done));
 }
 
 }  // namespace tappino

@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 
 #include <chrono>
+#include <optional>
 
 namespace tappino {
 
@@ -26,7 +27,9 @@ class EphemeralUpdateFetcher final : public UpdateFetching {
     void fetch(const QUrl& url, std::function<void(const UpdateFetchResult&)> done) override;
 
   private:
-    Options m_options;
+    // Made at the first fetch when not given: the default TLS setup loads the TLS libraries, which
+    // a run that never checks for updates does not need.
+    std::optional<Options> m_options;
 };
 
 }  // namespace tappino

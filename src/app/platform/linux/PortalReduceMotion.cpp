@@ -44,6 +44,9 @@ bool PortalReduceMotion::reduceMotion() const {
 }
 
 void PortalReduceMotion::askGsettings() {
+    if (m_gsettingsAsked)
+        return;
+    m_gsettingsAsked = true;
     m_gsettings = new QProcess(this);
     connect(m_gsettings, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && exitCode == 0)
