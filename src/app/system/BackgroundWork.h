@@ -20,8 +20,6 @@ namespace tappino::BackgroundWork {
 // to `dropped` instead, on whichever thread lets go of it, so that it can remove the files it made.
 template <typename Work, typename Deliver, typename Drop>
 void run(QObject* receiver, Work work, Deliver deliver, Drop dropped);
-template <typename Work, typename Deliver>
-void run(QObject* receiver, Work work, Deliver deliver);
 
 // Blocks until no work runs or waits to run (the work runs on Qt's global thread pool). Results already on
 // their way are delivered by the main thread's event loop. The application waits like this before it quits.
@@ -74,11 +72,6 @@ void run(QObject* receiver, Work work, Deliver deliver, Drop dropped) {
                 Qt::QueuedConnection);
         }
     });
-}
-
-template <typename Work, typename Deliver>
-void run(QObject* receiver, Work work, Deliver deliver) {
-    run(receiver, std::move(work), std::move(deliver), [](auto&) {});
 }
 
 }  // namespace tappino::BackgroundWork
