@@ -6,13 +6,12 @@
 #include "app/library/DurableFiles.h"
 #include "app/library/FileNames.h"
 #include "app/library/WorkFolder.h"
+#include "app/system/BackgroundWork.h"
 #include "core/UnicodeText.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QLocale>
-#include <QMetaObject>
-#include <QPointer>
 #include <QString>
 
 #include <sys/stat.h>
@@ -22,8 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <thread>
 
 namespace tappino {
 
@@ -191,42 +188,21 @@ bool SoundImporter::convertFile(const std::string& source, const std::string& de
     return true;
 }
 
-namespace {
-
-// Deletes converted files that never made it into the library (the caller went away first).
-struct PendingImportFiles {
-    std::vector<std::string> paths;
-    bool adopted = false;
-    ~PendingImportFiles() {
-        if (adopted)
-            return;
-        std::error_code ec;
-        for (const auto& p : paths)
-            fs::remove(p, ec);
-    }
-};
-
-}  // namespace
-
 void SoundImporter::importFiles(std::vector<std::string> inputs, CustomSoundStore& store, QObject* context,
                                 std::function<void(ImportResult)> done) {
-    std::thread([inputs = std::move(inputs), folder = store.directory(), &store,
-                 guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
-        ConvertBatch batch = convert(inputs, folder);
-        auto pending = std::make_shared<PendingImportFiles>();
-        for (const auto& c : batch.converted)
-            pending->paths.push_back((fs::path(folder) / c.fileName).string());
-        // The store and the callback belong to the main thread: finish there, or not at all.
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [batch = std::move(batch), &store, guard, pending, done = std::move(done)]() mutable {
-                if (!guard)
-                    return;
-                pending->adopted = true;
-                done(addToLibrary(batch.converted, std::move(batch.skipped), store));
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    const std::string folder = store.directory();
+    // The store and the callback belong to the main thread: finish there, or delete the converted
+    // files that never made it into the library.
+    BackgroundWork::run(
+        context, [inputs = std::move(inputs), folder] { return convert(inputs, folder); },
+        [&store, done = std::move(done)](ConvertBatch batch) {
+            done(addToLibrary(batch.converted, std::move(batch.skipped), store));
+        },
+        [folder](const ConvertBatch& batch) {
+            std::error_code ec;
+            for (const auto& c : batch.converted)
+                fs::remove(fs::path(folder) / c.fileName, ec);
+        });
 }
 
 SoundImporter::ImportResult SoundImporter::addToLibrary(const std::vector<ConvertedSound>& converted,

@@ -4,48 +4,20 @@
 #include "app/library/CustomSoundStore.h"
 #include "app/library/DurableFiles.h"
 #include "app/platform/Defaults.h"
+#include "app/system/BackgroundWork.h"
 #include "core/BuiltInSounds.h"
 #include "core/CustomSound.h"
 #include "core/SystemRandomSource.h"
 #include "core/Uuid.h"
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace tappino {
-
-namespace {
-
-// Converted files on their way to the main thread. Unless the records for them were added, they
-// are deleted when this goes away, so an import that never finishes leaves no orphan files.
-class PendingFiles {
-  public:
-    PendingFiles(SoundSetArchive::ConvertedPreview converted, std::string folder)
-        : m_converted(std::move(converted)), m_folder(std::move(folder)) {}
-    ~PendingFiles() {
-        if (!m_committed)
-            SoundSetArchive::removeConvertedFiles(m_converted.items, m_folder);
-    }
-    PendingFiles(const PendingFiles&) = delete;
-    PendingFiles& operator=(const PendingFiles&) = delete;
-
-    const SoundSetArchive::ConvertedPreview& converted() const { return m_converted; }
-    void commit() { m_committed = true; }
-
-  private:
-    SoundSetArchive::ConvertedPreview m_converted;
-    std::string m_folder;
-    bool m_committed = false;
-};
-
-}  // namespace
 
 void SoundSetArchive::removeConvertedFiles(const std::vector<ConvertedItem>& items,
                                            const std::string& soundsFolder) {
@@ -112,38 +84,29 @@ SoundSet SoundSetArchive::finishImport(const ConvertedPreview& converted, const 
 
 void SoundSetArchive::importPreview(SoundSetPreview preview, CustomSoundStore& store, QObject* context,
                                     std::function<void(ImportResult)> done) {
-    std::thread([preview = std::move(preview), folder = store.directory(), &store,
-                 guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
-        auto result = convertSounds(preview, folder);
-        if (auto* error = std::get_if<SoundSetImportError>(&result)) {
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [error = *error, guard, done]() {
-                    if (guard)
-                        done(error);
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        auto pending = std::make_shared<PendingFiles>(std::move(std::get<ConvertedPreview>(result)), folder);
-        // The store and the callback belong to the main thread: finish there, or delete the files.
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [pending, preview = std::move(preview), &store, guard, done]() {
-                if (!guard)
-                    return;
-                // The sounds and the set that the caller adds in `done` reach the disk in one write,
-                // so that a start never sees the sounds without their set. The batch ends with the
-                // first turn of the event loop, before anything the caller shows can wait on the user.
-                auto batch = std::make_shared<std::optional<DefaultsBatch>>(std::in_place, store.defaults());
-                QTimer::singleShot(0, guard.data(), [batch] { batch->reset(); });
-                SoundSet set = finishImport(pending->converted(), preview, store);
-                pending->commit();
-                done(std::move(set));
-                batch->reset();
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    const std::string folder = store.directory();
+    auto convert = [preview, folder] { return convertSounds(preview, folder); };  // the worker's own copy
+    // The store and the callback belong to the main thread: finish there, or delete the files.
+    BackgroundWork::run(
+        context, std::move(convert),
+        [preview = std::move(preview), &store, context, done = std::move(done)](ConvertResult result) {
+            if (auto* error = std::get_if<SoundSetImportError>(&result)) {
+                done(std::move(*error));
+                return;
+            }
+            // The sounds and the set that the caller adds in `done` reach the disk in one write,
+            // so that a start never sees the sounds without their set. The batch ends with the
+            // first turn of the event loop, before anything the caller shows can wait on the user.
+            auto batch = std::make_shared<std::optional<DefaultsBatch>>(std::in_place, store.defaults());
+            QTimer::singleShot(0, context, [batch] { batch->reset(); });
+            SoundSet set = finishImport(std::get<ConvertedPreview>(result), preview, store);
+            done(std::move(set));
+            batch->reset();
+        },
+        [folder](const ConvertResult& result) {
+            if (const auto* converted = std::get_if<ConvertedPreview>(&result))
+                removeConvertedFiles(converted->items, folder);
+        });
 }
 
 std::string SoundSetArchive::remappedSoundID(const std::string& id,

@@ -2,10 +2,9 @@
 
 #include "app/library/ArchiveReader.h"
 #include "app/model/AppModelPlayer.h"
+#include "app/system/BackgroundWork.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,24 +49,17 @@ void AppModel::previewSetArchive(const std::string& path,
         return;
     }
     setImporting(true);
-    const QPointer<AppModel> self(this);
-    QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
-        auto result = SoundSetArchive::preview(path);
-        // Back on the main thread; the application outlives every model.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, result = std::move(result), done = std::move(done)]() mutable {
-                if (!self) {
-                    // Nobody is left to decide about the archive.
-                    if (const auto* preview = std::get_if<SoundSetPreview>(&result))
-                        ArchiveReader::removeWorkDirectory(preview->workDirectory);
-                    return;
-                }
-                self->setImporting(false);
-                done(std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
+    BackgroundWork::run(
+        this, [path] { return SoundSetArchive::preview(path); },
+        [this, done = std::move(done)](SoundSetArchive::PreviewResult result) {
+            setImporting(false);
+            done(std::move(result));
+        },
+        [](const SoundSetArchive::PreviewResult& result) {
+            // Nobody is left to decide about the archive.
+            if (const auto* preview = std::get_if<SoundSetPreview>(&result))
+                ArchiveReader::removeWorkDirectory(preview->workDirectory);
+        });
 }
 
 void AppModel::importSetArchive(SoundSetPreview preview,

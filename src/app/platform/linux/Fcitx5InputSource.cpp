@@ -10,13 +10,14 @@
 namespace tappino {
 namespace {
 
-const QString kService = QStringLiteral("org.fcitx.Fcitx5");
-const QString kPath = QStringLiteral("/controller");
-const QString kInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
+const QString fcitxService = QStringLiteral("org.fcitx.Fcitx5");
+const QString fcitxControllerPath = QStringLiteral("/controller");
+const QString fcitxControllerInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
 
 // Never start the input method ourselves: its bus service can be activated on demand.
 QDBusMessage controllerCall(const QString& method) {
-    auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    auto call =
+        QDBusMessage::createMethodCall(fcitxService, fcitxControllerPath, fcitxControllerInterface, method);
     call.setAutoStartService(false);
     return call;
 }
@@ -36,15 +37,15 @@ Fcitx5InputSource::Fcitx5InputSource(QDBusConnection bus, QObject* parent)
 bool Fcitx5InputSource::connectToDaemon() {
     if (m_connected)
         return true;
-    if (!m_bus.isConnected() || !m_bus.interface()->isServiceRegistered(kService).value())
+    if (!m_bus.isConnected() || !m_bus.interface()->isServiceRegistered(fcitxService).value())
         return false;
     m_connected = true;
     m_last.reset();
     current();
     if (!m_connected)
         return false;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("InputMethodGroupsChanged"), this,
-                  SLOT(refreshNames()));
+    m_bus.connect(fcitxService, fcitxControllerPath, fcitxControllerInterface,
+                  QStringLiteral("InputMethodGroupsChanged"), this, SLOT(refreshNames()));
     // The names come at once from a daemon that answers, so the first reads carry them.
     if (m_stalled)
         loadNamesLater();
@@ -56,8 +57,8 @@ bool Fcitx5InputSource::connectToDaemon() {
 void Fcitx5InputSource::disconnectFromDaemon() {
     if (!m_connected)
         return;
-    m_bus.disconnect(kService, kPath, kInterface, QStringLiteral("InputMethodGroupsChanged"), this,
-                     SLOT(refreshNames()));
+    m_bus.disconnect(fcitxService, fcitxControllerPath, fcitxControllerInterface,
+                     QStringLiteral("InputMethodGroupsChanged"), this, SLOT(refreshNames()));
     m_connected = false;
     m_stalled = false;
     m_loadingNames = false;

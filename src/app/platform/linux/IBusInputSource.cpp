@@ -9,9 +9,9 @@
 namespace tappino {
 namespace {
 
-const QString kIBusPath = QStringLiteral("/org/freedesktop/IBus");
-const QString kIBusInterface = QStringLiteral("org.freedesktop.IBus");
-constexpr int kTimeoutMs = 500;
+const QString ibusPath = QStringLiteral("/org/freedesktop/IBus");
+const QString ibusInterface = QStringLiteral("org.freedesktop.IBus");
+constexpr int ibusTimeoutMs = 500;
 
 // Reads the engine name and long name of a serialised engine description, a structure of a type
 // name, attachments and then the description's strings.
@@ -66,7 +66,7 @@ bool IBusInputSource::connectToDaemon() {
         return false;
     }
     // Listen before reading, so that no switch falls between the two.
-    bus.connect(QString(), kIBusPath, kIBusInterface, QStringLiteral("GlobalEngineChanged"), this,
+    bus.connect(QString(), ibusPath, ibusInterface, QStringLiteral("GlobalEngineChanged"), this,
                 SLOT(onGlobalEngineChanged(QString)));
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                 QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
@@ -92,9 +92,9 @@ void IBusInputSource::readGlobalEngine() {
     if (!m_bus)
         return;
     auto get = QDBusMessage::createMethodCall(
-        kIBusInterface, kIBusPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kIBusInterface << QStringLiteral("GlobalEngine");
-    const QDBusMessage reply = m_bus->call(get, QDBus::Block, kTimeoutMs);
+        ibusInterface, ibusPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << ibusInterface << QStringLiteral("GlobalEngine");
+    const QDBusMessage reply = m_bus->call(get, QDBus::Block, ibusTimeoutMs);
     // Before the first engine is set the daemon answers with an error: no engine yet.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         m_current.reset();

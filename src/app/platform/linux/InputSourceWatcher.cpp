@@ -3,8 +3,8 @@
 namespace tappino {
 namespace {
 
-const QString kIBusService = QStringLiteral("org.freedesktop.IBus");
-const QString kFcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
+const QString ibusService = QStringLiteral("org.freedesktop.IBus");
+const QString fcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
 
 }  // namespace
 
@@ -37,9 +37,9 @@ void InputSourceWatcher::start() {
     publish(current());
     if (m_sessionBus.isConnected()) {
         m_serviceWatcher = std::make_unique<QDBusServiceWatcher>(
-            kIBusService, m_sessionBus,
+            ibusService, m_sessionBus,
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
-        m_serviceWatcher->addWatchedService(kFcitx5Service);
+        m_serviceWatcher->addWatchedService(fcitx5Service);
         connect(m_serviceWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, [this] {
             if (m_framework == Framework::none) {
                 probe();
@@ -48,8 +48,8 @@ void InputSourceWatcher::start() {
         });
         connect(m_serviceWatcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
                 [this](const QString& service) {
-                    if ((service == kIBusService && m_framework == Framework::ibus) ||
-                        (service == kFcitx5Service && m_framework == Framework::fcitx5)) {
+                    if ((service == ibusService && m_framework == Framework::ibus) ||
+                        (service == fcitx5Service && m_framework == Framework::fcitx5)) {
                         dropFramework();
                         probe();
                         check();

@@ -8,7 +8,7 @@
 namespace tappino::KeyCodeTable {
 namespace {
 
-constexpr std::pair<std::uint16_t, std::uint16_t> kEntries[] = {
+constexpr std::pair<std::uint16_t, std::uint16_t> keyCodePairs[] = {
     // Letters.
     {KEY_A, 0},
     {KEY_S, 1},
@@ -149,25 +149,25 @@ constexpr std::pair<std::uint16_t, std::uint16_t> kEntries[] = {
     {KEY_COMPOSE, 110},
 };
 
-constexpr std::uint16_t kNone = 0xFFFF;
+constexpr std::uint16_t noKeyCode = 0xFFFF;
 
 constexpr std::array<std::uint16_t, maxCode + 1> makeTable() {
     std::array<std::uint16_t, maxCode + 1> table{};
     for (auto& v : table)
-        v = kNone;
-    for (const auto& [from, to] : kEntries)
+        v = noKeyCode;
+    for (const auto& [from, to] : keyCodePairs)
         table[from] = to;
     return table;
 }
 
-constexpr auto kTable = makeTable();
+constexpr auto virtualKeyCodes = makeTable();
 
 }  // namespace
 
 std::optional<std::uint16_t> virtualKeyCode(std::uint32_t linuxCode) {
-    if (linuxCode > maxCode || kTable[linuxCode] == kNone)
+    if (linuxCode > maxCode || virtualKeyCodes[linuxCode] == noKeyCode)
         return std::nullopt;
-    return kTable[linuxCode];
+    return virtualKeyCodes[linuxCode];
 }
 
 std::uint8_t modifierBit(std::uint32_t linuxCode) {

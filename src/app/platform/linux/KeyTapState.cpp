@@ -7,9 +7,9 @@
 namespace tappino {
 namespace {
 
-constexpr std::uint16_t kModifierCodes[] = {KEY_LEFTMETA,  KEY_RIGHTMETA,  KEY_LEFTCTRL,
-                                            KEY_RIGHTCTRL, KEY_LEFTALT,    KEY_RIGHTALT,
-                                            KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_FN};
+constexpr std::uint16_t modifierCodes[] = {KEY_LEFTMETA,  KEY_RIGHTMETA,  KEY_LEFTCTRL,
+                                           KEY_RIGHTCTRL, KEY_LEFTALT,    KEY_RIGHTALT,
+                                           KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_FN};
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void KeyTapState::seed(const Keys& keys) {
 
 KeyModifiers KeyTapState::modifiers() const {
     KeyModifiers mods;
-    for (auto code : kModifierCodes) {
+    for (auto code : modifierCodes) {
         if (m_keys.test(code))
             mods.insert(KeyCodeTable::modifierBit(code));
     }
