@@ -31,10 +31,11 @@ void AppModel::scheduleSettingsSave() {
         return;
     const QPointer<AppModel> self(this);
     m_settingsSaveTimer = m_services.scheduler.after(settingsSaveDelay, [self] {
-        if (!self)
+        AppModel* const model = self.data();
+        if (!model)
             return;
-        self->m_settingsSaveTimer = 0;
-        self->flushSettings();
+        model->m_settingsSaveTimer = 0;
+        model->flushSettings();
     });
 }
 

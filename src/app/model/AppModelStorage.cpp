@@ -10,10 +10,11 @@ void AppModel::watchSaves() {
     // The store outlives the model; a model that is gone hears nothing.
     m_services.defaults.setSaveObserver(
         [self = QPointer<AppModel>(this)](const std::optional<SaveProblem>& problem) {
-            if (!self || self->m_saveProblem == problem)
+            AppModel* const model = self.data();
+            if (!model || model->m_saveProblem == problem)
                 return;
-            self->m_saveProblem = problem;
-            self->announce(Change::status);
+            model->m_saveProblem = problem;
+            model->announce(Change::status);
         });
 }
 
