@@ -106,15 +106,7 @@ AppModel::~AppModel() {
 // The road starts from the state loaded above; from here on every change of what it judges by reaches it.
 void AppModel::makeKeyRoad() {
     m_soundPitches = libraryPitches();
-    auto initial = std::make_shared<KeyRoadState>();
-    initial->settings = m_settings.normalized();
-    initial->pitches = m_soundPitches;
-    initial->overrides = m_inputSourceOverrides;
-    initial->excludedApps = m_excludedApps;
-    initial->frontBundleID = m_frontmost.bundleID();
-    initial->sourceID = m_currentInputSourceID;
-    initial->mode = m_mode;
-    initial->pause = m_pause;
+    std::shared_ptr<const KeyRoadState> initial = keyRoadState();
 
     // The outlets hand their work to the main thread when keys come on their own; in tests they run at once.
     m_mainInbox = std::make_unique<ThreadInbox>();

@@ -244,6 +244,8 @@ class AppModel final : public QObject {
     // Hands the key road the values a key press is judged by, as they stand now.
     void publishKeyRoad();
     void makeKeyRoad();
+    // The values a key press is judged by, as they stand now.
+    std::shared_ptr<const KeyRoadState> keyRoadState() const;
     // Takes an already read source, so the key path asks the input framework only once.
     void applyInputSource(const InputSourceInfo& source);
     void setMode(InputMode mode);

@@ -19,9 +19,7 @@ bool AppModel::isPausedNow() const {
     return m_pause.isPaused(m_services.scheduler.wallNow());
 }
 
-void AppModel::publishKeyRoad() {
-    if (!m_road)
-        return;
+std::shared_ptr<const KeyRoadState> AppModel::keyRoadState() const {
     auto state = std::make_shared<KeyRoadState>();
     state->settings = m_settings.normalized();
     state->pitches = m_soundPitches;
@@ -33,7 +31,13 @@ void AppModel::publishKeyRoad() {
     state->modeTime = m_modeTime;
     state->modeSerial = m_modeSerial;
     state->pause = m_pause;
-    m_road->publish(std::move(state));
+    return state;
+}
+
+void AppModel::publishKeyRoad() {
+    if (!m_road)
+        return;
+    m_road->publish(keyRoadState());
     if (!m_services.postToKeyThread) {
         m_road->applyPending();
         return;
