@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "UiBenchSupport.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -23,6 +25,8 @@
 namespace {
 
 using namespace tappino;
+using bench::residentMegabytes;
+using bench::settle;
 using Clock = std::chrono::steady_clock;
 
 constexpr int ownSounds = 1000;
@@ -64,11 +68,6 @@ class HeavyModel final : public test::ModelFixture {
     using ModelFixture::model;
     using ModelFixture::postToKeyThread;
 };
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void BM_HeavyModelStart(benchmark::State& state) {
     HeavyModel fixture;
@@ -217,13 +216,9 @@ void reportKeysWhileTabsSwitch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tappino::bench::preferOffscreen();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (!message.contains(QLatin1String("does not support raise")))
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-    });
+    tappino::bench::quietPlatformNotices();
     reportKeysWhileTabsSwitch();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

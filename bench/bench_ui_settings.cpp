@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "UiBenchSupport.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,8 @@
 namespace {
 
 using namespace tappino;
+using bench::residentMegabytes;
+using bench::settle;
 
 // Opens the window as the program does (made on open, deleted on close) and raises an open one.
 class Opener {
@@ -48,19 +52,6 @@ class BenchModel final : public test::ModelFixture {
     void TestBody() override {}
     AppModel& get() { return *model; }
 };
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void BM_OpenSettingsWindow(benchmark::State& state) {
     BenchModel model;
@@ -147,14 +138,9 @@ void reportMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tappino::bench::preferOffscreen();
     QApplication app(argc, argv);
-    // The offscreen platform cannot raise windows and says so at every open.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (!message.contains(QLatin1String("does not support raise")))
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-    });
+    tappino::bench::quietPlatformNotices();
     // First, while nothing else has grown the heap.
     reportMemory();
     benchmark::Initialize(&argc, argv);

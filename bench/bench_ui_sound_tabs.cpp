@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "UiBenchSupport.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -33,6 +35,9 @@
 
 namespace tappino::test {
 namespace {
+
+using ::tappino::bench::residentMegabytes;
+using ::tappino::bench::settle;
 
 // The model over fakes, with a number of custom sounds in the store.
 class BenchModel final : public ModelFixture {
@@ -56,20 +61,6 @@ class BenchModel final : public ModelFixture {
     AppModel& get() { return *model; }
     ScriptedDialogs dialogs;
 };
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // Built, laid out and painted once, as the window shows a tab the first time.
 template <typename Tab>
@@ -217,8 +208,7 @@ void reportMemory(int sounds) {
 }  // namespace tappino::test
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tappino::bench::preferOffscreen();
     int memorySounds = 1000;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
@@ -230,12 +220,7 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     QApplication app(argc, argv);
-    // The offscreen platform cannot raise windows or pass size hints and says so at every open.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (!message.contains(QLatin1String("does not support raise")) &&
-            !message.contains(QLatin1String("does not support propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-    });
+    tappino::bench::quietPlatformNotices();
     // The bridge connects to the accessibility bus after the start, in the event loop.
     if (!qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
         QElapsedTimer waited;
