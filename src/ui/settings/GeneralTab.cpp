@@ -6,14 +6,11 @@
 #include "app/model/AppModel.h"
 #include "ui/AsmrChoiceButtons.h"
 #include "ui/settings/TabContext.h"
-#include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
 #include "ui/widgets/LabeledRow.h"
-#include "ui/widgets/SettingsBinding.h"
-#include "ui/widgets/StepperRow.h"
 #include "ui/widgets/TextStyles.h"
-#include "ui/widgets/Toggle.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -48,32 +45,16 @@ void openLoginItemsFolder() {
 GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     : QWidget(parent),
       m_model(context.model),
-      m_asmr(new AsmrChoiceButtons(m_model)),
-      m_launchAtLogin(new Toggle(L("ログイン時に起動"), {[this] { return m_model.launchAtLogin(); },
-                                                         [this](bool on) { m_model.setLaunchAtLogin(on); }})),
+      m_bound(new BoundControls(m_model, this)),
       m_approval(new QWidget),
-      m_loginError(makeLabel({}, {TextStyle::red})),
-      m_checkForUpdates(
-          new Toggle(L("新しい版を確認する"), {[this] { return m_model.checkForUpdates(); },
-                                               [this](bool on) { m_model.setCheckForUpdates(on); }})),
-      m_updateCaption(makeLabel({}, {TextStyle::caption, TextStyle::secondary})),
-      m_playMode(new ChoiceBox(ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
-                               enumBinding(settingsBinding(m_model, &DeciderSettings::playMode)))),
-      m_idleSeconds(new StepperRow(
-          L("手が止まったとみなす秒数"), DeciderSettings::burstIdleSecondsMin,
-          DeciderSettings::burstIdleSecondsMax, 0.5,
-          settingsBinding(m_model, &DeciderSettings::burstIdleSeconds),
-          [](double seconds) { return QString::fromStdString(burstIdleSecondsDisplayText(seconds)); })),
-      m_keyCount(new StepperRow(
-          L("打ち始めに鳴らす打数"), DeciderSettings::burstKeyCountMin, DeciderSettings::burstKeyCountMax, 1,
-          doubleBinding(settingsBinding(m_model, &DeciderSettings::burstKeyCount)), [](double count) {
-              return QString::fromStdString(burstKeyCountDisplayText(static_cast<int>(count)));
-          })) {
+      m_loginError(makeLabel({}, {TextStyle::red})) {
     auto* page = new FormPage;
-    page->addSection(L("鳴らし方のおすすめ"))->addWidget(m_asmr);
+    page->addSection(L("鳴らし方のおすすめ"))->addWidget(new AsmrChoiceButtons(m_model));
 
     FormSection* rows = page->addSection();
-    rows->addWidget(m_launchAtLogin);
+    rows->addWidget(m_bound->toggle("launchAtLogin", L("ログイン時に起動"),
+                                    Binding<bool>{[this] { return m_model.launchAtLogin(); },
+                                                  [this](bool on) { m_model.setLaunchAtLogin(on); }}));
 
     QVBoxLayout* approval = stackIn(m_approval, 6);
     approval->addWidget(makeLabel(L("ログイン時の起動は、システム設定でオフになっているか、許可が必要です"),
@@ -84,30 +65,37 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     openSettings->setAutoDefault(false);
     connect(openSettings, &QPushButton::clicked, this, &openLoginItemsFolder);
     approval->addWidget(openSettings, 0, Qt::AlignLeading);
+    m_approval->setObjectName(QStringLiteral("loginItemApproval"));
     rows->addWidget(m_approval);
+    m_loginError->setObjectName(QStringLiteral("loginItemError"));
     rows->addWidget(m_loginError);
 
     auto* updates = new QWidget;
     QVBoxLayout* updateStack = stackIn(updates, 4);
-    updateStack->addWidget(m_checkForUpdates);
+    updateStack->addWidget(
+        m_bound->toggle("checkForUpdates", L("新しい版を確認する"),
+                        Binding<bool>{[this] { return m_model.checkForUpdates(); },
+                                      [this](bool on) { m_model.setCheckForUpdates(on); }}));
     // The same host the update checker fetches its feed from.
-    m_updateCaption->setText(
-        QString::fromStdString(updateCheckCaption(m_model.updateChecker().feedURL().host().toStdString())));
-    updateStack->addWidget(m_updateCaption);
+    QLabel* updateCaption = makeLabel(
+        QString::fromStdString(updateCheckCaption(m_model.updateChecker().feedURL().host().toStdString())),
+        {TextStyle::caption, TextStyle::secondary});
+    updateCaption->setObjectName(QStringLiteral("updateCaption"));
+    updateStack->addWidget(updateCaption);
     rows->addWidget(updates);
 
-    rows->addRow(L("英字の鳴らし方"), m_playMode);
-    rows->addWidget(m_idleSeconds);
-    rows->addWidget(m_keyCount);
-
-    m_launchAtLogin->setObjectName(QStringLiteral("launchAtLogin"));
-    m_approval->setObjectName(QStringLiteral("loginItemApproval"));
-    m_loginError->setObjectName(QStringLiteral("loginItemError"));
-    m_checkForUpdates->setObjectName(QStringLiteral("checkForUpdates"));
-    m_updateCaption->setObjectName(QStringLiteral("updateCaption"));
-    m_playMode->setObjectName(QStringLiteral("playMode"));
-    m_idleSeconds->setObjectName(QStringLiteral("burstIdleSeconds"));
-    m_keyCount->setObjectName(QStringLiteral("burstKeyCount"));
+    rows->addRow(L("英字の鳴らし方"),
+                 m_bound->choice("playMode", ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
+                                 &DeciderSettings::playMode));
+    rows->addWidget(m_bound->stepper(
+        "burstIdleSeconds", L("手が止まったとみなす秒数"), DeciderSettings::burstIdleSecondsMin,
+        DeciderSettings::burstIdleSecondsMax, 0.5, &DeciderSettings::burstIdleSeconds,
+        [](double seconds) { return QString::fromStdString(burstIdleSecondsDisplayText(seconds)); }));
+    rows->addWidget(m_bound->stepper(
+        "burstKeyCount", L("打ち始めに鳴らす打数"), DeciderSettings::burstKeyCountMin,
+        DeciderSettings::burstKeyCountMax, 1, &DeciderSettings::burstKeyCount, [](double count) {
+            return QString::fromStdString(burstKeyCountDisplayText(static_cast<int>(count)));
+        }));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,16 +107,12 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
 }
 
 void GeneralTab::refresh() {
-    m_launchAtLogin->refresh();
+    m_bound->refresh();
     m_approval->setVisible(m_model.loginItemNeedsApproval());
     const auto& error = m_model.loginItemError();
     m_loginError->setVisible(error.has_value());
     if (error)
         m_loginError->setText(QString::fromStdString(loginItemErrorText(error->toStdString())));
-    m_checkForUpdates->refresh();
-    m_playMode->refresh();
-    m_idleSeconds->refresh();
-    m_keyCount->refresh();
 }
 
 void GeneralTab::showEvent(QShowEvent* event) {

@@ -4,15 +4,11 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace tappino {
 
 class AppModel;
-class AsmrChoiceButtons;
-class ChoiceBox;
-class StepperRow;
-class Toggle;
+class BoundControls;
 struct TabContext;
 
 // The settings that are not about one sound: the recommended styles, launching at login, the update
@@ -34,15 +30,9 @@ class GeneralTab final : public QWidget {
   private:
     AppModel& m_model;
     QMetaObject::Connection m_activation;
-    AsmrChoiceButtons* m_asmr;
-    Toggle* m_launchAtLogin;
+    BoundControls* m_bound;
     QWidget* m_approval;
     QLabel* m_loginError;
-    Toggle* m_checkForUpdates;
-    QLabel* m_updateCaption;
-    ChoiceBox* m_playMode;
-    StepperRow* m_idleSeconds;
-    StepperRow* m_keyCount;
 };
 
 }  // namespace tappino

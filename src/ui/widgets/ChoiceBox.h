@@ -14,7 +14,7 @@ namespace tappino {
 // the user picks another case:
 //   auto* box = new ChoiceBox(entries(playModeAllCases(), playModeDisplayName),
 //                             enumBinding(settingsBinding(model, &DeciderSettings::playMode)));
-//   box->refresh();   // from the tab's refresh(); never writes
+//   box->refresh();   // at each refresh (BoundControls does it); never writes
 class ChoiceBox final : public QComboBox {
     Q_OBJECT
 

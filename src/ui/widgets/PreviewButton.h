@@ -15,7 +15,7 @@ class AppModel;
 //   auto* preview = new PreviewButton(model, [&model] {
 //       const auto& s = model.settings();
 //       return PreviewButton::Sound{s.englishSound, s.englishVolume, s.englishPitch}; });
-//   preview->refresh();   // from the tab's refresh()
+//   preview->refresh();   // at each refresh (BoundControls does it)
 class PreviewButton final : public QPushButton {
     Q_OBJECT
 

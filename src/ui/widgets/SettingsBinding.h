@@ -24,6 +24,16 @@ Binding<T> settingsBinding(AppModel& model, T DeciderSettings::*field) {
             }};
 }
 
+// Where a control's value lives: a settings field, or any other binding as it is.
+template <typename T>
+Binding<T> bindingOf(AppModel&, Binding<T> binding) {
+    return binding;
+}
+template <typename T>
+Binding<T> bindingOf(AppModel& model, T DeciderSettings::*field) {
+    return settingsBinding(model, field);
+}
+
 // An integer binding for a control that works in doubles (a stepper); written values are rounded.
 inline Binding<double> doubleBinding(Binding<int> binding) {
     return {[get = binding.get] { return static_cast<double>(get()); },

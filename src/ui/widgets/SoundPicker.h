@@ -24,7 +24,7 @@ class SoundListModel;
 //   auto* picker = new SoundPicker(L("音"),
 //       SoundPicker::optionalBinding(settingsBinding(model, &DeciderSettings::englishSound)),
 //       false, SoundListModel::shared(model));
-//   picker->refresh();   // from the tab's refresh(); never writes
+//   picker->refresh();   // at each refresh (BoundControls does it); never writes
 // An id no entry stands for leaves the pop-up without a visible choice. Long names are elided.
 class SoundPicker final : public QWidget {
     Q_OBJECT

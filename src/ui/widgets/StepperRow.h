@@ -17,7 +17,7 @@ namespace tappino {
 // doubleBinding():
 //   auto* row = new StepperRow(L("高さ"), -12, 12, 1, doubleBinding(pitchBinding),
 //                              [](double v) { return qs(semitoneOffsetDisplayName(int(v))); });
-//   row->refresh();   // from the tab's refresh(); never writes
+//   row->refresh();   // at each refresh (BoundControls does it); never writes
 class StepperRow final : public QWidget {
     Q_OBJECT
 

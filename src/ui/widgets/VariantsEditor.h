@@ -27,7 +27,7 @@ class SoundPicker;
 //       settingsBinding(model, &DeciderSettings::englishRotation),
 //       [&model] { return std::optional(model.settings().englishSound); },
 //       [&model]() -> const auto& { return model.customSounds(); }});
-//   variants->refresh();   // from the tab's refresh(); never writes
+//   variants->refresh();   // at each refresh (BoundControls does it); never writes
 class VariantsEditor final : public QGroupBox {
     Q_OBJECT
 

@@ -12,7 +12,7 @@ namespace tappino {
 // A title and a continuous volume slider over 0 to 1. Every value of a drag is written through the
 // binding, so each passes the model's change handler:
 //   auto* volume = new VolumeRow(L("音量"), settingsBinding(model, &DeciderSettings::englishVolume));
-//   volume->refresh();   // from the tab's refresh(); never writes
+//   volume->refresh();   // at each refresh (BoundControls does it); never writes
 class VolumeRow final : public QWidget {
     Q_OBJECT
 
