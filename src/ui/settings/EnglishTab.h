@@ -7,13 +7,8 @@
 namespace tappino {
 
 class AppModel;
-class ChoiceBox;
+class BoundControls;
 class FormSection;
-class PreviewButton;
-class SoundPicker;
-class Toggle;
-class VariantsEditor;
-class VolumeRow;
 struct TabContext;
 
 // How keys sound in English input: whether at all, the sound, its volume and variants, the accent
@@ -36,24 +31,7 @@ class EnglishTab final : public QWidget {
     FormSection* makeNoticeSection();
 
     AppModel& m_model;
-    Toggle* m_enabled;
-    FormSection* m_soundSection;
-    SoundPicker* m_sound;
-    VolumeRow* m_volume;
-    PreviewButton* m_preview;
-    VariantsEditor* m_variants;
-    FormSection* m_accentSection;
-    Toggle* m_accentOnSwitch;
-    QWidget* m_accentGroup;
-    SoundPicker* m_accentSound;
-    PreviewButton* m_accentPreview;
-    QWidget* m_noticeGroup;
-    Toggle* m_quietAfterSwitchKey;
-    Toggle* m_quietAfterShiftLetter;
-    ChoiceBox* m_noticeOutput;
-    QWidget* m_lightGroup;
-    Toggle* m_lightMenuBar;
-    Toggle* m_lightScreenEdge;
+    BoundControls* m_bound;
 };
 
 }  // namespace tappino

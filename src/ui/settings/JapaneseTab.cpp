@@ -4,17 +4,15 @@
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/settings/TabContext.h"
-#include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
 #include "ui/widgets/LabeledRow.h"
 #include "ui/widgets/PreviewButton.h"
 #include "ui/widgets/SettingsBinding.h"
 #include "ui/widgets/SoundListModel.h"
-#include "ui/widgets/SoundPicker.h"
 #include "ui/widgets/TextStyles.h"
 #include "ui/widgets/VariantsEditor.h"
-#include "ui/widgets/VolumeRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,48 +22,51 @@
 
 namespace tappino {
 
-JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent) : QWidget(parent), m_model(context.model) {
+namespace {
+
+bool japaneseSounds(const DeciderSettings& settings) {
+    return settings.japaneseSound.has_value();
+}
+
+}  // namespace
+
+JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent)
+    : QWidget(parent),
+      m_model(context.model),
+      m_bound(new BoundControls(m_model, this)),
+      m_sameSoundWarning(makeLabel(L("英字と同じ音です。聞き分けられません"), {TextStyle::red})) {
+    auto* page = new FormPage;
+    FormSection* section = page->addSection(L("日本語の音"));
+    section->addWidget(m_bound->sound("japaneseSound", L("音"), &DeciderSettings::japaneseSound));
+    auto* soundGroup = new QWidget;
+    soundGroup->setObjectName(QStringLiteral("japaneseSoundGroup"));
+    m_bound->enableWhen(soundGroup, japaneseSounds);
+    auto* group = new QVBoxLayout(soundGroup);
+    group->setContentsMargins(0, 0, 0, 0);
+    group->addWidget(m_bound->volume("japaneseVolume", L("音量"), &DeciderSettings::japaneseVolume));
+    group->addWidget(new LabeledRow(
+        L("鳴らし方"),
+        m_bound->choice("japanesePlayMode", ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
+                        &DeciderSettings::japanesePlayMode)));
+    section->addWidget(soundGroup);
+    auto* previewRow = new QHBoxLayout;
+    previewRow->addStretch(1);
+    previewRow->addWidget(m_bound->preview("japanesePreview", [](const DeciderSettings& s) {
+        return PreviewButton::Sound{s.japaneseSound, s.japaneseVolume, s.japanesePitch};
+    }));
+    section->rows()->addLayout(previewRow);
+    auto mainSound = [this] { return m_model.settings().japaneseSound; };
     auto customSounds = [this]() -> const auto& {
         return m_model.customSounds();
     };
-    m_sound = new SoundPicker(L("音"), settingsBinding(m_model, &DeciderSettings::japaneseSound), true,
-                              SoundListModel::shared(m_model));
-    m_soundGroup = new QWidget;
-    m_volume = new VolumeRow(L("音量"), settingsBinding(m_model, &DeciderSettings::japaneseVolume));
-    m_playMode = new ChoiceBox(ChoiceBox::entries(playModeAllCases(), playModeDisplayName),
-                               enumBinding(settingsBinding(m_model, &DeciderSettings::japanesePlayMode)));
-    m_preview = new PreviewButton(m_model, [this] {
-        const DeciderSettings& s = m_model.settings();
-        return PreviewButton::Sound{s.japaneseSound, s.japaneseVolume, s.japanesePitch};
-    });
-    auto mainSound = [this] { return m_model.settings().japaneseSound; };
-    m_variants = new VariantsEditor({settingsBinding(m_model, &DeciderSettings::japaneseVariants),
-                                     settingsBinding(m_model, &DeciderSettings::japaneseRotation), mainSound,
-                                     customSounds, &SoundListModel::shared(m_model)});
-    m_sameSoundWarning = makeLabel(L("英字と同じ音です。聞き分けられません"), {TextStyle::red});
-
-    auto* page = new FormPage;
-    FormSection* section = page->addSection(L("日本語の音"));
-    section->addWidget(m_sound);
-    auto* group = new QVBoxLayout(m_soundGroup);
-    group->setContentsMargins(0, 0, 0, 0);
-    group->addWidget(m_volume);
-    group->addWidget(new LabeledRow(L("鳴らし方"), m_playMode));
-    section->addWidget(m_soundGroup);
-    auto* previewRow = new QHBoxLayout;
-    previewRow->addStretch(1);
-    previewRow->addWidget(m_preview);
-    section->rows()->addLayout(previewRow);
-    page->addWidget(m_variants);
-    page->addWidget(m_sameSoundWarning);
-
-    m_sound->setObjectName(QStringLiteral("japaneseSound"));
-    m_soundGroup->setObjectName(QStringLiteral("japaneseSoundGroup"));
-    m_volume->setObjectName(QStringLiteral("japaneseVolume"));
-    m_playMode->setObjectName(QStringLiteral("japanesePlayMode"));
-    m_preview->setObjectName(QStringLiteral("japanesePreview"));
-    m_variants->setObjectName(QStringLiteral("japaneseVariants"));
+    page->addWidget(m_bound->enableWhen(
+        m_bound->adopt("japaneseVariants",
+                       new VariantsEditor({settingsBinding(m_model, &DeciderSettings::japaneseVariants),
+                                           settingsBinding(m_model, &DeciderSettings::japaneseRotation),
+                                           mainSound, customSounds, &SoundListModel::shared(m_model)})),
+        japaneseSounds));
     m_sameSoundWarning->setObjectName(QStringLiteral("sameSoundWarning"));
+    page->addWidget(m_sameSoundWarning);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,16 +78,8 @@ JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent) : QWidget(parent)
 }
 
 void JapaneseTab::refresh() {
-    const DeciderSettings& settings = m_model.settings();
-    const bool sounding = settings.japaneseSound.has_value();
-    m_sound->refresh();
-    m_soundGroup->setEnabled(sounding);
-    m_volume->refresh();
-    m_playMode->refresh();
-    m_preview->refresh();
-    m_variants->setEnabled(sounding);
-    m_variants->refresh();
-    const std::vector<SettingsWarning> warnings = settings.warnings();
+    m_bound->refresh();
+    const std::vector<SettingsWarning> warnings = m_model.settings().warnings();
     m_sameSoundWarning->setVisible(
         std::find(warnings.begin(), warnings.end(), SettingsWarning::sameSoundForEnglishAndJapanese) !=
         warnings.end());

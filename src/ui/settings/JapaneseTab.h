@@ -7,11 +7,7 @@ class QLabel;
 namespace tappino {
 
 class AppModel;
-class ChoiceBox;
-class PreviewButton;
-class SoundPicker;
-class VariantsEditor;
-class VolumeRow;
+class BoundControls;
 struct TabContext;
 
 // How keys sound in Japanese input: its sound (silent by default), volume, play mode and variants, with
@@ -26,12 +22,7 @@ class JapaneseTab final : public QWidget {
 
   private:
     AppModel& m_model;
-    SoundPicker* m_sound;
-    QWidget* m_soundGroup;
-    VolumeRow* m_volume;
-    ChoiceBox* m_playMode;
-    PreviewButton* m_preview;
-    VariantsEditor* m_variants;
+    BoundControls* m_bound;
     QLabel* m_sameSoundWarning;
 };
 
