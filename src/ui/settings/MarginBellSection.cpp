@@ -3,16 +3,15 @@
 #include "app/labels/Localized.h"
 #include "app/labels/SpecialKeysLabels.h"
 #include "app/model/AppModel.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/FormSection.h"
 #include "ui/widgets/PreviewButton.h"
 #include "ui/widgets/SettingsBinding.h"
 #include "ui/widgets/StepperRow.h"
 #include "ui/widgets/TextStyles.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,44 +29,36 @@ QString countText(double count) {
 
 }  // namespace
 
-MarginBellSection::MarginBellSection(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+MarginBellSection::MarginBellSection(AppModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_bound(new BoundControls(model, this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* section = new FormSection(L("マージンベル"), this);
     outer->addWidget(section);
     setAccessibleName(section->title());
 
-    m_isOn = new QCheckBox(L("マージンベルを鳴らす"), section);
-    m_isOn->setObjectName(QStringLiteral("bellOn"));
-    m_isOn->setAccessibleName(m_isOn->text());
-    section->addWidget(m_isOn);
-    connect(m_isOn, &QCheckBox::toggled, this, [this](bool on) {
-        isOnBinding().set(on);
-        refresh();
-    });
+    section->addWidget(m_bound->toggle("bellOn", L("マージンベルを鳴らす"), isOnBinding()));
 
     constexpr MarginBell::Range range = MarginBell::afterCharactersRange;
-    m_count = new StepperRow(L("鳴らす文字数"), range.lowerBound, range.upperBound, 1,
-                             doubleBinding(countBinding()), countText, section);
-    m_count->setObjectName(QStringLiteral("bellCount"));
-    QLabel* value = m_count->valueLabel();
+    StepperRow* count =
+        m_bound->enableWhen(m_bound->stepper("bellCount", L("鳴らす文字数"), range.lowerBound,
+                                             range.upperBound, 1, countBinding(), countText),
+                            [](const DeciderSettings& settings) { return settings.marginBell.has_value(); });
+    QLabel* value = count->valueLabel();
     applyTextStyle(value, TextStyle::secondary);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(countText(range.upperBound)));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    section->addWidget(m_count);
+    section->addWidget(count);
 
-    m_preview = new PreviewButton(
-        model,
-        [&model] {
-            const DeciderSettings& settings = model.settings();
+    auto* previewRow = new QHBoxLayout;
+    previewRow->addStretch(1);
+    previewRow->addWidget(m_bound->preview(
+        "bellPreview",
+        [](const DeciderSettings& settings) {
             const std::string sound = settings.marginBell ? settings.marginBell->sound : bellSound;
             return PreviewButton::Sound{sound, settings.englishVolume, 0};
         },
-        section);
-    m_preview->setObjectName(QStringLiteral("bellPreview"));
-    auto* previewRow = new QHBoxLayout;
-    previewRow->addStretch(1);
-    previewRow->addWidget(m_preview);
+        section));
     section->rows()->addLayout(previewRow);
 
     section->addFooter(
@@ -77,14 +68,7 @@ MarginBellSection::MarginBellSection(AppModel& model, QWidget* parent) : QWidget
 }
 
 void MarginBellSection::refresh() {
-    const bool on = m_model.settings().marginBell.has_value();
-    {
-        const QSignalBlocker blocker(m_isOn);
-        m_isOn->setChecked(on);
-    }
-    m_count->refresh();
-    m_count->setEnabled(on);
-    m_preview->refresh();
+    m_bound->refresh();
 }
 
 Binding<bool> MarginBellSection::isOnBinding() {

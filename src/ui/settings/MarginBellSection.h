@@ -5,13 +5,10 @@
 
 #include <QWidget>
 
-class QCheckBox;
-
 namespace tappino {
 
 class AppModel;
-class PreviewButton;
-class StepperRow;
+class BoundControls;
 
 // "マージンベル": on or off, after how many sounding character keys on a line it rings, and its preview.
 // While the bell is off the section remembers the last count, so switching it on again restores it.
@@ -30,9 +27,7 @@ class MarginBellSection final : public QWidget {
   private:
     AppModel& m_model;
     int m_lastCount = MarginBell::defaultAfterCharacters;
-    QCheckBox* m_isOn;
-    StepperRow* m_count;
-    PreviewButton* m_preview;
+    BoundControls* m_bound;
 };
 
 }  // namespace tappino

@@ -4,17 +4,13 @@
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/settings/PitchScaleSection.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/LabeledRow.h"
 #include "ui/widgets/PreviewButton.h"
 #include "ui/widgets/SettingsBinding.h"
-#include "ui/widgets/SoundListModel.h"
-#include "ui/widgets/SoundPicker.h"
-#include "ui/widgets/StepperRow.h"
-#include "ui/widgets/VolumeRow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,68 +26,54 @@ constexpr std::array<KeyScope, 3> scopeOrder{KeyScope::both, KeyScope::englishOn
 }  // namespace
 
 SpecialKeyRow::SpecialKeyRow(AppModel& model, SpecialKey key, QWidget* parent)
-    : QGroupBox(QString::fromStdString(specialKeyDisplayName(key)), parent), m_model(model), m_key(key) {
+    : QGroupBox(QString::fromStdString(specialKeyDisplayName(key)), parent),
+      m_model(model),
+      m_key(key),
+      m_bound(new BoundControls(model, this)) {
     setAccessibleName(title());
     setObjectName(QString::fromLatin1(specialKeyRawValue(key)));
     auto* rows = new QVBoxLayout(this);
 
-    m_sound = new SoundPicker(L("音"), soundBinding(), true, SoundListModel::shared(model), this);
-    m_sound->setObjectName(QStringLiteral("sound"));
+    SoundPicker* sound = m_bound->sound("sound", L("音"), soundBinding());
     // Seven pop-ups of every sound: sized to a name's length, not to all their names, the tab opens in
     // half the time.
-    m_sound->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_sound->comboBox()->setMinimumContentsLength(14);
-    rows->addWidget(m_sound);
+    sound->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    sound->comboBox()->setMinimumContentsLength(14);
+    rows->addWidget(sound);
 
-    m_entryControls = new QWidget(this);
-    m_entryControls->setObjectName(QStringLiteral("entryControls"));
-    auto* entryRows = new QVBoxLayout(m_entryControls);
+    auto* entryControls = new QWidget(this);
+    entryControls->setObjectName(QStringLiteral("entryControls"));
+    m_bound->enableWhen(
+        entryControls, [key](const DeciderSettings& settings) { return settings.specialKeys.contains(key); });
+    auto* entryRows = new QVBoxLayout(entryControls);
     entryRows->setContentsMargins(0, 0, 0, 0);
-    m_volume = new VolumeRow(L("音量"), volumeBinding(), m_entryControls);
-    m_volume->setObjectName(QStringLiteral("volume"));
-    entryRows->addWidget(m_volume);
-    m_scope = new QComboBox;
-    m_scope->setObjectName(QStringLiteral("scope"));
-    for (KeyScope scope : scopeOrder)
-        m_scope->addItem(QString::fromStdString(keyScopeDisplayName(scope)), static_cast<int>(scope));
-    entryRows->addWidget(new LabeledRow(L("鳴らす場面"), m_scope, m_entryControls));
-    connect(m_scope, &QComboBox::activated, this, [this](int index) {
-        scopeBinding().set(static_cast<KeyScope>(m_scope->itemData(index).toInt()));
-        refresh();
-    });
-    m_pitch = makeSemitoneStepper(L("高さ"), pitchBinding(), m_entryControls);
-    m_pitch->setObjectName(QStringLiteral("pitch"));
-    entryRows->addWidget(m_pitch);
-    rows->addWidget(m_entryControls);
+    entryRows->addWidget(m_bound->volume("volume", L("音量"), volumeBinding()));
+    std::vector<KeyScope> scopes(scopeOrder.begin(), scopeOrder.end());
+    entryRows->addWidget(new LabeledRow(
+        L("鳴らす場面"),
+        m_bound->choice("scope", ChoiceBox::entries(scopes, keyScopeDisplayName), scopeBinding()),
+        entryControls));
+    entryRows->addWidget(
+        m_bound->adopt("pitch", makeSemitoneStepper(L("高さ"), pitchBinding(), entryControls)));
+    rows->addWidget(entryControls);
 
-    m_preview = new PreviewButton(
-        model,
+    auto* previewRow = new QHBoxLayout;
+    previewRow->addStretch(1);
+    previewRow->addWidget(m_bound->preview(
+        "preview",
         [this] {
             const std::optional<SpecialKeySound> current = entry();
             if (!current)
                 return PreviewButton::Sound{std::nullopt, 0, 0};
             return PreviewButton::Sound{current->sound, current->volume, current->pitch};
         },
-        this);
-    m_preview->setObjectName(QStringLiteral("preview"));
-    auto* previewRow = new QHBoxLayout;
-    previewRow->addStretch(1);
-    previewRow->addWidget(m_preview);
+        this));
     rows->addLayout(previewRow);
     refresh();
 }
 
 void SpecialKeyRow::refresh() {
-    const std::optional<SpecialKeySound> current = entry();
-    m_sound->refresh();
-    m_volume->refresh();
-    {
-        const QSignalBlocker blocker(m_scope);
-        m_scope->setCurrentIndex(m_scope->findData(static_cast<int>(scopeBinding().get())));
-    }
-    m_pitch->refresh();
-    m_entryControls->setEnabled(current.has_value());
-    m_preview->refresh();
+    m_bound->refresh();
 }
 
 std::optional<SpecialKeySound> SpecialKeyRow::entry() const {

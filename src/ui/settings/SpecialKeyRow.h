@@ -11,15 +11,10 @@
 #include <optional>
 #include <string>
 
-class QComboBox;
-
 namespace tappino {
 
 class AppModel;
-class PreviewButton;
-class SoundPicker;
-class StepperRow;
-class VolumeRow;
+class BoundControls;
 
 // One special key: its sound or "無音", and while it has a sound its volume, the input mode it sounds
 // in and its pitch. "無音" removes the key's entry, so a later sound starts again from the defaults.
@@ -45,12 +40,7 @@ class SpecialKeyRow final : public QGroupBox {
 
     AppModel& m_model;
     SpecialKey m_key;
-    SoundPicker* m_sound;
-    QWidget* m_entryControls;
-    VolumeRow* m_volume;
-    QComboBox* m_scope;
-    StepperRow* m_pitch;
-    PreviewButton* m_preview;
+    BoundControls* m_bound;
 };
 
 }  // namespace tappino

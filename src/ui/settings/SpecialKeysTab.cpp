@@ -5,6 +5,7 @@
 #include "ui/settings/MarginBellSection.h"
 #include "ui/settings/SpecialKeyRow.h"
 #include "ui/settings/TabContext.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
 
@@ -15,7 +16,7 @@
 namespace tappino {
 
 SpecialKeysTab::SpecialKeysTab(TabContext& context, QWidget* parent)
-    : QWidget(parent), m_model(context.model) {
+    : QWidget(parent), m_model(context.model), m_bound(new BoundControls(m_model, this)) {
     auto* page = new FormPage(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -25,14 +26,13 @@ SpecialKeysTab::SpecialKeysTab(TabContext& context, QWidget* parent)
     const auto addKeys = [&](const QString& header, std::initializer_list<SpecialKey> keys) {
         FormSection* section = page->addSection(header);
         for (SpecialKey key : keys) {
-            auto* row = new SpecialKeyRow(m_model, key, section);
-            section->addWidget(row);
-            m_rows.push_back(row);
+            m_rows.push_back(m_bound->adopt(new SpecialKeyRow(m_model, key, section)));
+            section->addWidget(m_rows.back());
         }
     };
     addKeys(L("特別キーの音"), {SpecialKey::returnKey, SpecialKey::delete_, SpecialKey::space});
     addKeys(L("ほかの特別キー"), {SpecialKey::tab, SpecialKey::escape, SpecialKey::eisu, SpecialKey::kana});
-    m_marginBell = new MarginBellSection(m_model);
+    m_marginBell = m_bound->adopt(new MarginBellSection(m_model));
     page->addWidget(m_marginBell);
 
     connect(&m_model, &AppModel::settingsChanged, this, &SpecialKeysTab::refresh);
@@ -40,9 +40,7 @@ SpecialKeysTab::SpecialKeysTab(TabContext& context, QWidget* parent)
 }
 
 void SpecialKeysTab::refresh() {
-    for (SpecialKeyRow* row : m_rows)
-        row->refresh();
-    m_marginBell->refresh();
+    m_bound->refresh();
 }
 
 }  // namespace tappino

@@ -7,6 +7,7 @@
 namespace tappino {
 
 class AppModel;
+class BoundControls;
 class MarginBellSection;
 class SpecialKeyRow;
 struct TabContext;
@@ -24,6 +25,7 @@ class SpecialKeysTab final : public QWidget {
 
   private:
     AppModel& m_model;
+    BoundControls* m_bound;
     std::vector<SpecialKeyRow*> m_rows;
     MarginBellSection* m_marginBell;
 };
