@@ -6,19 +6,17 @@
 #include "app/model/AppModelPlayer.h"
 #include "core/Playback.h"
 #include "core/ScaleEngine.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/FormSection.h"
 #include "ui/widgets/LabeledRow.h"
 #include "ui/widgets/SettingsBinding.h"
 #include "ui/widgets/StepperRow.h"
 #include "ui/widgets/TextStyles.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,14 +27,6 @@ namespace {
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-template <typename Enum>
-std::vector<std::pair<QString, int>> enumItems(const std::vector<Enum>& cases, std::string (*name)(Enum)) {
-    std::vector<std::pair<QString, int>> items;
-    for (Enum value : cases)
-        items.emplace_back(qs(name(value)), static_cast<int>(value));
-    return items;
 }
 
 std::vector<std::pair<QString, int>> rangeItems(int from, int to, std::string (*name)(int)) {
@@ -63,57 +53,49 @@ StepperRow* makeSemitoneStepper(const QString& title, Binding<int> pitch, QWidge
     return row;
 }
 
+template <typename T>
+Binding<T> PitchScaleSection::scaleField(T ScaleSettings::*field) const {
+    return {[scale = m_fields.scale, field] { return scale.get().*field; },
+            [scale = m_fields.scale, field](const T& value) {
+                ScaleSettings changed = scale.get();
+                changed.*field = value;
+                scale.set(changed);
+            }};
+}
+
 PitchScaleSection::PitchScaleSection(AppModel& model, const QString& title, Fields fields, QWidget* parent)
-    : QWidget(parent), m_model(model), m_fields(std::move(fields)) {
+    : QWidget(parent), m_model(model), m_fields(std::move(fields)), m_bound(new BoundControls(model, this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* section = new FormSection(title, this);
     outer->addWidget(section);
     setAccessibleName(title);
 
-    m_pitch = makeSemitoneStepper(L("高さ"), m_fields.pitch, section);
-    m_pitch->setObjectName(QStringLiteral("pitch"));
-    section->addWidget(m_pitch);
-
-    m_enabled = new QCheckBox(L("音階モード"), section);
-    m_enabled->setObjectName(QStringLiteral("scaleEnabled"));
-    m_enabled->setAccessibleName(m_enabled->text());
-    section->addWidget(m_enabled);
-    connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
-        ScaleSettings scale = m_fields.scale.get();
-        scale.enabled = on;
-        m_fields.scale.set(scale);
-        refresh();
-    });
+    section->addWidget(m_bound->adopt("pitch", makeSemitoneStepper(L("高さ"), m_fields.pitch, section)));
+    section->addWidget(m_bound->toggle("scaleEnabled", L("音階モード"), scaleField(&ScaleSettings::enabled)));
 
     m_scaleRows = new QWidget(section);
     auto* rows = new QVBoxLayout(m_scaleRows);
     rows->setContentsMargins(0, 0, 0, 0);
     section->addWidget(m_scaleRows);
-    addPicker(
-        m_scaleRows, L("音階"), QStringLiteral("scaleKind"),
-        enumItems(scaleKindAllCases(), scaleKindDisplayName),
-        [](const ScaleSettings& s) { return static_cast<int>(s.kind); },
-        [](ScaleSettings& s, int v) { s.kind = static_cast<ScaleKind>(v); });
-    addPicker(
-        m_scaleRows, L("主音"), QStringLiteral("tonic"),
-        rangeItems(ScaleSettings::tonicMin, ScaleSettings::tonicMax, tonicDisplayName),
-        [](const ScaleSettings& s) { return s.tonic; }, [](ScaleSettings& s, int v) { s.tonic = v; });
-    addPicker(
-        m_scaleRows, L("音域"), QStringLiteral("octaves"),
-        rangeItems(ScaleSettings::octavesMin, ScaleSettings::octavesMax, octaveRangeDisplayName),
-        [](const ScaleSettings& s) { return s.octaves; }, [](ScaleSettings& s, int v) { s.octaves = v; });
-    addPicker(
-        m_scaleRows, L("進み方"), QStringLiteral("motion"),
-        enumItems(scaleMotionAllCases(), scaleMotionDisplayName),
-        [](const ScaleSettings& s) { return static_cast<int>(s.motion); },
-        [](ScaleSettings& s, int v) { s.motion = static_cast<ScaleMotion>(v); });
+    const auto addPicker = [&](const QString& label, const char* name, const ChoiceBox::Entries& entries,
+                               Binding<int> value) {
+        rows->addWidget(new LabeledRow(label, m_bound->choice(name, entries, std::move(value)), m_scaleRows));
+    };
+    addPicker(L("音階"), "scaleKind", ChoiceBox::entries(scaleKindAllCases(), scaleKindDisplayName),
+              enumBinding(scaleField(&ScaleSettings::kind)));
+    addPicker(L("主音"), "tonic",
+              rangeItems(ScaleSettings::tonicMin, ScaleSettings::tonicMax, tonicDisplayName),
+              scaleField(&ScaleSettings::tonic));
+    addPicker(L("音域"), "octaves",
+              rangeItems(ScaleSettings::octavesMin, ScaleSettings::octavesMax, octaveRangeDisplayName),
+              scaleField(&ScaleSettings::octaves));
+    addPicker(L("進み方"), "motion", ChoiceBox::entries(scaleMotionAllCases(), scaleMotionDisplayName),
+              enumBinding(scaleField(&ScaleSettings::motion)));
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    m_preview = new QPushButton(L("試聴"), m_scaleRows);
-    m_preview->setObjectName(QStringLiteral("scalePreview"));
-    m_preview->setAccessibleName(m_preview->text());
+    m_preview = makeButton(L("試聴"), QStringLiteral("scalePreview"), m_scaleRows);
     buttonRow->addWidget(m_preview);
     rows->addLayout(buttonRow);
     connect(m_preview, &QPushButton::clicked, this, &PitchScaleSection::startPreview);
@@ -126,43 +108,15 @@ PitchScaleSection::~PitchScaleSection() {
     cancelPreview();
 }
 
-void PitchScaleSection::addPicker(QWidget* parent, const QString& title, const QString& objectName,
-                                  const std::vector<std::pair<QString, int>>& items,
-                                  std::function<int(const ScaleSettings&)> get,
-                                  std::function<void(ScaleSettings&, int)> set) {
-    auto* combo = new QComboBox;
-    combo->setObjectName(objectName);
-    for (const auto& [text, value] : items)
-        combo->addItem(text, value);
-    parent->layout()->addWidget(new LabeledRow(title, combo, parent));
-    const std::size_t at = m_pickers.size();
-    m_pickers.push_back({combo, std::move(get), std::move(set)});
-    connect(combo, &QComboBox::activated, this, [this, at](int index) {
-        const ScalePicker& picker = m_pickers[at];
-        ScaleSettings scale = m_fields.scale.get();
-        picker.set(scale, picker.combo->itemData(index).toInt());
-        m_fields.scale.set(scale);
-        refresh();
-    });
-}
-
 void PitchScaleSection::refresh() {
-    const ScaleSettings scale = m_fields.scale.get();
-    m_pitch->refresh();
-    {
-        const QSignalBlocker blocker(m_enabled);
-        m_enabled->setChecked(scale.enabled);
-    }
-    for (const ScalePicker& picker : m_pickers) {
-        const QSignalBlocker blocker(picker.combo);
-        picker.combo->setCurrentIndex(picker.combo->findData(picker.get(scale)));
-    }
-    m_scaleRows->setVisible(scale.enabled);
+    m_bound->refresh();
+    const bool enabled = m_fields.scale.get().enabled;
+    m_scaleRows->setVisible(enabled);
     m_preview->setEnabled(m_fields.sound().has_value());
     // Turning the scale off, here or from anywhere else, stops the preview; turning it on does nothing.
-    if (m_wasEnabled && !scale.enabled)
+    if (m_wasEnabled && !enabled)
         cancelPreview();
-    m_wasEnabled = scale.enabled;
+    m_wasEnabled = enabled;
 }
 
 void PitchScaleSection::startPreview() {

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
 class QPushButton;
 
 namespace tappino {
 
 class AppModel;
+class BoundControls;
 class StepperRow;
 
 // "高さ" with its value as "−12 半音", stepping by one semitone within -12...12; the value keeps the
@@ -52,24 +51,15 @@ class PitchScaleSection final : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // A pop-up over one field of the scale; items carry the field's value.
-    struct ScalePicker {
-        QComboBox* combo;
-        std::function<int(const ScaleSettings&)> get;
-        std::function<void(ScaleSettings&, int)> set;
-    };
-    void addPicker(QWidget* parent, const QString& title, const QString& objectName,
-                   const std::vector<std::pair<QString, int>>& items,
-                   std::function<int(const ScaleSettings&)> get,
-                   std::function<void(ScaleSettings&, int)> set);
+    // One field of the scale, written back as the whole scale.
+    template <typename T>
+    Binding<T> scaleField(T ScaleSettings::*field) const;
     void playNote(std::vector<int> notes, std::size_t index, int base, std::string sound, double volume);
 
     AppModel& m_model;
     Fields m_fields;
-    StepperRow* m_pitch;
-    QCheckBox* m_enabled;
+    BoundControls* m_bound;
     QWidget* m_scaleRows;
-    std::vector<ScalePicker> m_pickers;
     QPushButton* m_preview;
     bool m_wasEnabled = false;
     Scheduler::Token m_previewTask = 0;

@@ -4,14 +4,13 @@
 #include "app/model/AppModel.h"
 #include "ui/settings/PitchScaleSection.h"
 #include "ui/settings/TabContext.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
 #include "ui/widgets/SettingsBinding.h"
 #include "ui/widgets/TextStyles.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,35 +29,34 @@ PitchScaleSection::Fields modeFields(AppModel& model, int DeciderSettings::*pitc
 
 }  // namespace
 
-PitchScaleTab::PitchScaleTab(TabContext& context, QWidget* parent) : QWidget(parent), m_model(context.model) {
+PitchScaleTab::PitchScaleTab(TabContext& context, QWidget* parent)
+    : QWidget(parent), m_model(context.model), m_bound(new BoundControls(m_model, this)) {
     auto* page = new FormPage(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
     FormSection* wobble = page->addSection(L("高さと音階"));
-    m_jitter = new QCheckBox(L("打鍵ごとに高さを少し揺らす"), wobble);
-    m_jitter->setObjectName(QStringLiteral("pitchJitter"));
-    m_jitter->setAccessibleName(m_jitter->text());
-    wobble->addWidget(m_jitter);
-    const Binding<bool> jitter = settingsBinding(m_model, &DeciderSettings::pitchJitter);
-    connect(m_jitter, &QCheckBox::toggled, this, [jitter](bool on) { jitter.set(on); });
+    wobble->addWidget(
+        m_bound->toggle("pitchJitter", L("打鍵ごとに高さを少し揺らす"), &DeciderSettings::pitchJitter));
 
     AppModel& model = m_model;
-    m_english = new PitchScaleSection(
-        model, L("英字"),
-        modeFields(
-            model, &DeciderSettings::englishPitch, &DeciderSettings::englishScale,
-            [&model]() -> std::optional<std::string> { return model.settings().englishSound; },
-            &DeciderSettings::englishVolume));
-    m_english->setObjectName(QStringLiteral("englishSection"));
+    m_english = m_bound->adopt(
+        "englishSection",
+        new PitchScaleSection(
+            model, L("英字"),
+            modeFields(
+                model, &DeciderSettings::englishPitch, &DeciderSettings::englishScale,
+                [&model]() -> std::optional<std::string> { return model.settings().englishSound; },
+                &DeciderSettings::englishVolume)));
     page->addWidget(m_english);
-    m_japanese = new PitchScaleSection(
-        model, L("日本語"),
-        modeFields(
-            model, &DeciderSettings::japanesePitch, &DeciderSettings::japaneseScale,
-            [&model] { return model.settings().japaneseSound; }, &DeciderSettings::japaneseVolume));
-    m_japanese->setObjectName(QStringLiteral("japaneseSection"));
+    m_japanese = m_bound->adopt(
+        "japaneseSection",
+        new PitchScaleSection(
+            model, L("日本語"),
+            modeFields(
+                model, &DeciderSettings::japanesePitch, &DeciderSettings::japaneseScale,
+                [&model] { return model.settings().japaneseSound; }, &DeciderSettings::japaneseVolume)));
     page->addWidget(m_japanese);
 
     m_sameScale = makeLabel(L("英字と日本語が同じ音階です。聞き分けられません"), {TextStyle::red});
@@ -72,14 +70,8 @@ PitchScaleTab::PitchScaleTab(TabContext& context, QWidget* parent) : QWidget(par
 }
 
 void PitchScaleTab::refresh() {
-    const DeciderSettings& settings = m_model.settings();
-    {
-        const QSignalBlocker blocker(m_jitter);
-        m_jitter->setChecked(settings.pitchJitter);
-    }
-    m_english->refresh();
-    m_japanese->refresh();
-    const std::vector<SettingsWarning> warnings = settings.warnings();
+    m_bound->refresh();
+    const std::vector<SettingsWarning> warnings = m_model.settings().warnings();
     m_sameScale->setVisible(std::find(warnings.begin(), warnings.end(),
                                       SettingsWarning::sameScaleForEnglishAndJapanese) != warnings.end());
 }

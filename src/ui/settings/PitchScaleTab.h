@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QLabel;
 
 namespace tappino {
 
 class AppModel;
+class BoundControls;
 class PitchScaleSection;
 struct TabContext;
 
@@ -25,7 +25,7 @@ class PitchScaleTab final : public QWidget {
 
   private:
     AppModel& m_model;
-    QCheckBox* m_jitter;
+    BoundControls* m_bound;
     PitchScaleSection* m_english;
     PitchScaleSection* m_japanese;
     QLabel* m_sameScale;
