@@ -4,9 +4,9 @@
 #include "app/labels/Localized.h"
 #include "app/labels/SoundsTabLabels.h"
 #include "app/model/AppModel.h"
+#include "ui/widgets/BoundControls.h"
 #include "ui/widgets/NameField.h"
 #include "ui/widgets/PreviewButton.h"
-#include "ui/widgets/StepperRow.h"
 #include "ui/widgets/TextStyles.h"
 
 #include <QHBoxLayout>
@@ -33,10 +33,11 @@ int sliderValue(double gain) {
 CustomSoundRow::CustomSoundRow(AppModel& model, QWidget* parent)
     : QWidget(parent),
       m_model(model),
+      m_bound(new BoundControls(model, this)),
       m_name(new NameField(this)),
       m_duration(makeLabel(QString(), {TextStyle::secondary}, this)),
-      m_preview(new PreviewButton(
-          model,
+      m_preview(m_bound->preview(
+          "previewSound",
           [this] {
               if (!m_sound)
                   return PreviewButton::Sound{};
@@ -51,7 +52,6 @@ CustomSoundRow::CustomSoundRow(AppModel& model, QWidget* parent)
     m_name->setObjectName(QStringLiteral("soundName"));
     m_duration->setObjectName(QStringLiteral("duration"));
     m_duration->setWordWrap(false);
-    m_preview->setObjectName(QStringLiteral("previewSound"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
@@ -79,20 +79,18 @@ CustomSoundRow::CustomSoundRow(AppModel& model, QWidget* parent)
     second->addWidget(m_gainText);
     column->addLayout(second);
 
-    m_pitch = new StepperRow(
-        L("高さ"), -12, 12, 1,
-        {[this] { return m_sound ? static_cast<double>(m_sound->pitch()) : 0.0; },
-         [this](const double& value) {
-             if (m_sound)
-                 m_model.setCustomSoundPitch(m_sound->id(), static_cast<int>(std::lround(value)));
-         }},
+    StepperRow* pitch = m_bound->stepper(
+        "pitchStepper", L("高さ"), -12, 12, 1,
+        Binding<int>{[this] { return m_sound ? m_sound->pitch() : 0; },
+                     [this](const int& value) {
+                         if (m_sound)
+                             m_model.setCustomSoundPitch(m_sound->id(), value);
+                     }},
         [](double value) {
             return QString::fromStdString(semitoneOffsetDisplayName(static_cast<int>(value)));
-        },
-        this);
-    m_pitch->setObjectName(QStringLiteral("pitchStepper"));
-    applyTextStyle(m_pitch->valueLabel(), TextStyle::secondary);
-    column->addWidget(m_pitch);
+        });
+    applyTextStyle(pitch->valueLabel(), TextStyle::secondary);
+    column->addWidget(pitch);
 
     m_name->onCommit = [this](const QString& text) {
         if (m_sound)
@@ -123,8 +121,7 @@ void CustomSoundRow::setSound(const CustomSound& sound) {
     // The slider keeps its own value while it shows the same sound.
     if (!sameSound)
         showGain(sound.gain());
-    m_preview->refresh();
-    m_pitch->refresh();
+    m_bound->refresh();
 }
 
 void CustomSoundRow::showGain(double gain) {

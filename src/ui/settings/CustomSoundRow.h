@@ -14,9 +14,9 @@ class QSlider;
 namespace tappino {
 
 class AppModel;
+class BoundControls;
 class NameField;
 class PreviewButton;
-class StepperRow;
 
 // One of the user's sounds: name, length, preview and delete; the loudness correction, stored when
 // the slider is let go (at once for keys and the wheel); and the pitch stepper.
@@ -45,13 +45,13 @@ class CustomSoundRow final : public QWidget {
 
     AppModel& m_model;
     std::optional<CustomSound> m_sound;
+    BoundControls* m_bound;
     NameField* m_name;
     QLabel* m_duration;
     PreviewButton* m_preview;
     QPushButton* m_delete;
     QSlider* m_gain;
     QLabel* m_gainText;
-    StepperRow* m_pitch;
 };
 
 }  // namespace tappino
