@@ -96,11 +96,11 @@ void BM_HeavySettingsChange(benchmark::State& state) {
     HeavyModel fixture;
     AppModel& model = fixture.build();
     MenuContent menu(model);
-    DeciderSettings s = model.settings();
+    DeciderSettings s = model.settings().current();
     int step = 0;
     for (auto _ : state) {
         s.englishVolume = 0.2 + (++step % 50) * 0.01;
-        model.setSettings(s);
+        model.settings().set(s);
     }
 }
 BENCHMARK(BM_HeavySettingsChange)->Unit(benchmark::kMicrosecond);
@@ -128,7 +128,8 @@ void BM_HeavySwitchTab(benchmark::State& state) {
     const auto tab = static_cast<SettingsTab>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        model.setSettingsTab(tab == SettingsTab::general ? SettingsTab::english : SettingsTab::general);
+        model.status().setSettingsTab(tab == SettingsTab::general ? SettingsTab::english
+                                                                  : SettingsTab::general);
         auto* window = new SettingsWindow(TabContext{model, dialogs});
         window->show();
         settle();

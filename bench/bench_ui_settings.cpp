@@ -75,7 +75,8 @@ void BM_SwitchTab(benchmark::State& state) {
     const auto tab = static_cast<SettingsTab>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        model.get().setSettingsTab(tab == SettingsTab::general ? SettingsTab::english : SettingsTab::general);
+        model.get().status().setSettingsTab(tab == SettingsTab::general ? SettingsTab::english
+                                                                        : SettingsTab::general);
         opener.open();
         settle();
         state.ResumeTiming();

@@ -110,7 +110,7 @@ BENCHMARK(BM_OpenSetsTab)->Arg(0)->Unit(benchmark::kMillisecond);
 // The window made, shown on the given tab and painted, as the menu opens it; deleted after.
 void openWindowOn(benchmark::State& state, SettingsTab tab) {
     BenchModel bench(static_cast<int>(state.range(0)));
-    bench.get().setSettingsTab(tab);
+    bench.get().status().setSettingsTab(tab);
     for (auto _ : state) {
         auto* window = new SettingsWindow(bench.context());
         window->show();
@@ -169,7 +169,7 @@ BENCHMARK(BM_SwitchToSetsTab)->Arg(0)->Unit(benchmark::kMillisecond);
 // tab, then every tab visited (the pickers of 英字, 日本語, 特別キー), then closed.
 void reportMemory(int sounds) {
     BenchModel bench(sounds);
-    bench.get().setSettingsTab(SettingsTab::sounds);
+    bench.get().status().setSettingsTab(SettingsTab::sounds);
     settle();
     const double before = residentMegabytes();
     QElapsedTimer clock;

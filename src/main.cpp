@@ -176,11 +176,12 @@ int main(int argc, char* argv[]) {
                                   return new SettingsWindow(TabContext{model, dialogs, appDirectory.get()});
                               }});
 
-    QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
+    QObject::connect(&model.status().permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
         MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
     });
     TrayIcon tray(model);
     QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
+    QObject::connect(&tray, &TrayIcon::settingsRequested, &delegate, &AppDelegate::openSettings);
     QObject::connect(&tray, &TrayIcon::saveSetRequested, &app,
                      [&model, &dialogs] { runSaveSetDialog(model, dialogs); });
     PortalAppearance appearance;
@@ -192,7 +193,7 @@ int main(int argc, char* argv[]) {
         DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
     });
     LogindSleepWatcher sleepWatcher;
-    sleepWatcher.onResume = [&model] { model.systemResumed(); };
+    sleepWatcher.onResume = [&model] { model.status().systemResumed(); };
 
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,

@@ -51,7 +51,7 @@ AsmrChoiceButtons::AsmrChoiceButtons(AppModel& model, QWidget* parent)
     m_note->setVisible(false);
 
     connect(m_standard, &QPushButton::clicked, this, &AsmrChoiceButtons::restoreOrConfirm);
-    connect(m_asmr, &QPushButton::clicked, this, [this] { m_model.applyAsmrRecommendation(); });
+    connect(m_asmr, &QPushButton::clicked, this, [this] { m_model.settings().applyAsmrRecommendation(); });
     connect(&m_model, &AppModel::changed, this, &AsmrChoiceButtons::refresh);
     refresh();
 }
@@ -62,8 +62,8 @@ AsmrChoiceButtons::~AsmrChoiceButtons() {
 }
 
 void AsmrChoiceButtons::restoreOrConfirm() {
-    if (m_model.canRestoreBeforeAsmr()) {
-        m_model.restoreSettingsBeforeAsmr();
+    if (m_model.settings().canRestoreBeforeAsmr()) {
+        m_model.settings().restoreBeforeAsmr();
         return;
     }
     setShowsUnchanged(true);
@@ -76,7 +76,7 @@ void AsmrChoiceButtons::restoreOrConfirm() {
 }
 
 void AsmrChoiceButtons::refresh() {
-    m_standardCaption->setText(m_model.canRestoreBeforeAsmr()
+    m_standardCaption->setText(m_model.settings().canRestoreBeforeAsmr()
                                    ? L("ASMR のおすすめ設定を入れる前の設定に戻します。")
                                    : L("英字の打ち始めだけ鳴らして、英字になっていることに気づく使い方です。"
                                        "今の設定は変えません。"));

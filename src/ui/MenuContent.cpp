@@ -22,13 +22,13 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     m_secureTitle = addText();
     m_secureName = addText();
     m_secureHint = addText();
-    m_secureActivate = addCommand({}, [this] { m_model.activateSecureInputHolder(); });
-    m_secureRestart = addCommand({}, [this] { m_model.restartSecureInputHolder(); });
+    m_secureActivate = addCommand({}, [this] { m_model.status().activateSecureInputHolder(); });
+    m_secureRestart = addCommand({}, [this] { m_model.status().restartSecureInputHolder(); });
     m_secureMore = addCommand(L("詳しく…"), [this] { openURL(supportURL(preferredLanguages())); });
     m_secureSeparator = m_menu->addSeparator();
 
     m_update = addCommand({}, [this] {
-        if (const auto& update = m_model.availableUpdate())
+        if (const auto& update = m_model.status().availableUpdate())
             openURL(QUrl(QString::fromStdString(update->url.text())));
     });
     m_updateSeparator = m_menu->addSeparator();
@@ -51,9 +51,9 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     m_accent = m_menu->addAction(L("切替直後だけ強い音"));
     m_accent->setCheckable(true);
     connect(m_accent, &QAction::triggered, this, [this](bool checked) {
-        DeciderSettings s = m_model.settings();
+        DeciderSettings s = m_model.settings().current();
         s.accentOnSwitch = checked;
-        m_model.setSettings(s);
+        m_model.settings().set(s);
         refresh();
     });
     m_menu->addSeparator();
@@ -69,11 +69,8 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
 
     m_soundTest = addCommand(L("音のテスト"), [this] { m_model.playSoundTest(); });
     // Opens the settings window or brings the open one to the front.
-    m_settings = addCommand(L("設定…"), [this] {
-        if (m_model.openSettingsHandler)
-            m_model.openSettingsHandler();
-    });
-    m_permission = addCommand(L("入力監視を許可する…"), [this] { m_model.requestPermission(); });
+    m_settings = addCommand(L("設定…"), [this] { emit settingsRequested(); });
+    m_permission = addCommand(L("入力監視を許可する…"), [this] { m_model.status().requestPermission(); });
     m_menu->addSeparator();
     m_quit = addCommand(L("終了"), [this] { emit quitRequested(); });
 
@@ -99,10 +96,10 @@ QAction* MenuContent::addCommand(const QString& text, std::function<void()> acti
 
 void MenuContent::choosePlayMode(QAction* chosen) {
     const PlayMode mode = chosen == m_always ? PlayMode::always : PlayMode::burstOnly;
-    if (m_model.settings().playMode != mode) {
-        DeciderSettings s = m_model.settings();
+    if (m_model.settings().current().playMode != mode) {
+        DeciderSettings s = m_model.settings().current();
         s.playMode = mode;
-        m_model.setSettings(s);
+        m_model.settings().set(s);
     }
     refresh();
 }
@@ -110,34 +107,35 @@ void MenuContent::choosePlayMode(QAction* chosen) {
 void MenuContent::refresh() {
     refreshSecureInput();
 
-    const auto& update = m_model.availableUpdate();
+    const auto& update = m_model.status().availableUpdate();
     m_update->setVisible(update.has_value());
     m_updateSeparator->setVisible(update.has_value());
     if (update)
         m_update->setText(
             L("新しい版があります（%1）").arg(menuText(QString::fromStdString(update->version))));
 
-    const QString sourceName = QString::fromStdString(m_model.inputSourceName());
+    const QString sourceName = QString::fromStdString(m_model.apps().inputSourceName());
     m_inputSource->setText(sourceName.isEmpty() ? L("入力ソース不明") : menuText(sourceName));
 
-    const PlayMode mode = m_model.settings().playMode;
+    const PlayMode mode = m_model.settings().current().playMode;
     m_burstOnly->setChecked(mode == PlayMode::burstOnly);
     m_always->setChecked(mode == PlayMode::always);
-    m_accent->setChecked(m_model.settings().accentOnSwitch);
+    m_accent->setChecked(m_model.settings().current().accentOnSwitch);
 
     refreshPause();
-    m_permission->setVisible(!m_model.permissionGranted());
+    m_permission->setVisible(!m_model.status().permissionGranted());
 }
 
 void MenuContent::refreshSecureInput() {
-    const auto& holder = m_model.secureInputHolder();
+    const auto& holder = m_model.status().secureInputHolder();
     for (QAction* action : {m_secureTitle, m_secureName, m_secureHint, m_secureActivate, m_secureRestart,
                             m_secureMore, m_secureSeparator})
         action->setVisible(holder.has_value());
     if (!holder)
         return;
-    m_secureTitle->setText(m_model.secureInputLeaked() ? L("キー入力が止められたままです（セキュア入力）")
-                                                       : L("キー入力が止められています（セキュア入力）"));
+    m_secureTitle->setText(m_model.status().secureInputLeaked()
+                               ? L("キー入力が止められたままです（セキュア入力）")
+                               : L("キー入力が止められています（セキュア入力）"));
     const bool named = holder->name.has_value();
     const QString name = named ? menuText(*holder->name) : QString();
     m_secureName->setVisible(named);

@@ -46,6 +46,8 @@ class MenuContent final : public QObject {
   signals:
     // "終了" was chosen.
     void quitRequested();
+    // "設定…" was chosen: the entry opens the settings window or brings the open one to the front.
+    void settingsRequested();
     // "今の設定をセットとして保存…" was chosen; comes after the menu has closed.
     void saveSetRequested();
 

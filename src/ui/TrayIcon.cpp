@@ -17,6 +17,7 @@ TrayIcon::TrayIcon(AppModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_menu(std::make_unique<MenuContent>(model)) {
     m_tray.setContextMenu(m_menu->menu());
     connect(m_menu.get(), &MenuContent::quitRequested, this, &TrayIcon::quitRequested);
+    connect(m_menu.get(), &MenuContent::settingsRequested, this, &TrayIcon::settingsRequested);
     connect(m_menu.get(), &MenuContent::saveSetRequested, this, &TrayIcon::saveSetRequested);
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -51,11 +52,11 @@ void TrayIcon::tellIfNoTray(std::function<void(const QString& title, const QStri
 
 StatusIconState TrayIcon::iconState() const {
     StatusIconInputs inputs;
-    inputs.tapActive = m_model.tapActive();
+    inputs.tapActive = m_model.status().tapActive();
     inputs.paused = m_model.isPausedNow();
-    inputs.secureInputActive = m_model.secureInputHolder().has_value();
-    inputs.secureInputLeaked = m_model.secureInputLeaked();
-    inputs.mode = m_model.mode();
+    inputs.secureInputActive = m_model.status().secureInputHolder().has_value();
+    inputs.secureInputLeaked = m_model.status().secureInputLeaked();
+    inputs.mode = m_model.apps().mode();
     inputs.englishLit = m_model.menuBarLit();
     return statusIconStateMake(inputs);
 }

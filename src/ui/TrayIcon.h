@@ -37,6 +37,8 @@ class TrayIcon final : public QObject {
 
   signals:
     void quitRequested();
+    // The menu's "設定…".
+    void settingsRequested();
     // The menu's "今の設定をセットとして保存…", after the menu has closed.
     void saveSetRequested();
 

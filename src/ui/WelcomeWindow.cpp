@@ -39,7 +39,7 @@ WelcomeWindow::WelcomeWindow(AppModel& model, QWidget* parent)
     m_permission->setDefault(true);
     buttonRow->addWidget(m_permission);
     layout->addLayout(buttonRow);
-    connect(m_permission, &QPushButton::clicked, this, [this] { m_model.requestPermission(); });
+    connect(m_permission, &QPushButton::clicked, this, [this] { m_model.status().requestPermission(); });
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -53,19 +53,19 @@ WelcomeWindow::WelcomeWindow(AppModel& model, QWidget* parent)
     connect(m_asmr, &AsmrChoiceButtons::noteToggled, this, &WelcomeWindow::fitHeight);
 
     // Only a change to granted closes the window; a change to missing does nothing.
-    connect(&m_model, &AppModel::statusChanged, this, &WelcomeWindow::dismissIfGranted);
+    connect(&m_model.status(), &StatusPart::changed, this, &WelcomeWindow::dismissIfGranted);
     fitHeight();
 }
 
 void WelcomeWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Queued: a window closed inside its own show would come back half shown.
-    if (m_model.permissionGranted())
+    if (m_model.status().permissionGranted())
         QMetaObject::invokeMethod(this, &WelcomeWindow::dismissIfGranted, Qt::QueuedConnection);
 }
 
 void WelcomeWindow::dismissIfGranted() {
-    if (m_model.permissionGranted() && isVisible())
+    if (m_model.status().permissionGranted() && isVisible())
         close();
 }
 

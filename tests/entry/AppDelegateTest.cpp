@@ -54,12 +54,13 @@ class AppDelegateTest : public ArchiveFixture {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                return !model->isImporting() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+                return !model->imports().isImporting() &&
+                       QThreadPool::globalInstance()->activeThreadCount() == 0;
             },
             30000));
         QTest::qWait(50);
     }
-    std::size_t userSets() const { return model->soundSets().size() - BuiltInSoundSets::all().size(); }
+    std::size_t userSets() const { return model->sets().list().size() - BuiltInSoundSets::all().size(); }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<AppDelegate> delegate;
@@ -84,7 +85,7 @@ TEST_F(AppDelegateTest, OpenedFilesGiveOneSongAlertThenEachArchiveInTurn) {
                                "「B」を取り込みました"};
     EXPECT_EQ(alertMessages(), expected);
     ASSERT_EQ(userSets(), 2u);
-    EXPECT_EQ(model->soundSets().back().name(), "B");
+    EXPECT_EQ(model->sets().list().back().name(), "B");
     EXPECT_TRUE(noWorkFolderLeft());
     EXPECT_EQ(quits, 0);
 }
@@ -98,14 +99,14 @@ TEST_F(AppDelegateTest, QuitIsImmediateWhenIdleAndWaitsForARunningImport) {
     quits = 0;
     AppDelegate& d = makeDelegate();
     std::optional<bool> imported;
-    model->importSounds({wav("a.wav", 0.3)}, [&](auto) { imported = true; });
+    model->imports().importSounds({wav("a.wav", 0.3)}, [&](auto) { imported = true; });
     d.requestQuit();
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
     waitFor(imported);
     settle();
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(model->customSounds().size(), 1u);  // the import was completed, not cut short
+    EXPECT_EQ(model->sounds().list().size(), 1u);  // the import was completed, not cut short
 }
 
 TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsNoOther) {
@@ -123,7 +124,7 @@ TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsN
         d.openFiles({QString::fromStdString(archive("a.tappinoset", "A", {0.2})),
                      QString::fromStdString(archive("b.tappinoset", "B", {0.2}))});
         if (c.duringPreview) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->isImporting(); }, 5000)) << c.name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->imports().isImporting(); }, 5000)) << c.name;
             d.requestQuit();
             EXPECT_EQ(quits, 0) << c.name;
         }
@@ -131,7 +132,7 @@ TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsN
         EXPECT_EQ(quits, 1) << c.name;
         EXPECT_EQ(alertMessages(), QStringList{"音のセット「A」を取り込みますか？"}) << c.name;
         EXPECT_EQ(userSets(), 0u) << c.name;
-        EXPECT_TRUE(model->customSounds().empty()) << c.name;
+        EXPECT_TRUE(model->sounds().list().empty()) << c.name;
         EXPECT_TRUE(noWorkFolderLeft()) << c.name;
     }
 }
@@ -152,7 +153,7 @@ TEST_F(AppDelegateTest, WelcomeWindowOpensOncePerRunWhileThePermissionIsMissing)
     d.welcomeWindow()->show();
     permission.granted = true;
     advance(2000);
-    EXPECT_TRUE(model->permissionGranted());
+    EXPECT_TRUE(model->status().permissionGranted());
     EXPECT_FALSE(d.welcomeWindow()->isVisible());
 
     restart();
@@ -162,14 +163,13 @@ TEST_F(AppDelegateTest, WelcomeWindowOpensOncePerRunWhileThePermissionIsMissing)
     EXPECT_EQ(welcomesMade, 0);
 }
 
-TEST_F(AppDelegateTest, SettingsOpenThroughTheModelInOneWindow) {
+TEST_F(AppDelegateTest, SettingsOpenInOneWindow) {
     AppDelegate& d = makeDelegate();
-    EXPECT_FALSE(model->openSettingsHandler);
     d.start();
-    ASSERT_TRUE(model->openSettingsHandler);
-    model->openSettingsHandler();
+    EXPECT_FALSE(d.settingsWindow());
+    d.openSettings();
     d.settingsWindow()->close();
-    model->openSettingsHandler();
+    d.openSettings();
     EXPECT_EQ(settingsMade, 1);
     EXPECT_TRUE(d.settingsWindow()->isVisible());
 }

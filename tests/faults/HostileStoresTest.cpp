@@ -51,10 +51,10 @@ TEST_F(HostileStoresTest, AStartBoundsWhatItReadsAndNeverOpensAFifo) {
                               .makeWelcomeWindow = nullptr,
                               .makeSettingsWindow = nullptr});
         delegate.start();
-        EXPECT_EQ(model->customSounds().size(), 1u);
-        EXPECT_EQ(model->customSounds()[0].name().size(), CustomSoundStore::maxNameCharacters);
+        EXPECT_EQ(model->sounds().list().size(), 1u);
+        EXPECT_EQ(model->sounds().list()[0].name().size(), CustomSoundStore::maxNameCharacters);
         EXPECT_TRUE(player.customSounds.empty());  // the FIFO is never handed to the player
-        EXPECT_EQ(model->setStore().userSets().size(), SoundSetStore::maxRecords);
+        EXPECT_EQ(AppModelTestAccess::setStore(*model).userSets().size(), SoundSetStore::maxRecords);
         EXPECT_TRUE(fs::exists(soundsFolder + "/" + id + ".caf"));  // not a regular file: left alone
     }
     // The sounds folder itself a FIFO.

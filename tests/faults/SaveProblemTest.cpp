@@ -33,11 +33,11 @@ class SaveProblemTest : public ArchiveFixture {
         ArchiveFixture::TearDown();
     }
     void change(double volume) {
-        DeciderSettings s = model->settings();
+        DeciderSettings s = model->settings().current();
         s.englishVolume = volume;
-        model->setSettings(s);
+        model->settings().set(s);
         // The write of a burst of changes comes a moment later.
-        advance(static_cast<int>(AppModel::settingsSaveDelay.count()));
+        advance(static_cast<int>(SettingsPart::saveDelay.count()));
         QCoreApplication::processEvents();
     }
     ScriptedDialogs dialogs;
@@ -49,9 +49,9 @@ TEST_F(SaveProblemTest, TheUserIsToldOncePerCauseAndTheNextChangeTriesAgain) {
     defaults.failWrites = true;
     change(0.3);
     change(0.4);
-    EXPECT_EQ(model->settings().englishVolume, 0.4);
-    ASSERT_TRUE(model->saveProblem().has_value());
-    EXPECT_EQ(model->saveProblem()->cause, SaveProblem::Cause::full);
+    EXPECT_EQ(model->settings().current().englishVolume, 0.4);
+    ASSERT_TRUE(model->status().saveProblem().has_value());
+    EXPECT_EQ(model->status().saveProblem()->cause, SaveProblem::Cause::full);
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].message, QStringLiteral("設定を保存できません（/config）"));
     EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("に空きがありません")));
@@ -59,7 +59,7 @@ TEST_F(SaveProblemTest, TheUserIsToldOncePerCauseAndTheNextChangeTriesAgain) {
     // Space again: the next change is saved, the problem is gone; a new failure is told anew.
     defaults.failWrites = false;
     change(0.5);
-    EXPECT_FALSE(model->saveProblem().has_value());
+    EXPECT_FALSE(model->status().saveProblem().has_value());
     EXPECT_TRUE(defaults.data("deciderSettings").has_value());
     defaults.failWrites = true;
     change(0.6);

@@ -32,14 +32,14 @@ class SetImportFlowTest : public ArchiveFixture {
         }
         ADD_FAILURE() << "no work folder";
     }
-    std::size_t userSets() const { return model->soundSets().size() - BuiltInSoundSets::all().size(); }
+    std::size_t userSets() const { return model->sets().list().size() - BuiltInSoundSets::all().size(); }
 
     ScriptedDialogs dialogs;
 };
 
 TEST_F(SetImportFlowTest, ConfirmedImportAsksToSwitchAndSwitchesOnRequest) {
     make();
-    const DeciderSettings before = model->settings();
+    const DeciderSettings before = model->settings().current();
     struct Case {
         const char* name;
         int completionAnswer;
@@ -48,7 +48,7 @@ TEST_F(SetImportFlowTest, ConfirmedImportAsksToSwitchAndSwitchesOnRequest) {
     for (const Case& c : {Case{"このセットにする", 0, true}, Case{"閉じる", 1, false}}) {
         dialogs = ScriptedDialogs();
         dialogs.alertAnswers = {0, c.completionAnswer};
-        model->setSettings(before);
+        model->settings().set(before);
         importFile(archive("旅.tappinoset", "旅の音", {0.5, 1.5}));
 
         ASSERT_EQ(dialogs.alerts.size(), 2u) << c.name;
@@ -64,15 +64,15 @@ TEST_F(SetImportFlowTest, ConfirmedImportAsksToSwitchAndSwitchesOnRequest) {
         EXPECT_EQ(dialogs.alerts[0].style, AlertRequest::Style::informational);
         EXPECT_EQ(dialogs.alerts[1].style, AlertRequest::Style::informational);
 
-        const SoundSet& set = model->soundSets().back();
+        const SoundSet& set = model->sets().list().back();
         EXPECT_EQ(set.name(), "旅の音") << c.name;
-        EXPECT_EQ(model->isActiveSet(set.id()), c.applied) << c.name;
-        EXPECT_EQ(model->settings().englishVolume == 0.45, c.applied) << c.name;
-        EXPECT_EQ(model->lastAppliedSetID() == set.id(), c.applied) << c.name;
+        EXPECT_EQ(model->sets().isActive(set.id()), c.applied) << c.name;
+        EXPECT_EQ(model->settings().current().englishVolume == 0.45, c.applied) << c.name;
+        EXPECT_EQ(model->sets().lastAppliedID() == set.id(), c.applied) << c.name;
         EXPECT_TRUE(noWorkFolderLeft()) << c.name;
     }
     EXPECT_EQ(userSets(), 2u);
-    EXPECT_EQ(model->customSounds().size(), 4u);
+    EXPECT_EQ(model->sounds().list().size(), 4u);
 }
 
 TEST_F(SetImportFlowTest, EveryOtherWayOutShowsItsAlertAndLeavesNoWorkFolder) {
@@ -86,7 +86,7 @@ TEST_F(SetImportFlowTest, EveryOtherWayOutShowsItsAlertAndLeavesNoWorkFolder) {
     };
     const auto busyDuringConfirmation = [this](const AlertRequest& a) {
         if (a.message.startsWith(QStringLiteral("音のセット")))
-            model->importSounds({wav("late.wav", 0.3)}, [](auto) {});
+            model->imports().importSounds({wav("late.wav", 0.3)}, [](auto) {});
     };
     const auto brokenDuringConfirmation = [this](const AlertRequest& a) {
         if (a.message.startsWith(QStringLiteral("音のセット")))
@@ -101,7 +101,7 @@ TEST_F(SetImportFlowTest, EveryOtherWayOutShowsItsAlertAndLeavesNoWorkFolder) {
          1},
         {"preview refused while sounds are imported",
          [this] {
-             model->importSounds({wav("early.wav", 0.3)}, [](auto) {});
+             model->imports().importSounds({wav("early.wav", 0.3)}, [](auto) {});
              return archive("a.tappinoset", "a", {0.2});
          },
          {},
@@ -143,7 +143,7 @@ TEST_F(SetImportFlowTest, EveryOtherWayOutShowsItsAlertAndLeavesNoWorkFolder) {
             dialogs.onAlert = c.duringAlert;
         const std::string path = c.file();
         importFile(path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isImporting(); }, 30000)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 30000)) << c.name;
 
         ASSERT_EQ(dialogs.alerts.size(), c.alerts) << c.name;
         if (c.failure) {
@@ -188,8 +188,8 @@ TEST_F(SetImportFlowTest, SaveDialogProposesTheDefaultNameAndSavesOnlyWhenAccept
         EXPECT_EQ(dialogs.activations, 1);
         EXPECT_EQ(userSets(), before + (c.saved ? 1 : 0));
         if (c.saved) {
-            EXPECT_EQ(model->soundSets().back().name(), *c.saved);
-            EXPECT_TRUE(model->isActiveSet(model->soundSets().back().id()));
+            EXPECT_EQ(model->sets().list().back().name(), *c.saved);
+            EXPECT_TRUE(model->sets().isActive(model->sets().list().back().id()));
         }
     }
 }

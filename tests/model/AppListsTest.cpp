@@ -29,12 +29,12 @@ class AppListsTest : public ModelFixture {
 TEST_F(AppListsTest, AddingKeepsTheListSortedAsPeopleReadNamesAndSavesIt) {
     ExcludedApp::saveList({{"org.example.beta", "beta"}, {"org.example.app10", "App 10"}}, defaults);
     make();
-    QSignalSpy spy(model.get(), &AppModel::excludedAppsChanged);
-    model->addExcludedApp(install("org.example.app2", "App 2"));
-    model->addExcludedApp(install("org.example.Alpha", "Alpha"));
+    QSignalSpy spy(&model->apps(), &AppsPart::excludedAppsChanged);
+    model->apps().addExcludedApp(install("org.example.app2", "App 2"));
+    model->apps().addExcludedApp(install("org.example.Alpha", "Alpha"));
 
     const QStringList expected{"Alpha", "App 2", "App 10", "beta"};
-    EXPECT_EQ(names(model->excludedApps()), expected);
+    EXPECT_EQ(names(model->apps().excludedApps()), expected);
     EXPECT_EQ(names(storedApps()), expected);
     EXPECT_EQ(spy.count(), 2);
 }
@@ -54,8 +54,8 @@ TEST_F(AppListsTest, AddingThatChangesNothingNeitherSavesNorAnnounces) {
     const int writes = defaults.writeCount;
     QSignalSpy spy(model.get(), &AppModel::changed);
     for (const Case& c : cases) {
-        model->addExcludedApp(c.path);
-        EXPECT_EQ(names(model->excludedApps()), QStringList{"Terminal"}) << c.name;
+        model->apps().addExcludedApp(c.path);
+        EXPECT_EQ(names(model->apps().excludedApps()), QStringList{"Terminal"}) << c.name;
     }
     EXPECT_EQ(defaults.writeCount, writes);
     EXPECT_EQ(spy.count(), 0);
@@ -64,16 +64,16 @@ TEST_F(AppListsTest, AddingThatChangesNothingNeitherSavesNorAnnounces) {
 TEST_F(AppListsTest, RemovingMatchesTheIdExactlyAndKeepsTheOrder) {
     ExcludedApp::saveList({{"a.A", "A"}, {"b.B", "B"}, {"c.C", "C"}}, defaults);
     make();
-    QSignalSpy spy(model.get(), &AppModel::excludedAppsChanged);
+    QSignalSpy spy(&model->apps(), &AppsPart::excludedAppsChanged);
     const int writes = defaults.writeCount;
 
-    model->removeExcludedApp("B.b");
-    model->removeExcludedApp("b.B ");
+    model->apps().removeExcludedApp("B.b");
+    model->apps().removeExcludedApp("b.B ");
     EXPECT_EQ(defaults.writeCount, writes);
     EXPECT_EQ(spy.count(), 0);
 
-    model->removeExcludedApp("b.B");
-    EXPECT_EQ(names(model->excludedApps()), (QStringList{"A", "C"}));
+    model->apps().removeExcludedApp("b.B");
+    EXPECT_EQ(names(model->apps().excludedApps()), (QStringList{"A", "C"}));
     EXPECT_EQ(names(storedApps()), (QStringList{"A", "C"}));
     EXPECT_EQ(spy.count(), 1);
 }
@@ -82,11 +82,11 @@ TEST_F(AppListsTest, AnAddedAppSilencesKeysWhileInFrontUntilRemoved) {
     input.source = {"xkb:us::eng", "English (US)"};
     front.front = FrontApp{QStringLiteral("org.gnome.gedit"), 11};
     make();
-    model->addExcludedApp(install("org.gnome.gedit", "Text Editor"));
+    model->apps().addExcludedApp(install("org.gnome.gedit", "Text Editor"));
     keys.press(0, seconds());
     EXPECT_TRUE(player.played.empty());
 
-    model->removeExcludedApp("org.gnome.gedit");
+    model->apps().removeExcludedApp("org.gnome.gedit");
     keys.press(0, seconds() + 0.5);
     EXPECT_EQ(player.played.size(), 1u);
 }
@@ -94,27 +94,27 @@ TEST_F(AppListsTest, AnAddedAppSilencesKeysWhileInFrontUntilRemoved) {
 TEST_F(AppListsTest, OverrideOfTheCurrentSourceChangesTheModeAtOnceAndIsSaved) {
     input.source = {"xkb:us::eng", "English (US)"};
     make();
-    ASSERT_EQ(model->mode(), InputMode::english);
-    QSignalSpy overrides(model.get(), &AppModel::overridesChanged);
-    QSignalSpy source(model.get(), &AppModel::inputSourceChanged);
+    ASSERT_EQ(model->apps().mode(), InputMode::english);
+    QSignalSpy overrides(&model->apps(), &AppsPart::overridesChanged);
+    QSignalSpy source(&model->apps(), &AppsPart::inputSourceChanged);
 
-    model->setInputSourceOverride("xkb:us::eng", InputMode::japanese);
-    EXPECT_EQ(model->mode(), InputMode::japanese);
-    EXPECT_EQ(model->inputSourceOverrides().japanese, (std::set<std::string, std::less<>>{"xkb:us::eng"}));
-    EXPECT_EQ(StoredOverrides::load(defaults), model->inputSourceOverrides());
+    model->apps().setOverride("xkb:us::eng", InputMode::japanese);
+    EXPECT_EQ(model->apps().mode(), InputMode::japanese);
+    EXPECT_EQ(model->apps().overrides().japanese, (std::set<std::string, std::less<>>{"xkb:us::eng"}));
+    EXPECT_EQ(StoredOverrides::load(defaults), model->apps().overrides());
     EXPECT_EQ(overrides.count(), 1);
     EXPECT_EQ(source.count(), 1);
 
     // Moving it to the other set keeps one registration.
-    model->setInputSourceOverride("xkb:us::eng", InputMode::english);
-    EXPECT_TRUE(model->inputSourceOverrides().japanese.empty());
-    EXPECT_EQ(model->inputSourceOverrides().english.size(), 1u);
-    EXPECT_EQ(model->mode(), InputMode::english);
+    model->apps().setOverride("xkb:us::eng", InputMode::english);
+    EXPECT_TRUE(model->apps().overrides().japanese.empty());
+    EXPECT_EQ(model->apps().overrides().english.size(), 1u);
+    EXPECT_EQ(model->apps().mode(), InputMode::english);
 
-    model->setInputSourceOverride("xkb:us::eng", std::nullopt);
-    EXPECT_EQ(model->inputSourceOverrides(), InputSourceOverrides{});
+    model->apps().setOverride("xkb:us::eng", std::nullopt);
+    EXPECT_EQ(model->apps().overrides(), InputSourceOverrides{});
     EXPECT_EQ(StoredOverrides::load(defaults), InputSourceOverrides{});
-    EXPECT_EQ(model->mode(), InputMode::english);
+    EXPECT_EQ(model->apps().mode(), InputMode::english);
     EXPECT_EQ(overrides.count(), 3);
 }
 
@@ -125,16 +125,16 @@ TEST_F(AppListsTest, OverrideThatChangesNothingNeitherSavesNorRereads) {
     const int reads = input.reads;
     QSignalSpy spy(model.get(), &AppModel::changed);
 
-    model->setInputSourceOverride("ibus:mozc-jp", InputMode::english);
-    model->setInputSourceOverride("ibus:anthy", std::nullopt);
+    model->apps().setOverride("ibus:mozc-jp", InputMode::english);
+    model->apps().setOverride("ibus:anthy", std::nullopt);
     EXPECT_EQ(defaults.writeCount, writes);
     EXPECT_EQ(input.reads, reads);
     EXPECT_EQ(spy.count(), 0);
 
     // Another source than the current one is saved without touching the current judgement.
-    model->setInputSourceOverride("", InputMode::english);
-    EXPECT_EQ(model->inputSourceOverrides().english.count(""), 1u);
-    EXPECT_EQ(model->mode(), InputMode::japanese);
+    model->apps().setOverride("", InputMode::english);
+    EXPECT_EQ(model->apps().overrides().english.count(""), 1u);
+    EXPECT_EQ(model->apps().mode(), InputMode::japanese);
     EXPECT_GT(defaults.writeCount, writes);
 }
 

@@ -54,7 +54,7 @@ TEST_F(KeyRoadTest, IgnoredKeysChangeNothing) {
         EXPECT_TRUE(player.played.empty()) << c.name;
         EXPECT_EQ(input.reads, readsBefore) << c.name;
         EXPECT_FALSE(model->decider().lastKeyTime().has_value()) << c.name;
-        EXPECT_EQ(model->mode(), InputMode::english) << c.name;
+        EXPECT_EQ(model->apps().mode(), InputMode::english) << c.name;
     }
 }
 
@@ -89,15 +89,15 @@ TEST_F(KeyRoadTest, ExcludedFrontAppSilencesKeysAndLeavesTheEngineAlone) {
 
 TEST_F(KeyRoadTest, ExcludedAppMatchIsExactAndNeedsAnId) {
     const QList<ExcludedApp> list{{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")}};
-    EXPECT_TRUE(AppModel::isFrontAppExcluded(QStringLiteral("org.gnome.Terminal"), list));
-    EXPECT_FALSE(AppModel::isFrontAppExcluded(QStringLiteral("org.gnome.terminal"), list));
-    EXPECT_FALSE(AppModel::isFrontAppExcluded(std::nullopt, list));
+    EXPECT_TRUE(KeyRoad::isFrontAppExcluded(QStringLiteral("org.gnome.Terminal"), list));
+    EXPECT_FALSE(KeyRoad::isFrontAppExcluded(QStringLiteral("org.gnome.terminal"), list));
+    EXPECT_FALSE(KeyRoad::isFrontAppExcluded(std::nullopt, list));
 }
 
 TEST_F(KeyRoadTest, ModeIsReadAtTheKeyPressWithoutANotification) {
     input.source = japanese;
     make();
-    EXPECT_EQ(model->mode(), InputMode::japanese);
+    EXPECT_EQ(model->apps().mode(), InputMode::japanese);
     keys.press(keyA, seconds());
     EXPECT_TRUE(player.played.empty());  // Japanese input has no sound by default
 
@@ -106,9 +106,9 @@ TEST_F(KeyRoadTest, ModeIsReadAtTheKeyPressWithoutANotification) {
     ASSERT_EQ(player.played.size(), 1u);
     // The first English key after a switch is the accent.
     EXPECT_EQ(player.played[0].sound, "accent");
-    EXPECT_EQ(model->mode(), InputMode::english);
-    EXPECT_EQ(model->currentInputSourceID(), english.id);
-    EXPECT_EQ(model->inputSourceName(), english.name);
+    EXPECT_EQ(model->apps().mode(), InputMode::english);
+    EXPECT_EQ(model->apps().currentInputSourceID(), english.id);
+    EXPECT_EQ(model->apps().inputSourceName(), english.name);
 }
 
 TEST_F(KeyRoadTest, SourcesOfOneModeUpdateIdAndNameWithoutAModeSwitch) {
@@ -116,8 +116,8 @@ TEST_F(KeyRoadTest, SourcesOfOneModeUpdateIdAndNameWithoutAModeSwitch) {
     keys.press(keyA, seconds());
     input.source = InputSourceInfo{"xkb:de::ger", "German"};
     input.announce();
-    EXPECT_EQ(model->currentInputSourceID(), "xkb:de::ger");
-    EXPECT_EQ(model->inputSourceName(), "German");
+    EXPECT_EQ(model->apps().currentInputSourceID(), "xkb:de::ger");
+    EXPECT_EQ(model->apps().inputSourceName(), "German");
     EXPECT_FALSE(model->decider().switchSignalled());
     advance(100);
     keys.press(keyS, seconds());
@@ -197,7 +197,7 @@ TEST_F(KeyRoadTest, CustomSoundsReachThePlayerAndTheEnginesPitchTable) {
     EXPECT_EQ(model->decider().soundPitches().at(id), 3);
     ASSERT_EQ(player.customSounds.size(), 1u);
     EXPECT_EQ(player.customSounds[0].second, folder.path().toStdString() + "/" + file);
-    EXPECT_EQ(model->customSounds().size(), 1u);
+    EXPECT_EQ(model->sounds().list().size(), 1u);
 }
 
 }  // namespace

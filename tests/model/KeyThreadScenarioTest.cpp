@@ -41,19 +41,19 @@ class ScenarioRun final : public ArchiveFixture {
         };
 
         press(3);
-        s = model->settings();
+        s = model->settings().current();
         s.englishVolume = 0.3;
         s.englishSound = "accent";
-        model->setSettings(s);
+        model->settings().set(s);
         press(2);
 
         std::optional<SoundImporter::ImportResult> imported;
-        model->importSounds({wav("tick.wav", 0.1)},
-                            [&](SoundImporter::ImportResult r) { imported = std::move(r); });
+        model->imports().importSounds({wav("tick.wav", 0.1)},
+                                      [&](SoundImporter::ImportResult r) { imported = std::move(r); });
         waitFor(imported);
-        s = model->settings();
-        s.englishSound = model->customSounds().at(0).id();
-        model->setSettings(s);
+        s = model->settings().current();
+        s.englishSound = model->sounds().list().at(0).id();
+        model->settings().set(s);
         press(2);
 
         input.source = {"ibus:anthy", "Anthy"};

@@ -85,9 +85,9 @@ TEST_F(KeyThreadTest, PublishedChangesReachTheNextKey) {
     pressOnKeyThread(1);
     ASSERT_TRUE(threadPlayer.waitFor(1));
 
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     s.englishSound = "accent";
-    model->setSettings(s);
+    model->settings().set(s);
     pressOnKeyThread(1);
     ASSERT_TRUE(threadPlayer.waitFor(2));
 
@@ -96,7 +96,7 @@ TEST_F(KeyThreadTest, PublishedChangesReachTheNextKey) {
     thread.runBlocking([] {});
     model->resume();
     s.englishSound = "click";
-    model->setSettings(s);
+    model->settings().set(s);
     pressOnKeyThread(1);
     ASSERT_TRUE(threadPlayer.waitFor(3));
     // The paused key stayed silent; every key saw the state published before it was posted.

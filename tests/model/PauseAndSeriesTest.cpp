@@ -31,7 +31,7 @@ TEST_F(PauseAndSeriesTest, LaterTimedPauseReplacesTheEarlierOne) {
     EXPECT_EQ(model->pause().stateCase(), PauseState::Case::until);
     advance(2700 * 1000);
     EXPECT_EQ(model->pause(), PauseState::running());
-    EXPECT_FALSE(model->hasPauseTimer());
+    EXPECT_FALSE(AppModelTestAccess::hasPauseTimer(*model));
     EXPECT_EQ(player.paused, (std::vector<bool>{true, false}));
 }
 
@@ -40,13 +40,13 @@ TEST_F(PauseAndSeriesTest, PauseThatEndedDuringSleepEndsAtTheNextPermissionTick)
     scheduler.jumpWallClock(std::chrono::seconds(1000));
     advance(2000);
     EXPECT_EQ(model->pause(), PauseState::running());
-    EXPECT_FALSE(model->hasPauseTimer());
+    EXPECT_FALSE(AppModelTestAccess::hasPauseTimer(*model));
 }
 
 TEST_F(PauseAndSeriesTest, ResumeAndIndefinitePauseDropTheTimer) {
     model->startPause(900, false);
     model->pauseIndefinitely();
-    EXPECT_FALSE(model->hasPauseTimer());
+    EXPECT_FALSE(AppModelTestAccess::hasPauseTimer(*model));
     EXPECT_EQ(model->pause(), PauseState::indefinitely());
     advance(1000 * 1000);
     EXPECT_EQ(model->pause(), PauseState::indefinitely());
@@ -55,10 +55,10 @@ TEST_F(PauseAndSeriesTest, ResumeAndIndefinitePauseDropTheTimer) {
 }
 
 TEST_F(PauseAndSeriesTest, SoundTestPlaysTheAccentLaterEvenWhilePaused) {
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     s.accentSound = s.englishSound;
     s.englishVolume = 0.8;
-    model->setSettings(s);
+    model->settings().set(s);
     model->pauseIndefinitely();
     model->playSoundTest();
     ASSERT_EQ(player.played.size(), 1u);
@@ -74,12 +74,13 @@ TEST_F(PauseAndSeriesTest, ApplyingASeriesPlaysItsReturnSoundOrElseItsFirstSound
     for (const SoundSeries& series : BuiltInSoundSeries::all()) {
         player.played.clear();
         model->applySeries(series.id);
-        EXPECT_EQ(model->settings(), series.apply(model->settings()).normalized()) << series.id;
+        EXPECT_EQ(model->settings().current(), series.apply(model->settings().current()).normalized())
+            << series.id;
         const auto ret = series.specialKeys.find(SpecialKey::returnKey);
         const std::string expected =
             ret != series.specialKeys.end() ? ret->second : series.soundIDs().front();
         ASSERT_EQ(player.played.size(), 1u) << series.id;
-        EXPECT_EQ(player.played[0], (PlayedSound{expected, model->settings().englishVolume, 0, {}}))
+        EXPECT_EQ(player.played[0], (PlayedSound{expected, model->settings().current().englishVolume, 0, {}}))
             << series.id;
     }
     player.played.clear();

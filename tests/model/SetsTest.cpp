@@ -23,8 +23,8 @@ class SetsTest : public ModelFixture {
     }
     std::vector<bool> activeFlags() const {
         std::vector<bool> flags;
-        for (const SoundSet& set : model->soundSets())
-            flags.push_back(model->isActiveSet(set.id()));
+        for (const SoundSet& set : model->sets().list())
+            flags.push_back(model->sets().isActive(set.id()));
         return flags;
     }
     // Adds a custom sound with a file to the running model's library.
@@ -32,12 +32,13 @@ class SetsTest : public ModelFixture {
         SystemRandomSource random;
         const Uuid uuid = Uuid::random(random);
         const std::string fileName = uuid.lowerText() + ".caf";
-        std::filesystem::create_directories(model->soundStore().directory());
-        std::ofstream(model->soundStore().directory() + "/" + fileName) << "sound";
+        std::filesystem::create_directories(AppModelTestAccess::soundStore(*model).directory());
+        std::ofstream(AppModelTestAccess::soundStore(*model).directory() + "/" + fileName) << "sound";
         const std::string id = CustomSound::makeID(uuid);
-        model->soundStore().library.upsert(CustomSound::make(id, "mine", fileName, 1.0, 0.5, pitch));
-        model->soundStore().save();
-        model->reloadCustomSounds();
+        AppModelTestAccess::soundStore(*model).library.upsert(
+            CustomSound::make(id, "mine", fileName, 1.0, 0.5, pitch));
+        AppModelTestAccess::soundStore(*model).save();
+        AppModelTestAccess::reloadSounds(*model);
         return id;
     }
 };
@@ -84,8 +85,9 @@ TEST_F(SetsTest, AtMostOneSetShowsAsCurrent) {
         defaults.setData("deciderSettings", settingsText(c.current));
         make();
         if (c.remembered >= 0)
-            model->rememberAppliedSet(model->soundSets().at(std::size_t(c.remembered)).id());
-        std::vector<bool> expected(model->soundSets().size(), false);
+            AppModelTestAccess::rememberAppliedSet(*model,
+                                                   model->sets().list().at(std::size_t(c.remembered)).id());
+        std::vector<bool> expected(model->sets().list().size(), false);
         if (c.expected >= 0)
             expected.at(std::size_t(c.expected)) = true;
         EXPECT_EQ(activeFlags(), expected) << c.name;
@@ -94,15 +96,15 @@ TEST_F(SetsTest, AtMostOneSetShowsAsCurrent) {
 
 TEST_F(SetsTest, ApplyingTakesTheSetButKeepsTheFivePreferencesAndRemembersIt) {
     make();
-    DeciderSettings mine = model->settings();
+    DeciderSettings mine = model->settings().current();
     mine.noticeOutput = NoticeOutput::light;
     mine.lightScreenEdge = true;
     mine.quietAfterSwitchKey = true;
-    model->setSettings(mine);
+    model->settings().set(mine);
     const SoundSet& typewriter = BuiltInSoundSets::all()[1];
-    QSignalSpy sets(model.get(), &AppModel::setsChanged);
+    QSignalSpy sets(&model->sets(), &SetsPart::changed);
 
-    model->applySet(typewriter.id());
+    model->sets().apply(typewriter.id());
 
     DeciderSettings expected = typewriter.settings().normalized();
     expected.noticeOutput = NoticeOutput::light;
@@ -110,73 +112,77 @@ TEST_F(SetsTest, ApplyingTakesTheSetButKeepsTheFivePreferencesAndRemembersIt) {
     expected.quietAfterSwitchKey = true;
     expected.quietAfterShiftLetter = mine.quietAfterShiftLetter;
     expected.lightMenuBar = mine.lightMenuBar;
-    EXPECT_EQ(model->settings(), expected.normalized());
-    EXPECT_EQ(model->decider().settings(), model->settings());
-    EXPECT_EQ(*storedSettings(), nlohmann::json::parse(settingsText(model->settings())));
-    EXPECT_EQ(model->lastAppliedSetID(), typewriter.id());
+    EXPECT_EQ(model->settings().current(), expected.normalized());
+    EXPECT_EQ(model->decider().settings(), model->settings().current());
+    EXPECT_EQ(*storedSettings(), nlohmann::json::parse(settingsText(model->settings().current())));
+    EXPECT_EQ(model->sets().lastAppliedID(), typewriter.id());
     EXPECT_EQ(defaults.string("lastAppliedSetID"), typewriter.id().upperText());
     EXPECT_EQ(sets.count(), 1);
-    EXPECT_TRUE(model->isActiveSet(typewriter.id()));
+    EXPECT_TRUE(model->sets().isActive(typewriter.id()));
 
     make();  // the remembered set survives a restart
-    EXPECT_EQ(model->lastAppliedSetID(), typewriter.id());
+    EXPECT_EQ(model->sets().lastAppliedID(), typewriter.id());
 }
 
 TEST_F(SetsTest, ApplyingAnUnknownSetChangesNothing) {
     make();
     defaults.writeCount = 0;
-    model->applySet(*Uuid::parse("00000000-0000-4000-8000-000000000000"));
+    model->sets().apply(*Uuid::parse("00000000-0000-4000-8000-000000000000"));
     EXPECT_EQ(defaults.writeCount, 0);
-    EXPECT_FALSE(model->lastAppliedSetID().has_value());
+    EXPECT_FALSE(model->sets().lastAppliedID().has_value());
 }
 
 TEST_F(SetsTest, SavingListsTheSetLastAndShowsItAsCurrent) {
     make();
-    model->setSettings(withEnglishSound("pop"));
-    QSignalSpy sets(model.get(), &AppModel::setsChanged);
-    const SoundSet first = model->saveCurrentSettingsAsSet("自分のセット");
-    const SoundSet second = model->saveCurrentSettingsAsSet("  ");
+    model->settings().set(withEnglishSound("pop"));
+    QSignalSpy sets(&model->sets(), &SetsPart::changed);
+    const SoundSet first = model->sets().saveCurrent("自分のセット");
+    const SoundSet second = model->sets().saveCurrent("  ");
 
     EXPECT_EQ(second.name(), "自分のセット");  // a blank name takes the default, twice is fine
-    ASSERT_EQ(model->soundSets().size(), BuiltInSoundSets::all().size() + 2);
-    EXPECT_EQ(model->soundSets().back().id(), second.id());
-    EXPECT_EQ(model->setStore().userSets().back().settings(), model->settings());
-    EXPECT_TRUE(model->isActiveSet(second.id()));
-    EXPECT_FALSE(model->isActiveSet(first.id()));
+    ASSERT_EQ(model->sets().list().size(), BuiltInSoundSets::all().size() + 2);
+    EXPECT_EQ(model->sets().list().back().id(), second.id());
+    EXPECT_EQ(AppModelTestAccess::setStore(*model).userSets().back().settings(), model->settings().current());
+    EXPECT_TRUE(model->sets().isActive(second.id()));
+    EXPECT_FALSE(model->sets().isActive(first.id()));
     EXPECT_EQ(defaults.string("lastAppliedSetID"), second.id().upperText());
     EXPECT_GE(sets.count(), 2);
 }
 
-TEST_F(SetsTest, RenameAndDeleteThroughTheStoreArePublishedByReload) {
+TEST_F(SetsTest, RenameAndDeleteAreStoredAndPublishedAtOnce) {
     make();
-    const SoundSet set = model->saveCurrentSettingsAsSet("a");
-    model->setStore().rename(set.id(), "b");
-    QSignalSpy sets(model.get(), &AppModel::setsChanged);
-    model->reloadSoundSets();
-    EXPECT_EQ(model->soundSets().back().name(), "b");
-    model->setStore().remove(set.id());
-    model->reloadSoundSets();
-    EXPECT_EQ(model->soundSets().size(), BuiltInSoundSets::all().size());
+    const SoundSet set = model->sets().saveCurrent("a");
+    QSignalSpy sets(&model->sets(), &SetsPart::changed);
+    model->sets().rename(set.id(), " b ");
+    EXPECT_EQ(model->sets().list().back().name(), "b");
+    EXPECT_EQ(SoundSetStore(defaults).find(set.id())->name(), "b");
+    model->sets().rename(set.id(), "  ");  // a blank name keeps the old one
+    EXPECT_EQ(model->sets().list().back().name(), "b");
+    model->sets().remove(set.id());
+    EXPECT_EQ(model->sets().list().size(), BuiltInSoundSets::all().size());
+    EXPECT_FALSE(SoundSetStore(defaults).find(set.id()));
     EXPECT_EQ(sets.count(), 2);
-    model->reloadSoundSets();
+    model->sets().remove(set.id());  // gone already: nothing to publish
     EXPECT_EQ(sets.count(), 2);
 }
 
 TEST_F(SetsTest, ExportFailuresReachTheCaller) {
     make();
     const std::string id = addCustomSound();
-    model->setSettings(withEnglishSound(id));
-    const SoundSet set = model->saveCurrentSettingsAsSet("with my sound");
+    model->settings().set(withEnglishSound(id));
+    const SoundSet set = model->sets().saveCurrent("with my sound");
     const std::string destination = folder.filePath("out.tappinoset").toStdString();
 
-    const auto unknown = model->exportSet(*Uuid::parse("00000000-0000-4000-8000-000000000000"), destination);
+    const auto unknown =
+        model->imports().exportSet(*Uuid::parse("00000000-0000-4000-8000-000000000000"), destination);
     EXPECT_EQ(unknown, SoundSetExportFailure(SoundSetExportError::setNotFound()));
 
-    const auto noFolder = model->exportSet(set.id(), folder.filePath("missing/out.tappinoset").toStdString());
+    const auto noFolder =
+        model->imports().exportSet(set.id(), folder.filePath("missing/out.tappinoset").toStdString());
     EXPECT_TRUE(noFolder && std::holds_alternative<PlatformFileError>(*noFolder));
 
-    std::filesystem::remove(*model->soundStore().fileURL(model->customSounds().front()));
-    const auto missing = model->exportSet(set.id(), destination);
+    std::filesystem::remove(*AppModelTestAccess::soundStore(*model).fileURL(model->sounds().list().front()));
+    const auto missing = model->imports().exportSet(set.id(), destination);
     EXPECT_EQ(missing, SoundSetExportFailure(SoundSetExportError::soundFileMissing("mine")));
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
@@ -195,7 +201,8 @@ TEST_F(SetsTest, EffectivePitchAddsTheCustomSoundsOwnPitchWithinTwoOctaves) {
         {3, "click", 4, 7}, {3, up, 4, 19}, {12, up, 5, 24}, {-12, down, -7, -24}, {0, "custom:gone", 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(model->effectivePitch(c.base, c.sound, c.step), c.expected) << c.sound << " " << c.base;
+        EXPECT_EQ(model->sounds().effectivePitch(c.base, c.sound, c.step), c.expected)
+            << c.sound << " " << c.base;
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ DeciderSettings withSound(std::string sound) {
 
 TEST_F(SettingsTest, FirstStartUsesDefaultsAndWritesNothing) {
     make();
-    EXPECT_EQ(model->settings(), DeciderSettings::defaults());
+    EXPECT_EQ(model->settings().current(), DeciderSettings::defaults());
     EXPECT_FALSE(defaults.contains("deciderSettings"));
-    EXPECT_EQ(model->soundSets().size(), BuiltInSoundSets::all().size());
-    EXPECT_FALSE(model->lastAppliedSetID().has_value());
-    EXPECT_FALSE(model->canRestoreBeforeAsmr());
-    EXPECT_FALSE(model->checkForUpdates());
-    EXPECT_FALSE(model->updateChecker().isEnabled());
+    EXPECT_EQ(model->sets().list().size(), BuiltInSoundSets::all().size());
+    EXPECT_FALSE(model->sets().lastAppliedID().has_value());
+    EXPECT_FALSE(model->settings().canRestoreBeforeAsmr());
+    EXPECT_FALSE(model->status().checkForUpdates());
+    EXPECT_FALSE(model->status().updateChecker().isEnabled());
 }
 
 TEST_F(SettingsTest, StartUpResolvesAndSavesOnlyWhenResolutionChangedTheSettings) {
@@ -45,9 +45,9 @@ TEST_F(SettingsTest, StartUpResolvesAndSavesOnlyWhenResolutionChangedTheSettings
         defaults.setData("deciderSettings", c.stored);
         defaults.writeCount = 0;
         make();
-        EXPECT_EQ(model->settings().englishSound, c.expectedSound) << c.name;
-        EXPECT_EQ(model->settings(), model->settings().normalized()) << c.name;
-        EXPECT_EQ(model->decider().settings(), model->settings()) << c.name;
+        EXPECT_EQ(model->settings().current().englishSound, c.expectedSound) << c.name;
+        EXPECT_EQ(model->settings().current(), model->settings().current().normalized()) << c.name;
+        EXPECT_EQ(model->decider().settings(), model->settings().current()) << c.name;
         EXPECT_EQ(defaults.data("deciderSettings") != c.stored, c.saved) << c.name;
         if (c.saved) {
             EXPECT_EQ(storedSettings()->at("englishSound"), c.expectedSound) << c.name;
@@ -60,9 +60,9 @@ TEST_F(SettingsTest, ReadsStoredValuesAtStart) {
     defaults.setData("settingsBeforeAsmr", "garbage");
     defaults.setBool("checkForUpdates", true);
     make();
-    EXPECT_FALSE(model->lastAppliedSetID().has_value());
-    EXPECT_TRUE(model->canRestoreBeforeAsmr());
-    EXPECT_TRUE(model->updateChecker().isEnabled());
+    EXPECT_FALSE(model->sets().lastAppliedID().has_value());
+    EXPECT_TRUE(model->settings().canRestoreBeforeAsmr());
+    EXPECT_TRUE(model->status().updateChecker().isEnabled());
     // The first check waits ten seconds.
     advance(9900);
     EXPECT_EQ(fetcher.fetches, 0);
@@ -74,17 +74,17 @@ TEST_F(SettingsTest, EqualRecordIsNeitherSavedNorHandedOn) {
     make();
     defaults.writeCount = 0;
     QSignalSpy spy(model.get(), &AppModel::changed);
-    model->setSettings(DeciderSettings::defaults());
+    model->settings().set(DeciderSettings::defaults());
     EXPECT_EQ(defaults.writeCount, 0);
     EXPECT_EQ(spy.count(), 0);
 }
 
 TEST_F(SettingsTest, OutOfRangeValuesAreNormalisedEverywhere) {
     make();
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     s.englishVolume = 1.7;
-    model->setSettings(s);
-    EXPECT_EQ(model->settings().englishVolume, 1.0);
+    model->settings().set(s);
+    EXPECT_EQ(model->settings().current().englishVolume, 1.0);
     EXPECT_EQ(model->decider().settings().englishVolume, 1.0);
     EXPECT_EQ(storedSettings()->at("englishVolume"), 1.0);
 }
@@ -95,9 +95,9 @@ TEST_F(SettingsTest, ChangeResetsTheEngineWalksButKeepsItsBurstCount) {
     keys.press(0, seconds());
     keys.press(1, seconds() + 0.1);
     ASSERT_EQ(model->decider().englishCount(), 2);
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     s.lightScreenEdge = true;
-    model->setSettings(s);
+    model->settings().set(s);
     EXPECT_TRUE(model->decider().settings().lightScreenEdge);
     EXPECT_EQ(model->decider().englishCount(), 2);
     EXPECT_EQ(storedSettings()->at("lightScreenEdge"), true);
@@ -105,9 +105,9 @@ TEST_F(SettingsTest, ChangeResetsTheEngineWalksButKeepsItsBurstCount) {
 
 TEST_F(SettingsTest, EncodeFailureWritesNothing) {
     make();
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     s.englishVolume = 0.3;
-    model->setSettings(s);
+    model->settings().set(s);
     const auto before = defaults.data("deciderSettings");
     s.englishVolume = std::numeric_limits<double>::quiet_NaN();
     AppModelTestAccess::saveSettings(*model, s);
@@ -116,19 +116,19 @@ TEST_F(SettingsTest, EncodeFailureWritesNothing) {
 
 TEST_F(SettingsTest, AsmrPresetKeepsTheFirstBackupAndRestoresIt) {
     make();
-    DeciderSettings original = model->settings();
+    DeciderSettings original = model->settings().current();
     original.englishSound = "accent";
-    model->setSettings(original);
+    model->settings().set(original);
 
-    model->applyAsmrRecommendation();
-    EXPECT_TRUE(model->canRestoreBeforeAsmr());
-    EXPECT_EQ(model->settings(), original.asmrVariant().normalized());
-    model->applyAsmrRecommendation();
+    model->settings().applyAsmrRecommendation();
+    EXPECT_TRUE(model->settings().canRestoreBeforeAsmr());
+    EXPECT_EQ(model->settings().current(), original.asmrVariant().normalized());
+    model->settings().applyAsmrRecommendation();
 
-    model->restoreSettingsBeforeAsmr();
-    EXPECT_EQ(model->settings(), original);
+    model->settings().restoreBeforeAsmr();
+    EXPECT_EQ(model->settings().current(), original);
     EXPECT_FALSE(defaults.contains("settingsBeforeAsmr"));
-    EXPECT_FALSE(model->canRestoreBeforeAsmr());
+    EXPECT_FALSE(model->settings().canRestoreBeforeAsmr());
     EXPECT_EQ(storedSettings()->at("englishSound"), "accent");
 }
 
@@ -136,20 +136,20 @@ TEST_F(SettingsTest, RestoredBackupFallsBackForDeletedCustomSounds) {
     defaults.setData("settingsBeforeAsmr",
                      settingsText(withSound("custom:6f1c0c6e-8a40-4d36-9f63-2a4a1f6f6d10")));
     make();
-    model->restoreSettingsBeforeAsmr();
-    EXPECT_EQ(model->settings().englishSound, "click");
+    model->settings().restoreBeforeAsmr();
+    EXPECT_EQ(model->settings().current().englishSound, "click");
 }
 
 TEST_F(SettingsTest, UndecodableBackupIsKeptOnRestoreAndReplacedByThePreset) {
     defaults.setData("settingsBeforeAsmr", "{broken");
     make();
-    const DeciderSettings before = model->settings();
-    model->restoreSettingsBeforeAsmr();
-    EXPECT_EQ(model->settings(), before);
+    const DeciderSettings before = model->settings().current();
+    model->settings().restoreBeforeAsmr();
+    EXPECT_EQ(model->settings().current(), before);
     EXPECT_EQ(defaults.data("settingsBeforeAsmr"), "{broken");
-    EXPECT_FALSE(model->canRestoreBeforeAsmr());
+    EXPECT_FALSE(model->settings().canRestoreBeforeAsmr());
 
-    model->applyAsmrRecommendation();
+    model->settings().applyAsmrRecommendation();
     const auto backup = AsmrSettingsBackup::load(defaults);
     ASSERT_TRUE(backup.has_value());
     EXPECT_EQ(*backup, before);
@@ -160,24 +160,24 @@ TEST_F(SettingsTest, UndecodableBackupIsKeptOnRestoreAndReplacedByThePreset) {
 TEST_F(SettingsTest, BurstOfChangesIsWrittenOnceAndAPendingOneAtTheEnd) {
     make();
     defaults.writeCount = 0;
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     for (int step = 1; step <= 20; ++step) {
         s.englishVolume = step / 20.0;
-        model->setSettings(s);
+        model->settings().set(s);
         advance(10);
     }
     EXPECT_EQ(defaults.writeCount, 0);
     EXPECT_EQ(model->decider().settings().englishVolume, 1.0);  // the keys hear every step at once
-    advance(static_cast<int>(AppModel::settingsSaveDelay.count()));
+    advance(static_cast<int>(SettingsPart::saveDelay.count()));
     EXPECT_EQ(defaults.writeCount, 1);
     EXPECT_EQ(storedSettings()->at("englishVolume"), 1.0);
 
     s.englishVolume = 0.5;
-    model->setSettings(s);
+    model->settings().set(s);
     model.reset();
     EXPECT_EQ(defaults.writeCount, 2);
     make();
-    EXPECT_EQ(model->settings().englishVolume, 0.5);
+    EXPECT_EQ(model->settings().current().englishVolume, 0.5);
 }
 
 }  // namespace

@@ -29,15 +29,23 @@
 
 namespace tappino {
 
-// The model's own steps, for tests that drive one of them directly.
+// The model's own steps and its stores, for tests that drive or read one of them directly. Only tests
+// write a store from outside its part: to set up what a run would have found on disk.
 class AppModelTestAccess {
   public:
     static void saveSettings(AppModel& model, const DeciderSettings& settings) {
-        model.saveSettings(settings);
+        model.m_settings.save(settings);
     }
     static void receiveAvailableUpdate(AppModel& model, const std::optional<UpdateInfo>& info) {
-        model.receiveAvailableUpdate(info);
+        model.m_status.receiveAvailableUpdate(info);
     }
+    static bool hasPauseTimer(const AppModel& model) { return model.m_pauseTimer != 0; }
+    static CustomSoundStore& soundStore(AppModel& model) { return model.m_sounds.m_store; }
+    static SoundSetStore& setStore(AppModel& model) { return model.m_sets.m_store; }
+    // Publishes what a test wrote to a store underneath.
+    static void reloadSounds(AppModel& model) { model.m_sounds.reload(); }
+    static void reloadSets(AppModel& model) { model.m_sets.reload(); }
+    static void rememberAppliedSet(AppModel& model, const Uuid& id) { model.m_sets.remember(id); }
 };
 
 }  // namespace tappino
@@ -278,7 +286,7 @@ class ModelFixture : public ::testing::Test {
     // The settings as stored once the pending write has happened, decoded.
     std::optional<nlohmann::json> storedSettings() const {
         if (model)
-            model->flushSettings();
+            model->settings().flush();
         const auto data = defaults.data("deciderSettings");
         if (!data)
             return std::nullopt;

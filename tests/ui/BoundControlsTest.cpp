@@ -53,9 +53,9 @@ class BoundControlsTest : public UiFixture {
         s.japanesePitch = -5;
         s.englishScale = ScaleSettings::make(true, ScaleKind::minor, 5, 2, ScaleMotion::upDown);
         s.japaneseScale = ScaleSettings::make(true, ScaleKind::pentatonic, 9, 3, ScaleMotion::random);
-        model->setSettings(s);
-        model->setLaunchAtLogin(true);
-        model->setCheckForUpdates(true);
+        model->settings().set(s);
+        model->status().setLaunchAtLogin(true);
+        model->status().setCheckForUpdates(true);
         advance(0);
     }
 };
@@ -114,9 +114,9 @@ TEST_F(BoundControlsTest, EveryBoundControlOfEveryTabFollowsSettingsChangedUnder
     for (const TabCase& c : tabs) {
         SCOPED_TRACE(c.name);
         make();
-        model->setSettings(DeciderSettings::defaults());
-        model->setLaunchAtLogin(false);
-        model->setCheckForUpdates(false);
+        model->settings().set(DeciderSettings::defaults());
+        model->status().setLaunchAtLogin(false);
+        model->status().setCheckForUpdates(false);
         TabContext tabContext = context();
         const std::unique_ptr<QWidget> heard = c.make(tabContext);
         const std::vector<QWidget*> controls = boundControls(heard.get());
@@ -155,10 +155,10 @@ TEST_F(BoundControlsTest, AControlAndItsEnableRuleFollowTheModel) {
     EXPECT_TRUE(count->isEnabled());
     EXPECT_EQ(count->valueLabel()->text(), "5");
 
-    DeciderSettings settings = model->settings();
+    DeciderSettings settings = model->settings().current();
     settings.englishEnabled = false;
     settings.burstKeyCount = 7;
-    model->setSettings(settings);
+    model->settings().set(settings);
     const int writes = settingsWrites();
     bound->refresh();
     EXPECT_EQ(settingsWrites(), writes);
@@ -168,7 +168,7 @@ TEST_F(BoundControlsTest, AControlAndItsEnableRuleFollowTheModel) {
 
     enabled->click();
     EXPECT_EQ(settingsWrites(), writes + 1);
-    EXPECT_TRUE(model->settings().englishEnabled);
+    EXPECT_TRUE(model->settings().current().englishEnabled);
     bound->refresh();
     EXPECT_TRUE(count->isEnabled());
     EXPECT_EQ(bound->controls(), (std::vector<QWidget*>{enabled, count}));

@@ -106,13 +106,13 @@ TEST_F(EnglishTabTest, EnableRulesFollowTheSettingsFromAnywhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // As the menu, a set or a series would change them: the tab follows without writing.
-        model->setSettings(DeciderSettings::defaults());
+        model->settings().set(DeciderSettings::defaults());
         settingsChanges->clear();
         editSettings(*model, c.edit);
         EXPECT_LE(settingsWrites(), 1);
         DeciderSettings expected = DeciderSettings::defaults();
         c.edit(expected);
-        EXPECT_EQ(EnglishTab::noticeAidsEffective(model->settings()), c.notice);
+        EXPECT_EQ(EnglishTab::noticeAidsEffective(model->settings().current()), c.notice);
         EXPECT_EQ(child("englishSound")->isEnabled(), c.sound);
         EXPECT_EQ(child("englishVolume")->isEnabled(), c.sound);
         EXPECT_EQ(child("englishPreview")->isEnabled(), c.sound);
@@ -129,7 +129,7 @@ TEST_F(EnglishTabTest, EnableRulesFollowTheSettingsFromAnywhere) {
         // Greyed controls keep showing their values.
         EXPECT_EQ(child<QCheckBox>("lightMenuBar")->isChecked(), expected.lightMenuBar);
         EXPECT_EQ(child<QCheckBox>("englishEnabled")->isChecked(), expected.englishEnabled);
-        EXPECT_EQ(model->settings(), expected);
+        EXPECT_EQ(model->settings().current(), expected);
     }
 }
 
@@ -167,13 +167,13 @@ TEST_F(EnglishTabTest, EachControlWritesItsOwnFieldOnce) {
     makeTab();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->setSettings(DeciderSettings::defaults());
+        model->settings().set(DeciderSettings::defaults());
         settingsChanges->clear();
         c.edit(*this);
         EXPECT_EQ(settingsWrites(), 1);
         DeciderSettings expected = DeciderSettings::defaults();
         c.expected(expected);
-        EXPECT_EQ(model->settings(), expected);
+        EXPECT_EQ(model->settings().current(), expected);
     }
 
     // The light toggles, once a light is chosen.
@@ -182,8 +182,8 @@ TEST_F(EnglishTabTest, EachControlWritesItsOwnFieldOnce) {
     child<QCheckBox>("lightMenuBar")->click();
     child<QCheckBox>("lightScreenEdge")->click();
     EXPECT_EQ(settingsWrites(), 2);
-    EXPECT_FALSE(model->settings().lightMenuBar);
-    EXPECT_TRUE(model->settings().lightScreenEdge);
+    EXPECT_FALSE(model->settings().current().lightMenuBar);
+    EXPECT_TRUE(model->settings().current().lightScreenEdge);
 }
 
 TEST_F(EnglishTabTest, AChangeElsewhereShowsWithoutAWriteBack) {
@@ -197,7 +197,7 @@ TEST_F(EnglishTabTest, AChangeElsewhereShowsWithoutAWriteBack) {
     EXPECT_EQ(settingsWrites(), 1);
     EXPECT_EQ(child<SoundPicker>("englishSound")->comboBox()->currentText(), "瓶");
     EXPECT_EQ(child<VolumeRow>("englishVolume")->slider()->value(), 333);
-    EXPECT_EQ(model->settings().englishVolume, 0.3333);
+    EXPECT_EQ(model->settings().current().englishVolume, 0.3333);
     EXPECT_EQ(child<QComboBox>("noticeOutput")->currentText(), "光だけ");
     EXPECT_TRUE(child<QCheckBox>("quietAfterShiftLetter")->isChecked());
 }

@@ -99,7 +99,7 @@ TEST_F(ExcludedAppsTabTest, RowsShowNameAndFolderOrIdAndRemoveTheirOwnApp) {
     EXPECT_EQ(defaults.writeCount, writes + 1);
 
     // A change made elsewhere shows without writing anything back.
-    model->removeExcludedApp("org.example.Gone");
+    model->apps().removeExcludedApp("org.example.Gone");
     EXPECT_EQ(rows(), QStringList{"Terminal | /apps"});
     EXPECT_EQ(defaults.writeCount, writes + 2);
 }

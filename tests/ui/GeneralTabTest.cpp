@@ -68,7 +68,7 @@ TEST_F(GeneralTabTest, TheLoginRowsFollowTheModel) {
     tab->hide();
     login.current = LoginItemStatus::requiresApproval;
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_FALSE(model->loginItemNeedsApproval());
+    EXPECT_FALSE(model->status().loginItemNeedsApproval());
     tab->show();
     EXPECT_TRUE(shown("loginItemApproval"));
 }
@@ -112,23 +112,23 @@ TEST_F(GeneralTabTest, EachControlWritesItsOwnValueOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make();
-        settingsChanges = std::make_unique<QSignalSpy>(model.get(), &AppModel::settingsChanged);
+        settingsChanges = std::make_unique<QSignalSpy>(&model->settings(), &SettingsPart::changed);
         makeTab();
         const bool launching = c.name == std::string("launch at login");
         const bool checking = c.name == std::string("update check");
-        const bool launchBefore = model->launchAtLogin();
+        const bool launchBefore = model->status().launchAtLogin();
         const int registrations = login.registrations + login.unregistrations;
         fetcher.fetches = 0;
-        DeciderSettings expected = model->settings();
+        DeciderSettings expected = model->settings().current();
         c.edit(*tab);
         advance(0);
         if (c.expected)
             c.expected(expected);
         EXPECT_EQ(settingsWrites(), c.expected ? 1 : 0);
-        EXPECT_EQ(model->settings(), expected);
-        EXPECT_EQ(model->launchAtLogin(), launchBefore != launching);
+        EXPECT_EQ(model->settings().current(), expected);
+        EXPECT_EQ(model->status().launchAtLogin(), launchBefore != launching);
         EXPECT_EQ(login.registrations + login.unregistrations, registrations + (launching ? 1 : 0));
-        EXPECT_EQ(model->checkForUpdates(), checking);
+        EXPECT_EQ(model->status().checkForUpdates(), checking);
         // Switching the check on fetches the feed at once.
         EXPECT_EQ(fetcher.fetches, checking ? 1 : 0);
     }
@@ -141,7 +141,7 @@ TEST_F(GeneralTabTest, ChangesMadeElsewhereShowWithoutAWrite) {
         s.burstIdleSeconds = 10.0;
         s.burstKeyCount = 1;
     });
-    model->setCheckForUpdates(true);
+    model->status().setCheckForUpdates(true);
     EXPECT_EQ(settingsWrites(), 1);
     EXPECT_EQ(child<QComboBox>("playMode")->currentText(), "常に");
     auto* seconds = child<StepperRow>("burstIdleSeconds");
@@ -159,7 +159,7 @@ TEST_F(GeneralTabTest, ScreenshotUnderAJapaneseFont) {
     login.current = LoginItemStatus::requiresApproval;
     login.failure = QStringLiteral("Permission denied");
     make();
-    model->setLaunchAtLogin(!model->launchAtLogin());
+    model->status().setLaunchAtLogin(!model->status().launchAtLogin());
     if (!saveTabScreenshot(context(), SettingsTab::general, QStringLiteral("general-tab")))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
 }

@@ -99,7 +99,7 @@ TEST_F(InputSourcesTabTest, ButtonsActOnTheSourceCurrentAtThePress) {
     input.announce();
     EXPECT_EQ(text("sourceValue"), "Mozc（ibus:mozc-jp）");
     press("treatAsEnglish");
-    EXPECT_EQ(model->inputSourceOverrides().english, (std::set<std::string, std::less<>>{"ibus:mozc-jp"}));
+    EXPECT_EQ(model->apps().overrides().english, (std::set<std::string, std::less<>>{"ibus:mozc-jp"}));
     EXPECT_EQ(text("modeValue"), "英字");
 
     // No readable source: only the parentheses, and the buttons act on the empty identifier.
@@ -119,7 +119,7 @@ TEST_F(InputSourcesTabTest, NamesStayLiteralAndAModelSideChangeWritesNothing) {
     EXPECT_EQ(source->textFormat(), Qt::PlainText);
 
     const int writes = defaults.writeCount;
-    model->setInputSourceOverride("ibus:x&<b>y</b>", InputMode::english);
+    model->apps().setOverride("ibus:x&<b>y</b>", InputMode::english);
     EXPECT_EQ(defaults.writeCount, writes + 1);
     for (QLabel* label : tab->findChildren<QLabel*>("overrideID"))
         EXPECT_EQ(label->textFormat(), Qt::PlainText);

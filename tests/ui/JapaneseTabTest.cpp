@@ -79,14 +79,14 @@ TEST_F(JapaneseTabTest, SilenceKeepsTheOtherJapaneseSettings) {
         s.japaneseVariants = {"matcha"};
     });
     makeTab();
-    const DeciderSettings before = model->settings();
+    const DeciderSettings before = model->settings().current();
     choose(nullptr);
     DeciderSettings silent = before;
     silent.japaneseSound.reset();
-    EXPECT_EQ(model->settings(), silent);
+    EXPECT_EQ(model->settings().current(), silent);
     EXPECT_EQ(child<QComboBox>("japanesePlayMode")->currentText(), "打ち始めだけ");
     choose("pop");
-    EXPECT_EQ(model->settings(), before);
+    EXPECT_EQ(model->settings().current(), before);
     EXPECT_EQ(child<VolumeRow>("japaneseVolume")->slider()->value(), 700);
     EXPECT_TRUE(tabTexts(tab.get()).contains("瓶"));
 }
@@ -118,12 +118,12 @@ TEST_F(JapaneseTabTest, EachControlWritesItsOwnFieldOnce) {
         SCOPED_TRACE(c.name);
         DeciderSettings start = DeciderSettings::defaults();
         start.japaneseSound = "pop";
-        model->setSettings(start);
+        model->settings().set(start);
         settingsChanges->clear();
         c.edit(*this);
         EXPECT_EQ(settingsWrites(), 1);
         c.expected(start);
-        EXPECT_EQ(model->settings(), start);
+        EXPECT_EQ(model->settings().current(), start);
     }
 }
 

@@ -29,19 +29,19 @@ class KeyTabFixture : public UiFixture {
         make();
         DeciderSettings settings = DeciderSettings::defaults();
         edit(settings);
-        model->setSettings(settings);
-        settingsChanges = std::make_unique<QSignalSpy>(model.get(), &AppModel::settingsChanged);
+        model->settings().set(settings);
+        settingsChanges = std::make_unique<QSignalSpy>(&model->settings(), &SettingsPart::changed);
     }
     // Settings changed the way a set or the menu changes them: straight through the model.
     void changeSettings(const std::function<void(DeciderSettings&)>& edit) {
-        DeciderSettings settings = model->settings();
+        DeciderSettings settings = model->settings().current();
         edit(settings);
-        model->setSettings(settings);
+        model->settings().set(settings);
     }
     // Exactly one write through the change handler, which saved exactly these settings.
     void expectWrittenOnce(const DeciderSettings& expected, const char* what) {
         EXPECT_EQ(settingsWrites(), 1) << what;
-        EXPECT_EQ(settingsText(model->settings()), settingsText(expected)) << what;
+        EXPECT_EQ(settingsText(model->settings().current()), settingsText(expected)) << what;
         EXPECT_EQ(storedSettings(), nlohmann::json::parse(settingsText(expected))) << what;
     }
     // The window on the tab and, for a tab taller than the window, its whole content, under a

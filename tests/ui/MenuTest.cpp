@@ -65,7 +65,7 @@ TEST_F(MenuTest, PlayModesBehaveAsARadioPair) {
     EXPECT_EQ(defaults.writeCount, writes);
 
     always->trigger();
-    EXPECT_EQ(model->settings().playMode, PlayMode::always);
+    EXPECT_EQ(model->settings().current().playMode, PlayMode::always);
     EXPECT_TRUE(always->isChecked());
     EXPECT_FALSE(burst->isChecked());
     EXPECT_EQ(storedSettings()->at("playMode"), "always");
@@ -75,7 +75,7 @@ TEST_F(MenuTest, AccentToggleWritesTheSettings) {
     QAction* accent = item("切替直後だけ強い音");
     ASSERT_TRUE(accent);
     accent->trigger();
-    EXPECT_FALSE(model->settings().accentOnSwitch);
+    EXPECT_FALSE(model->settings().current().accentOnSwitch);
     EXPECT_FALSE(accent->isChecked());
     EXPECT_EQ(storedSettings()->at("accentOnSwitch"), false);
 }
@@ -105,7 +105,7 @@ TEST_F(MenuTest, PauseSubmenuStartsThePauses) {
     EXPECT_EQ(model->pause(), PauseState::until(scheduler.wallNow() + std::chrono::seconds(3600)));
     pauseMenu->actions().at(2)->trigger();
     EXPECT_EQ(model->pause(), PauseState::indefinitely());
-    EXPECT_FALSE(model->hasPauseTimer());
+    EXPECT_FALSE(AppModelTestAccess::hasPauseTimer(*model));
 }
 
 TEST_F(MenuTest, ClockTextIsTwentyFourHourWithLeadingZeros) {
@@ -229,11 +229,14 @@ TEST_F(MenuTest, TrayIconStateFollowsTheModel) {
     EXPECT_FALSE(tray.show());  // no tray under the offscreen platform
 }
 
-TEST_F(MenuTest, SettingsItemOpensTheSettings) {
-    int opens = 0;
-    model->openSettingsHandler = [&] { ++opens; };
-    item("設定…")->trigger();
-    EXPECT_EQ(opens, 1);
+TEST_F(MenuTest, SettingsItemAsksTheEntryForTheSettingsThroughTheTray) {
+    TrayIcon tray(*model);
+    int asked = 0;
+    QObject::connect(&tray, &TrayIcon::settingsRequested, [&] { ++asked; });
+    for (QAction* action : tray.menu().menu()->actions())
+        if (action->text() == "設定…")
+            action->trigger();
+    EXPECT_EQ(asked, 1);
 }
 
 // The names and ticks of the sets submenu, e.g. "静か", "*A && B".
@@ -252,8 +255,8 @@ TEST_F(MenuTest, SetsSubmenuTicksTheCurrentSetAmongEqualOnes) {
               (QStringList{"静か", "タイプライター", "ゲーム風"}));
 
     // Two saved sets with equal settings: only the one saved last is ticked.
-    model->saveCurrentSettingsAsSet("A & B");
-    model->saveCurrentSettingsAsSet("<b>C</b>");
+    model->sets().saveCurrent("A & B");
+    model->sets().saveCurrent("<b>C</b>");
     EXPECT_EQ(setItems(sets).mid(3), (QStringList{"A && B", "*<b>C</b>"}));
     EXPECT_EQ(visibleTexts(sets).mid(5), (QStringList{"-", "今の設定をセットとして保存…"}));
 
@@ -267,7 +270,7 @@ TEST_F(MenuTest, SetsSubmenuTicksTheCurrentSetAmongEqualOnes) {
     sets->setActions().at(3)->trigger();
     EXPECT_EQ(setItems(sets).mid(3), (QStringList{"*A && B", "<b>C</b>"}));
     sets->setActions().at(1)->trigger();
-    EXPECT_TRUE(model->isActiveSet(model->soundSets().at(1).id()));
+    EXPECT_TRUE(model->sets().isActive(model->sets().list().at(1).id()));
     EXPECT_TRUE(setItems(sets).at(1).startsWith("*"));
     EXPECT_EQ(setItems(sets).filter("*").size(), 1);
 }

@@ -165,7 +165,7 @@ TEST_F(PitchScaleTabTest, EachControlWritesItsFieldOnce) {
     for (const Case& c : cases) {
         remake([](DeciderSettings& s) { s.englishScale.enabled = true; });
         makeTab();
-        DeciderSettings expected = model->settings();
+        DeciderSettings expected = model->settings().current();
         c.expect(expected);
         c.act(*this);
         expectWrittenOnce(expected, c.what);
@@ -271,7 +271,7 @@ TEST_F(PitchScaleTabTest, PreviewStopsBeforeItsNextNote) {
         EXPECT_EQ(pitches(), c.played) << c.what;
         if (tab) {
             EXPECT_EQ(tab->englishSection()->findChild<QPushButton*>("scalePreview")->isVisibleTo(tab.get()),
-                      model->settings().englishScale.enabled)
+                      model->settings().current().englishScale.enabled)
                 << c.what;
         }
     }
@@ -280,7 +280,7 @@ TEST_F(PitchScaleTabTest, PreviewStopsBeforeItsNextNote) {
 TEST_F(PitchScaleTabTest, SwitchingTabsOrClosingTheWindowStopsThePreview) {
     for (const bool close : {false, true}) {
         remake([](DeciderSettings& s) { s.englishScale.enabled = true; });
-        model->setSettingsTab(SettingsTab::pitchScale);
+        model->status().setSettingsTab(SettingsTab::pitchScale);
         auto* window = new SettingsWindow(context());
         window->show();
         auto* page = window->page(SettingsTab::pitchScale)->findChild<PitchScaleTab*>();
@@ -291,7 +291,7 @@ TEST_F(PitchScaleTabTest, SwitchingTabsOrClosingTheWindowStopsThePreview) {
         if (close)
             window->close();
         else
-            model->setSettingsTab(SettingsTab::general);
+            model->status().setSettingsTab(SettingsTab::general);
         advance(2000);
         EXPECT_EQ(player.played.size(), 2u) << close;
         if (close)

@@ -80,7 +80,7 @@ class ScreenConventionsTest : public UiFixture {
 };
 
 TEST_F(ScreenConventionsTest, AWheelOverAControlWithoutFocusScrollsThePageOnEveryTab) {
-    const std::string settingsBefore = settingsText(model->settings());
+    const std::string settingsBefore = settingsText(model->settings().current());
     int checked = 0;
     for (const SettingsWindowTab& entry : settingsWindowTabs()) {
         QAbstractScrollArea* page = openTab(entry.tab);
@@ -115,7 +115,7 @@ TEST_F(ScreenConventionsTest, AWheelOverAControlWithoutFocusScrollsThePageOnEver
     // The pop-ups of 英字の音, 日本語の音, 特別キー, the sliders of the own sound and the volumes.
     EXPECT_GT(checked, 25);
     EXPECT_EQ(settingsWrites(), 0);
-    EXPECT_EQ(settingsText(model->settings()), settingsBefore);
+    EXPECT_EQ(settingsText(model->settings().current()), settingsBefore);
 }
 
 TEST_F(ScreenConventionsTest, AControlWithTheFocusStillTakesTheWheel) {

@@ -41,8 +41,8 @@ class SetsTabTest : public ArchiveFixture {
         return *tab;
     }
     SoundSet addUserSet(const std::string& name) {
-        const SoundSet set = model->setStore().add(name, model->settings());
-        model->reloadSoundSets();
+        const SoundSet set = AppModelTestAccess::setStore(*model).add(name, model->settings().current());
+        AppModelTestAccess::reloadSets(*model);
         return set;
     }
     QList<SetRow*> visibleRows() const {
@@ -111,7 +111,7 @@ class SetsTabTest : public ArchiveFixture {
 TEST_F(SetsTabTest, BuiltInSetsAreFixedAndTheUsersAreEditableWithOneCurrentMark) {
     make();
     const SoundSet mine = addUserSet("<b>x & y");
-    model->applySet(mine.id());
+    model->sets().apply(mine.id());
     makeTab();
     EXPECT_EQ(rowTexts(),
               QStringList({"· 静か 内蔵 | 適用 書き出す…", "· タイプライター 内蔵 | 適用 書き出す…",
@@ -124,7 +124,7 @@ TEST_F(SetsTabTest, BuiltInSetsAreFixedAndTheUsersAreEditableWithOneCurrentMark)
     }
 
     tab->findChildren<SetRow*>().front()->findChild<QPushButton*>("applySet")->click();
-    EXPECT_TRUE(model->isActiveSet(BuiltInSoundSets::all().front().id()));
+    EXPECT_TRUE(model->sets().isActive(BuiltInSoundSets::all().front().id()));
     EXPECT_TRUE(rowTexts().front().startsWith("✓ 静か"));
     EXPECT_TRUE(rowTexts().back().startsWith("· "));
 }
@@ -134,7 +134,7 @@ TEST_F(SetsTabTest, NamesCommitOnReturnAlwaysAndOnLeavingOnlyWhenChanged) {
     const SoundSet mine = addUserSet("旅");
     makeTab();
     auto* field = rowFor(mine.id())->findChild<NameField*>();
-    auto storedName = [&] { return model->setStore().find(mine.id())->name(); };
+    auto storedName = [&] { return AppModelTestAccess::setStore(*model).find(mine.id())->name(); };
     auto* other = rowFor(BuiltInSoundSets::all().front().id())->findChild<QPushButton*>("applySet");
     other->setFocusPolicy(Qt::StrongFocus);
 
@@ -190,14 +190,14 @@ TEST_F(SetsTabTest, AFailedExportIsReportedWithTheSetsName) {
     const SoundSet mine = addUserSet("<b>x & y");
     makeTab();
     dialogs.saveAnswers = {QString::fromStdString(file("missing-folder/out.tappinoset"))};
-    const auto setsBefore = model->soundSets();
+    const auto setsBefore = model->sets().list();
     rowFor(mine.id())->findChild<QPushButton*>("exportSet")->click();
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].style, AlertRequest::Style::warning);
     EXPECT_EQ(dialogs.alerts[0].message, "「<b>x & y」を書き出せませんでした");
     EXPECT_FALSE(dialogs.alerts[0].informativeText.isEmpty());
     EXPECT_EQ(dialogs.buttonTexts(0), QStringList({"OK"}));
-    EXPECT_EQ(model->soundSets(), setsBefore);
+    EXPECT_EQ(model->sets().list(), setsBefore);
 }
 
 TEST_F(SetsTabTest, DeleteAsksFirstAndDeletesOnlyOnDelete) {
@@ -215,7 +215,7 @@ TEST_F(SetsTabTest, DeleteAsksFirstAndDeletesOnlyOnDelete) {
     EXPECT_EQ(visibleRows().size(), 4);
 
     rowFor(mine.id())->findChild<QPushButton*>("deleteSet")->click();
-    EXPECT_FALSE(model->setStore().find(mine.id()));
+    EXPECT_FALSE(AppModelTestAccess::setStore(*model).find(mine.id()));
     EXPECT_EQ(visibleRows().size(), 3);
 }
 
@@ -231,7 +231,8 @@ TEST_F(SetsTabTest, DroppedSetFilesRunTheImportFlowOneAfterAnotherAndOtherFilesA
           QUrl::fromLocalFile(QString::fromStdString(sound)),
           QUrl::fromLocalFile(QString::fromStdString(second))});
     EXPECT_TRUE(lastDropAccepted);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 4 && !model->isImporting(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 4 && !model->imports().isImporting(); },
+                                30000));
     QStringList messages;
     for (const AlertRequest& alert : dialogs.alerts)
         messages << alert.message;
@@ -239,7 +240,7 @@ TEST_F(SetsTabTest, DroppedSetFilesRunTheImportFlowOneAfterAnotherAndOtherFilesA
               QStringList({"音のセット「一つ目」を取り込みますか？", "「一つ目」を取り込みました",
                            "音のセット「二つ目」を取り込みますか？", "「二つ目」を取り込みました"}));
     EXPECT_EQ(visibleRows().size(), 5);
-    EXPECT_TRUE(model->customSounds().size() == 2);
+    EXPECT_TRUE(model->sounds().list().size() == 2);
 }
 
 TEST_F(SetsTabTest, ADropWithoutFilesIsRefused) {
@@ -264,7 +265,7 @@ TEST_F(SetsTabTest, ImportButtonOpensAPanelForOneSetFile) {
     EXPECT_FALSE(dialogs.openPanels[0].allowsFolders);
 
     // While the file is read, importing again is not offered; saving the settings is.
-    EXPECT_TRUE(model->isImporting());
+    EXPECT_TRUE(model->imports().isImporting());
     EXPECT_FALSE(tab->findChild<QPushButton*>("importSet")->isEnabled());
     EXPECT_TRUE(tab->findChild<QPushButton*>("saveCurrentAsSet")->isEnabled());
     EXPECT_TRUE(tab->findChild<ImportingIndicator*>("importingIndicator")->isVisible());
@@ -294,9 +295,9 @@ TEST_F(SetsTabTest, SeriesRowsShowAppliedAndPreviewStates) {
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_TRUE(row->findChild<QWidget*>("appliedLabel")->isVisible());
     // Any change to what the series sets makes it applicable again.
-    DeciderSettings changed = model->settings();
+    DeciderSettings changed = model->settings().current();
     changed.specialKeys.clear();
-    model->setSettings(changed);
+    model->settings().set(changed);
     EXPECT_EQ(apply->text(), "適用");
     EXPECT_TRUE(apply->isEnabled());
 
@@ -308,7 +309,7 @@ TEST_F(SetsTabTest, SeriesRowsShowAppliedAndPreviewStates) {
     }
     EXPECT_TRUE(row->findChild<QWidget*>("playing")->isVisible());
     EXPECT_EQ(row->findChild<QLabel*>("playingSound")->text().toStdString(),
-              soundDisplayName(*model->previewingSound(), model->customSounds()));
+              soundDisplayName(*model->previewingSound(), model->sounds().list()));
     row->findChild<QPushButton*>("stopPreview")->click();
     EXPECT_TRUE(row->findChild<QPushButton*>("previewSeries")->isVisible());
     EXPECT_FALSE(row->findChild<QWidget*>("playing")->isVisible());
@@ -341,7 +342,7 @@ TEST_F(SetsTabTest, ScreenshotUnderAJapaneseFont) {
     QApplication::setFont(QFont("Noto Sans CJK JP", 10));
     make();
     const SoundSet mine = addUserSet("<b>x & y</b> の長いセットの名前");
-    model->applySet(mine.id());
+    model->sets().apply(mine.id());
     makeTab();
     model->previewSeries(BuiltInSoundSeries::steamLocomotive().id);
     const QString shots = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots";

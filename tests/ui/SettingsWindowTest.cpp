@@ -57,7 +57,7 @@ TEST_F(SettingsWindowTest, EveryTabScrollsAndIsBuiltWhenFirstShown) {
     EXPECT_EQ(window->page(SettingsTab::sets), nullptr);
     for (const SettingsWindowTab& tab : settingsWindowTabs()) {
         window->tabButton(tab.tab)->click();
-        EXPECT_EQ(model->settingsTab(), tab.tab);
+        EXPECT_EQ(model->status().settingsTab(), tab.tab);
         QWidget* page = window->page(tab.tab);
         ASSERT_TRUE(page);
         EXPECT_TRUE(qobject_cast<QAbstractScrollArea*>(page));
@@ -69,9 +69,9 @@ TEST_F(SettingsWindowTest, EveryTabScrollsAndIsBuiltWhenFirstShown) {
 TEST_F(SettingsWindowTest, FollowsTheModelBothWays) {
     open();
     window->tabButton(SettingsTab::pitchScale)->toggle();  // as assistive technologies do, without a click
-    EXPECT_EQ(model->settingsTab(), SettingsTab::pitchScale);
+    EXPECT_EQ(model->status().settingsTab(), SettingsTab::pitchScale);
     EXPECT_EQ(window->windowTitle(), "高さと音階");
-    model->setSettingsTab(SettingsTab::inputSources);
+    model->status().setSettingsTab(SettingsTab::inputSources);
     EXPECT_TRUE(window->tabButton(SettingsTab::inputSources)->isChecked());
     EXPECT_EQ(window->currentTab(), SettingsTab::inputSources);
     EXPECT_TRUE(window->page(SettingsTab::inputSources)->isVisible());
@@ -111,7 +111,7 @@ TEST_F(SettingsWindowTest, CarriesTheProgramsIconAndClosesWithEscapeOrCtrlW) {
 }
 
 TEST_F(SettingsWindowTest, AFreshModelStartsOnGeneral) {
-    model->setSettingsTab(SettingsTab::sets);
+    model->status().setSettingsTab(SettingsTab::sets);
     make();
     EXPECT_EQ(open()->currentTab(), SettingsTab::general);
 }

@@ -253,9 +253,10 @@ TEST_F(SoundListImportTest, EveryPickerListsAnImportedSoundFromTheOneList) {
         before << picker->comboBox()->currentText();
 
     bool done = false;
-    model->importSounds({wav("雨だれ.wav", 0.2)}, [&](SoundImporter::ImportResult) { done = true; });
+    model->imports().importSounds({wav("雨だれ.wav", 0.2)},
+                                  [&](SoundImporter::ImportResult) { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-    ASSERT_EQ(model->customSounds().size(), 1u);
+    ASSERT_EQ(model->sounds().list().size(), 1u);
     EXPECT_EQ(model->findChildren<SoundListModel*>().size(), 1);
     for (qsizetype i = 0; i < pickers.size(); ++i) {
         SoundPicker* picker = pickers[i];
@@ -264,7 +265,7 @@ TEST_F(SoundListImportTest, EveryPickerListsAnImportedSoundFromTheOneList) {
         EXPECT_EQ(picker->comboBox()->currentText(), before[i]);
     }
     // A rename reaches the list in place.
-    model->renameCustomSound(model->customSounds()[0].id(), "小雨");
+    model->sounds().rename(model->sounds().list()[0].id(), "小雨");
     EXPECT_GE(pickers[0]->comboBox()->findText("小雨"), 0);
     EXPECT_EQ(pickers[0]->comboBox()->findText("雨だれ"), -1);
     // Deleting the chosen sound leaves the picker showing the setting it falls back to.
@@ -272,12 +273,12 @@ TEST_F(SoundListImportTest, EveryPickerListsAnImportedSoundFromTheOneList) {
     ASSERT_NE(english, nullptr);
     emit english->comboBox()->activated(english->comboBox()->findText("小雨"));
     EXPECT_EQ(english->comboBox()->currentText(), "小雨");
-    model->deleteCustomSound(model->customSounds()[0].id());
+    model->sounds().remove(model->sounds().list()[0].id());
     EXPECT_EQ(english->comboBox()->findText("小雨"), -1);
     EXPECT_EQ(english->comboBox()->currentText().toStdString(),
               english->comboBox()
                   ->itemText(SoundListModel::shared(*model).rowOf(
-                      QString::fromStdString(model->settings().englishSound)))
+                      QString::fromStdString(model->settings().current().englishSound)))
                   .toStdString());
 }
 

@@ -16,7 +16,7 @@ class SoundPickerTest : public UiFixture {
     std::unique_ptr<SoundPicker> picker(Binding<SoundPicker::Selection> binding, bool allowsNone) {
         return std::make_unique<SoundPicker>(
             L("音"), std::move(binding), allowsNone,
-            [this]() -> const std::vector<CustomSound>& { return model->customSounds(); });
+            [this]() -> const std::vector<CustomSound>& { return model->sounds().list(); });
     }
     // Headers (items that cannot be chosen, without an id, that are not separators), in order.
     static QStringList headers(const QComboBox* combo) {
@@ -67,10 +67,10 @@ TEST_F(SoundPickerTest, NoneFirstThenASeparatorAndCustomSoundsLast) {
     const int custom = combo->count() - 1;
     combo->setCurrentIndex(custom);
     emit combo->activated(custom);
-    EXPECT_EQ(model->settings().japaneseSound, "custom:" + uuid);
+    EXPECT_EQ(model->settings().current().japaneseSound, "custom:" + uuid);
     EXPECT_EQ(settingsWrites(), 1);
     emit combo->activated(0);
-    EXPECT_EQ(model->settings().japaneseSound, std::nullopt);
+    EXPECT_EQ(model->settings().current().japaneseSound, std::nullopt);
     EXPECT_EQ(settingsWrites(), 2);
 }
 

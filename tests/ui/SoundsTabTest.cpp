@@ -76,7 +76,7 @@ class SoundsTabTest : public ArchiveFixture {
         return widget->isVisible() && area->viewport()->rect().contains(placed);
     }
     const CustomSound& stored(std::size_t index) const {
-        return model->soundStore().library.sounds.at(index);
+        return AppModelTestAccess::soundStore(*model).library.sounds.at(index);
     }
     void drop(const QStringList& paths) {
         QMimeData data;
@@ -93,7 +93,7 @@ class SoundsTabTest : public ArchiveFixture {
         EXPECT_TRUE(dropEvent.isAccepted());
     }
     void waitUntilIdle() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isImporting(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 30000));
     }
     QString q(const std::string& path) const { return QString::fromStdString(path); }
 
@@ -168,7 +168,7 @@ TEST_F(SoundsTabTest, NamesCommitOnReturnAlwaysAndOnLeavingOnlyWhenChanged) {
     field->setText("  小雨 ");
     elsewhere->setFocus();
     EXPECT_EQ(stored(0).name(), "小雨");
-    EXPECT_EQ(model->customSounds()[0].name(), "小雨");
+    EXPECT_EQ(model->sounds().list()[0].name(), "小雨");
     EXPECT_EQ(field->text(), "小雨");
     EXPECT_EQ(defaults.writeCount, writes + 2);
 
@@ -259,9 +259,9 @@ TEST_F(SoundsTabTest, DeleteSaysWhatItChanges) {
     }
 
     storeSounds({soundJson("a", "<b>x & y"), soundJson("b", "風")});
-    DeciderSettings current = model->settings();
+    DeciderSettings current = model->settings().current();
     current.japaneseSound = id;
-    model->setSettings(current);
+    model->settings().set(current);
     makeTab();
     dialogs.alertAnswers = {1, 0};
     row(0)->findChild<QPushButton*>("deleteSound")->click();
@@ -269,10 +269,10 @@ TEST_F(SoundsTabTest, DeleteSaysWhatItChanges) {
     EXPECT_EQ(dialogs.alerts[0].message, "「<b>x & y」を削除しますか？");
     EXPECT_EQ(dialogs.alerts[0].informativeText, usedJapanese);
     EXPECT_EQ(dialogs.buttonTexts(0), QStringList({"削除", "キャンセル"}));
-    EXPECT_EQ(model->customSounds().size(), 2u);
+    EXPECT_EQ(model->sounds().list().size(), 2u);
     row(0)->findChild<QPushButton*>("deleteSound")->click();
-    ASSERT_EQ(model->customSounds().size(), 1u);
-    EXPECT_EQ(model->settings().japaneseSound, std::nullopt);
+    ASSERT_EQ(model->sounds().list().size(), 1u);
+    EXPECT_EQ(model->settings().current().japaneseSound, std::nullopt);
     EXPECT_EQ(row(0)->findChild<NameField*>()->text(), "風");
 }
 
@@ -321,11 +321,12 @@ TEST_F(SoundsTabTest, ADropImportsTheSoundsFirstAsOneImportThenEachSetFileInOrde
     makeTab();
     const std::string set = archive("set.TAPPINOSET", "夜", {0.2});
     std::vector<std::string> order;
-    QObject::connect(model.get(), &AppModel::customSoundsChanged, [&] { order.push_back("sounds"); });
+    QObject::connect(&model->sounds(), &OwnSoundsPart::changed, [&] { order.push_back("sounds"); });
     dialogs.onAlert = [&](const AlertRequest& alert) { order.push_back(alert.message.toStdString()); };
     dialogs.alertAnswers = {0, 1};
     drop({q(wav("a.wav", 0.2)), q(set), q(wav("b.wav", 0.2))});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 2 && !model->isImporting(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 2 && !model->imports().isImporting(); },
+                                30000));
     EXPECT_EQ(order, (std::vector<std::string>{"sounds", "音のセット「夜」を取り込みますか？", "sounds",
                                                "「夜」を取り込みました"}));
     EXPECT_EQ(tab->resultLines(), QStringList({"2 件追加しました"}));
@@ -390,7 +391,7 @@ TEST_F(SoundsTabTest, OwnSoundsAreInReachAndAnImportShowsItsSoundsAndReport) {
     tab->findChild<QPushButton*>("addSounds")->click();
     waitUntilIdle();
     QApplication::processEvents();
-    ASSERT_EQ(model->customSounds().size(), 42u);
+    ASSERT_EQ(model->sounds().list().size(), 42u);
     EXPECT_EQ(tab->ownSoundsList()->currentIndex().row(), 40);
     EXPECT_EQ(tab->editor()->findChild<NameField*>()->text(), "雨だれ");
     const QRect current = tab->ownSoundsList()->visualRect(tab->ownSoundsList()->currentIndex());

@@ -183,7 +183,7 @@ TEST_F(SpecialKeysTabTest, EachControlWritesOnceThroughTheChangeHandler) {
     for (const Case& c : cases) {
         remake(c.before);
         makeTab();
-        DeciderSettings expected = model->settings();
+        DeciderSettings expected = model->settings().current();
         c.expect(expected);
         c.act(*this);
         expectWrittenOnce(expected, c.what);
@@ -197,16 +197,16 @@ TEST_F(SpecialKeysTabTest, BindingsWithoutAnEntryChangeNothing) {
     escape->scopeBinding().set(KeyScope::japaneseOnly);
     escape->pitchBinding().set(4);
     EXPECT_EQ(settingsWrites(), 0);
-    EXPECT_TRUE(model->settings().specialKeys.empty());
+    EXPECT_TRUE(model->settings().current().specialKeys.empty());
     // A pitch from outside the range is clamped.
     chooseSound("escape", "カチッ");
     escape->pitchBinding().set(40);
-    EXPECT_EQ(model->settings().specialKeys.at(SpecialKey::escape).pitch, 12);
+    EXPECT_EQ(model->settings().current().specialKeys.at(SpecialKey::escape).pitch, 12);
     // "無音" and a new sound start again from the defaults.
     chooseScope("escape", "日本語のときだけ");
     chooseSound("escape", "無音");
     chooseSound("escape", "強い音");
-    EXPECT_EQ(model->settings().specialKeys.at(SpecialKey::escape),
+    EXPECT_EQ(model->settings().current().specialKeys.at(SpecialKey::escape),
               SpecialKeySound::make("accent", 0.6, KeyScope::both, 0));
     EXPECT_EQ(in<StepperRow>("escape", "pitch")->valueLabel()->text(), "0 半音");
 }
@@ -226,7 +226,7 @@ TEST_F(SpecialKeysTabTest, ModelSideChangesShowWithoutWritingBack) {
     EXPECT_TRUE(in<QWidget>("kana", "entryControls")->isEnabled());
     EXPECT_TRUE(bellOn()->isChecked());
     EXPECT_EQ(bellCount()->valueLabel()->text(), "90 文字目");
-    EXPECT_EQ(model->settings().specialKeys.at(SpecialKey::kana).volume, 1.0 / 3.0);
+    EXPECT_EQ(model->settings().current().specialKeys.at(SpecialKey::kana).volume, 1.0 / 3.0);
     EXPECT_EQ(settingsWrites(), 1);
 }
 
@@ -234,22 +234,22 @@ TEST_F(SpecialKeysTabTest, BellRemembersItsCountWhileOff) {
     // Fresh and off: on gives 60.
     makeTab();
     bellOn()->click();
-    EXPECT_EQ(model->settings().marginBell, MarginBell::make("twBell", 60));
+    EXPECT_EQ(model->settings().current().marginBell, MarginBell::make("twBell", 60));
 
     // On at 90 from elsewhere with another sound; off here keeps 90 on the disabled stepper.
     changeSettings([](DeciderSettings& s) { s.marginBell = MarginBell::make("accent", 90); });
     bellOn()->click();
-    EXPECT_EQ(model->settings().marginBell, std::nullopt);
+    EXPECT_EQ(model->settings().current().marginBell, std::nullopt);
     EXPECT_FALSE(bellCount()->isEnabled());
     EXPECT_EQ(bellCount()->valueLabel()->text(), "90 文字目");
     bellOn()->click();
-    EXPECT_EQ(model->settings().marginBell, MarginBell::make("twBell", 90));
+    EXPECT_EQ(model->settings().current().marginBell, MarginBell::make("twBell", 90));
 
     // A count changed here is the one remembered.
     bellCount()->upButton()->click();
     bellOn()->click();
     bellOn()->click();
-    EXPECT_EQ(model->settings().marginBell, MarginBell::make("twBell", 91));
+    EXPECT_EQ(model->settings().current().marginBell, MarginBell::make("twBell", 91));
 
     // A new tab starts from 60 again.
     bellOn()->click();

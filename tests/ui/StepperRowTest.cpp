@@ -32,7 +32,7 @@ class StepperRowTest : public UiFixture {
 TEST_F(StepperRowTest, OneStepPerPressThroughTheChangeHandler) {
     EXPECT_EQ(seconds.valueLabel()->text(), "2.0 秒");
     QTest::mouseClick(seconds.upButton(), Qt::LeftButton);
-    EXPECT_EQ(model->settings().burstIdleSeconds, 2.5);
+    EXPECT_EQ(model->settings().current().burstIdleSeconds, 2.5);
     EXPECT_EQ(seconds.valueLabel()->text(), "2.5 秒");
     EXPECT_EQ(settingsWrites(), 1);
     EXPECT_EQ(storedSettings()->at("burstIdleSeconds"), 2.5);

@@ -107,7 +107,7 @@ inline bool saveTabScreenshot(TabContext context, SettingsTab tab, const QString
         return false;
     const QFont saved = QApplication::font();
     QApplication::setFont(QFont(family, 10));
-    context.model.setSettingsTab(tab);
+    context.model.status().setSettingsTab(tab);
     bool written = false;
     {
         SettingsWindow window(context);

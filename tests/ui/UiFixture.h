@@ -18,7 +18,7 @@ class UiFixture : public ModelFixture {
   protected:
     UiFixture() {
         make();
-        settingsChanges = std::make_unique<QSignalSpy>(model.get(), &AppModel::settingsChanged);
+        settingsChanges = std::make_unique<QSignalSpy>(&model->settings(), &SettingsPart::changed);
     }
 
     TabContext context() { return TabContext{*model, dialogs}; }
@@ -26,7 +26,7 @@ class UiFixture : public ModelFixture {
     void storeCustomSounds(const std::vector<nlohmann::json>& sounds) {
         defaults.setData("customSounds", nlohmann::json{{"sounds", nlohmann::json(sounds)}}.dump());
         make();
-        settingsChanges = std::make_unique<QSignalSpy>(model.get(), &AppModel::settingsChanged);
+        settingsChanges = std::make_unique<QSignalSpy>(&model->settings(), &SettingsPart::changed);
     }
     static nlohmann::json customSoundJson(const std::string& uuid, const std::string& name, int pitch = 0) {
         return {{"id", "custom:" + uuid}, {"name", name},  {"fileName", uuid + ".caf"}, {"gain", 1.0},

@@ -16,7 +16,7 @@ namespace {
 class VariantsEditorTest : public UiFixture {
   protected:
     VariantsEditorTest() {
-        QObject::connect(model.get(), &AppModel::settingsChanged, &editor, &VariantsEditor::refresh);
+        QObject::connect(&model->settings(), &SettingsPart::changed, &editor, &VariantsEditor::refresh);
     }
     // The names of the variant rows, in order.
     QStringList rowNames() {
@@ -31,7 +31,7 @@ class VariantsEditorTest : public UiFixture {
     std::vector<CustomSound> customSounds;
     VariantsEditor editor{{settingsBinding(*model, &DeciderSettings::englishVariants),
                            settingsBinding(*model, &DeciderSettings::englishRotation),
-                           [this] { return std::optional(model->settings().englishSound); },
+                           [this] { return std::optional(model->settings().current().englishSound); },
                            [this]() -> const std::vector<CustomSound>& { return customSounds; }}};
 };
 
@@ -65,7 +65,7 @@ TEST_F(VariantsEditorTest, AddShowsTheRotationAndDisablesAddUntilAnotherSoundIsC
     editor.setCandidate("pop");
     EXPECT_TRUE(editor.addButton()->isEnabled());
     editor.addButton()->click();
-    EXPECT_EQ(model->settings().englishVariants, (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(model->settings().current().englishVariants, (std::vector<std::string>{"pop"}));
     EXPECT_EQ(settingsWrites(), 1);
     EXPECT_EQ(rowNames(), (QStringList{"ポッ"}));
     EXPECT_FALSE(editor.addButton()->isEnabled());
@@ -73,7 +73,7 @@ TEST_F(VariantsEditorTest, AddShowsTheRotationAndDisablesAddUntilAnotherSoundIsC
     EXPECT_EQ(editor.rotationBox()->currentText(), "ランダムに");
 
     emit editor.rotationBox()->activated(0);
-    EXPECT_EQ(model->settings().englishRotation, Rotation::sequential);
+    EXPECT_EQ(model->settings().current().englishRotation, Rotation::sequential);
     EXPECT_EQ(settingsWrites(), 2);
 }
 
@@ -82,14 +82,14 @@ TEST_F(VariantsEditorTest, TwoQuickRemovesOfTheLastRowRemoveOne) {
     EXPECT_EQ(rowNames(), (QStringList{"ポッ", "鈴", "custom:gone"}));
     editor.remove(2);
     editor.remove(2);
-    EXPECT_EQ(model->settings().englishVariants, (std::vector<std::string>{"pop", "bell"}));
+    EXPECT_EQ(model->settings().current().englishVariants, (std::vector<std::string>{"pop", "bell"}));
     editor.findChild<QPushButton*>("removeVariant0")->click();
     editor.remove(-1);
-    EXPECT_EQ(model->settings().englishVariants, (std::vector<std::string>{"bell"}));
+    EXPECT_EQ(model->settings().current().englishVariants, (std::vector<std::string>{"bell"}));
     EXPECT_EQ(rowNames(), (QStringList{"鈴"}));
     editor.remove(0);
     EXPECT_TRUE(editor.rotationBox()->parentWidget()->isHidden());
-    EXPECT_EQ(model->settings().englishRotation, Rotation::random);  // kept
+    EXPECT_EQ(model->settings().current().englishRotation, Rotation::random);  // kept
 }
 
 TEST_F(VariantsEditorTest, ACandidateWhoseCustomSoundIsGoneFallsBack) {
@@ -108,9 +108,9 @@ TEST_F(VariantsEditorTest, ACandidateWhoseCustomSoundIsGoneFallsBack) {
 TEST_F(VariantsEditorTest, ALongVariantNameIsCutWithAnEllipsisAndReadWhole) {
     const QString longName = QStringLiteral("長").repeated(60);
     customSounds = {CustomSound::make("custom:long", longName.toStdString(), "l.caf", 1, 0.2, 0)};
-    DeciderSettings s = model->settings();
+    DeciderSettings s = model->settings().current();
     s.englishVariants = {"custom:long"};
-    model->setSettings(s);
+    model->settings().set(s);
     editor.refresh();
     const QStringList names = rowNames();
     ASSERT_EQ(names.size(), 1);

@@ -12,7 +12,9 @@ namespace {
 
 class VolumeRowTest : public UiFixture {
   protected:
-    VolumeRowTest() { QObject::connect(model.get(), &AppModel::settingsChanged, &row, &VolumeRow::refresh); }
+    VolumeRowTest() {
+        QObject::connect(&model->settings(), &SettingsPart::changed, &row, &VolumeRow::refresh);
+    }
     VolumeRow row{L("音量"), settingsBinding(*model, &DeciderSettings::englishVolume)};
 };
 
@@ -25,14 +27,14 @@ TEST_F(VolumeRowTest, EveryValueOfADragIsWritten) {
         slider->setValue(value);
     slider->setSliderDown(false);
     EXPECT_EQ(settingsWrites(), 3);
-    EXPECT_DOUBLE_EQ(model->settings().englishVolume, 0.42);
+    EXPECT_DOUBLE_EQ(model->settings().current().englishVolume, 0.42);
     EXPECT_DOUBLE_EQ(storedSettings()->at("englishVolume").get<double>(), 0.42);
 }
 
 TEST_F(VolumeRowTest, KeysMoveItToo) {
     row.slider()->setFocus();
     QTest::keyClick(row.slider(), Qt::Key_End);
-    EXPECT_DOUBLE_EQ(model->settings().englishVolume, 1.0);
+    EXPECT_DOUBLE_EQ(model->settings().current().englishVolume, 1.0);
     EXPECT_EQ(settingsWrites(), 1);
 }
 
@@ -40,7 +42,7 @@ TEST_F(VolumeRowTest, AValueOffTheSliderGridIsNotWrittenBack) {
     editSettings(*model, [](DeciderSettings& s) { s.englishVolume = 1.0 / 3.0; });
     EXPECT_EQ(row.slider()->value(), 333);
     EXPECT_EQ(settingsWrites(), 1);
-    EXPECT_DOUBLE_EQ(model->settings().englishVolume, 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(model->settings().current().englishVolume, 1.0 / 3.0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class WelcomeWindowTest : public UiFixture {
     WelcomeWindowTest() {
         permission.granted = false;
         make();
-        settingsChanges = std::make_unique<QSignalSpy>(model.get(), &AppModel::settingsChanged);
+        settingsChanges = std::make_unique<QSignalSpy>(&model->settings(), &SettingsPart::changed);
     }
     // Lets the model's 2-second permission check see the new state.
     void grant(bool granted) {
@@ -55,13 +55,13 @@ TEST_F(WelcomeWindowTest, TextsInOrder) {
 }
 
 TEST_F(WelcomeWindowTest, ReturnShowsThePermissionSteps) {
-    QSignalSpy help(&model->permission(), &PermissionMonitor::accessHelpRequested);
+    QSignalSpy help(&model->status().permission(), &PermissionMonitor::accessHelpRequested);
     WelcomeWindow window(*model);
     window.show();
     window.asmrButtons()->asmrButton()->setFocus();
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(help.count(), 1);
-    EXPECT_FALSE(model->canRestoreBeforeAsmr());
+    EXPECT_FALSE(model->settings().canRestoreBeforeAsmr());
 }
 
 TEST_F(WelcomeWindowTest, ClosesWhenThePermissionArrives) {
@@ -129,14 +129,14 @@ TEST_F(AsmrChoiceButtonsTest, TheNoteGoesAwayTwoAndAHalfSecondsAfterTheFirstPres
 }
 
 TEST_F(AsmrChoiceButtonsTest, AsmrAndBack) {
-    const DeciderSettings before = model->settings();
+    const DeciderSettings before = model->settings().current();
     AsmrChoiceButtons buttons(*model);
     buttons.asmrButton()->click();
     EXPECT_EQ(buttons.standardCaption()->text(), "ASMR のおすすめ設定を入れる前の設定に戻します。");
-    EXPECT_FALSE(model->settings() == before);
+    EXPECT_FALSE(model->settings().current() == before);
     buttons.asmrButton()->click();  // the first backup stays
     buttons.standardButton()->click();
-    EXPECT_TRUE(model->settings() == before);
+    EXPECT_TRUE(model->settings().current() == before);
     EXPECT_FALSE(buttons.showsUnchanged());
     EXPECT_EQ(buttons.standardCaption()->text(),
               "英字の打ち始めだけ鳴らして、英字になっていることに気づく使い方です。今の設定は変えません。");

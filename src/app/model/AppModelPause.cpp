@@ -9,6 +9,18 @@
 
 namespace tappino {
 
+// Each tick of the permission monitor: the tap, a timed pause that ran out, secure input.
+void AppModel::permissionTick() {
+    const QPointer<AppModel> self(this);
+    m_status.syncKeyTap();
+    if (!self)
+        return;
+    expirePauseIfNeeded();
+    if (!self)
+        return;
+    m_status.refreshSecureInput();
+}
+
 void AppModel::setPause(const PauseState& pause) {
     if (pause == m_pause)
         return;
@@ -65,7 +77,7 @@ void AppModel::expirePauseIfNeeded() {
 
 // The English sound now and the accent 0.3 s later, whatever the pause and the front app.
 void AppModel::playSoundTest() {
-    const DeciderSettings s = m_settings.normalized();
+    const DeciderSettings s = m_settings.current().normalized();
     m_player.play(s.englishSound, s.englishVolume, 0);
     AppModelPlayer& player = m_player;
     m_services.scheduler.after(
@@ -77,14 +89,14 @@ void AppModel::applySeries(const std::string& seriesID) {
     const SoundSeries* series = BuiltInSoundSeries::seriesForID(seriesID);
     if (!series)
         return;
-    setSettings(series->apply(m_settings).normalized());
+    m_settings.set(series->apply(m_settings.current()).normalized());
     std::optional<std::string> sound;
     if (const auto it = series->specialKeys.find(SpecialKey::returnKey); it != series->specialKeys.end())
         sound = it->second;
     else if (const auto ids = series->soundIDs(); !ids.empty())
         sound = ids.front();
     if (sound)
-        m_player.play(*sound, m_settings.englishVolume, 0);
+        m_player.play(*sound, m_settings.current().englishVolume, 0);
 }
 
 void AppModel::previewSeries(const std::string& seriesID) {
@@ -94,7 +106,7 @@ void AppModel::previewSeries(const std::string& seriesID) {
     if (m_seriesPreviewTask != 0)
         m_services.scheduler.cancel(m_seriesPreviewTask);
     m_seriesPreviewTask = 0;
-    const double volume = m_settings.englishVolume;
+    const double volume = m_settings.current().englishVolume;
     m_previewingSeriesID = seriesID;
     m_previewingSound.reset();
     announce(Change::seriesPreview);

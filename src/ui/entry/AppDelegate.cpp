@@ -1,7 +1,6 @@
 #include "ui/entry/AppDelegate.h"
 
 #include "app/library/DurableFiles.h"
-#include "app/library/StoreCleanup.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/flows/SetFlows.h"
@@ -25,28 +24,23 @@ void giveBackFreedHeap() {
 }
 
 AppDelegate::AppDelegate(Parts parts, QObject* parent) : QObject(parent), m_parts(std::move(parts)) {
-    connect(&m_parts.model, &AppModel::statusChanged, this, &AppDelegate::onStatusChanged);
+    connect(&m_parts.model.status(), &StatusPart::changed, this, &AppDelegate::onStatusChanged);
+    // A quit waits for a running import.
+    connect(&m_parts.model.imports(), &ImportsPart::changed, this, &AppDelegate::finishQuitIfIdle);
 }
 
 AppDelegate::~AppDelegate() {
-    m_parts.model.openSettingsHandler = nullptr;
     delete m_welcome.data();
     delete m_settings.data();
 }
 
 void AppDelegate::start() {
-    m_parts.model.watchSaves();
-    // What an interrupted run left: unlisted sound files, work folders, temporary files.
-    CustomSoundStore& sounds = m_parts.model.soundStore();
-    StoreCleanup::run(sounds, sounds.readCleanly());
-    m_parts.model.openSettingsHandler = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->openSettings();
-    };
+    m_parts.model.status().watchSaves();
+    m_parts.model.sounds().clearInterruptedWork();
     AppModel& model = m_parts.model;
-    if (model.permissionGranted() || model.onboardingRequested())
+    if (model.status().permissionGranted() || model.status().onboardingRequested())
         return;
-    model.setOnboardingRequested(true);
+    model.status().setOnboardingRequested(true);
     if (!m_welcome && m_parts.makeWelcomeWindow)
         m_welcome = m_parts.makeWelcomeWindow();
     if (m_welcome) {
@@ -84,7 +78,7 @@ void AppDelegate::present(QWidget* window) {
 void AppDelegate::onStatusChanged() {
     // The welcome window has done its job once the permission is there.
     QWidget* const welcome = m_welcome.data();
-    if (m_parts.model.permissionGranted() && welcome && welcome->isVisible())
+    if (m_parts.model.status().permissionGranted() && welcome && welcome->isVisible())
         welcome->close();
     tellSaveProblem();
     finishQuitIfIdle();
@@ -93,7 +87,7 @@ void AppDelegate::onStatusChanged() {
 // Once per cause: the same problem again after a failed retry stays quiet, a new one or the same
 // after a save that worked is told again. Shown from the event loop, never inside a model change.
 void AppDelegate::tellSaveProblem() {
-    const auto& problem = m_parts.model.saveProblem();
+    const auto& problem = m_parts.model.status().saveProblem();
     if (problem == m_toldSaveProblem)
         return;
     if (!problem) {
@@ -102,7 +96,7 @@ void AppDelegate::tellSaveProblem() {
     }
     m_toldSaveProblem = problem;
     QTimer::singleShot(0, this, [this, told = *problem] {
-        if (m_quitPending || m_parts.model.saveProblem() != told)
+        if (m_quitPending || m_parts.model.status().saveProblem() != told)
             return;
         AlertRequest request;
         request.style = AlertRequest::Style::warning;
@@ -123,7 +117,7 @@ void AppDelegate::requestQuit() {
 }
 
 void AppDelegate::finishQuitIfIdle() {
-    if (!m_quitPending || m_quitIssued || m_flowRunning || m_parts.model.isImporting())
+    if (!m_quitPending || m_quitIssued || m_flowRunning || m_parts.model.imports().isImporting())
         return;
     m_quitIssued = true;
     QTimer::singleShot(0, this, [this] { m_parts.quit(); });

@@ -48,9 +48,11 @@ class AppDelegate final : public QObject {
     explicit AppDelegate(Parts parts, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Follows the saves, clears what an interrupted run left, installs the settings opener and offers
-    // the welcome window once per run while the permission is missing.
+    // Follows the saves, clears what an interrupted run left and offers the welcome window once per run
+    // while the permission is missing.
     void start();
+    // The one place that opens the settings window, or brings the open one to the front: the menu's
+    // "設定…", a start without files and a second start all come here.
     void openSettings();
 
     // The menu's quit, the termination signals and the session's end all come here.

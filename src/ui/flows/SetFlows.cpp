@@ -40,14 +40,14 @@ void reportImported(AppModel& model, Dialogs& dialogs, const SoundSet& set) {
     request.informativeText = L("メニューの「音のセット」から切り替えられます。");
     request.buttons = {button("このセットにする"), button("閉じる", true)};
     if (dialogs.alert(request) == 0)
-        model.applySet(set.id());
+        model.sets().apply(set.id());
 }
 
 void importPreview(SoundSetPreview preview, const QString& fileName, AppModel& model, Dialogs& dialogs,
                    const std::function<void()>& done) {
     const std::string workDirectory = preview.workDirectory;
-    model.importSetArchive(std::move(preview), [&model, &dialogs, fileName, workDirectory,
-                                                done](SoundSetArchive::ImportResult r) {
+    model.imports().importSetArchive(std::move(preview), [&model, &dialogs, fileName, workDirectory,
+                                                          done](SoundSetArchive::ImportResult r) {
         if (const auto* set = std::get_if<SoundSet>(&r)) {
             reportImported(model, dialogs, *set);
         } else {
@@ -71,21 +71,22 @@ QString oneDecimal(double value) {
 void importSoundSetFile(const QString& path, AppModel& model, Dialogs& dialogs, std::function<void()> done) {
     dialogs.activateApp();
     const QString fileName = QFileInfo(path).fileName();
-    model.previewSetArchive(path.toStdString(), [&model, &dialogs, fileName,
-                                                 done = std::move(done)](SoundSetArchive::PreviewResult r) {
-        if (const auto* error = std::get_if<SoundSetImportError>(&r)) {
-            showImportFailedAlert(dialogs, qs(error->message()), fileName);
-        } else {
-            auto& preview = std::get<SoundSetPreview>(r);
-            if (confirmImport(dialogs, preview)) {
-                importPreview(std::move(preview), fileName, model, dialogs, done);
-                return;
+    model.imports().previewSetArchive(
+        path.toStdString(),
+        [&model, &dialogs, fileName, done = std::move(done)](SoundSetArchive::PreviewResult r) {
+            if (const auto* error = std::get_if<SoundSetImportError>(&r)) {
+                showImportFailedAlert(dialogs, qs(error->message()), fileName);
+            } else {
+                auto& preview = std::get<SoundSetPreview>(r);
+                if (confirmImport(dialogs, preview)) {
+                    importPreview(std::move(preview), fileName, model, dialogs, done);
+                    return;
+                }
+                ArchiveReader::removeWorkDirectory(preview.workDirectory);
             }
-            ArchiveReader::removeWorkDirectory(preview.workDirectory);
-        }
-        if (done)
-            done();
-    });
+            if (done)
+                done();
+        });
 }
 
 void runSaveSetDialog(AppModel& model, Dialogs& dialogs) {
@@ -98,7 +99,7 @@ void runSaveSetDialog(AppModel& model, Dialogs& dialogs) {
     request.cancelText = L("キャンセル");
     request.fieldWidth = 240;
     if (const auto name = dialogs.promptText(request))
-        model.saveCurrentSettingsAsSet(name->toStdString());
+        model.sets().saveCurrent(name->toStdString());
 }
 
 void showSongFilesAlert(Dialogs& dialogs) {

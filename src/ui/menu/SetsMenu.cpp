@@ -16,8 +16,9 @@ SetsMenu::SetsMenu(AppModel& model, QWidget* parent)
     connect(m_save, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, &SetsMenu::saveRequested); });
     // Only what can change the list or its tick: an input-source switch or a lit icon leaves it alone.
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::setsChanged, &AppModel::customSoundsChanged})
-        connect(&m_model, signal, this, &SetsMenu::refresh);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &SetsMenu::refresh);
+    connect(&m_model.sets(), &SetsPart::changed, this, &SetsMenu::refresh);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &SetsMenu::refresh);
     refresh();
 }
 
@@ -27,7 +28,7 @@ QList<QAction*> SetsMenu::setActions() const {
 }
 
 void SetsMenu::refresh() {
-    const std::vector<SoundSet>& sets = m_model.soundSets();
+    const std::vector<SoundSet>& sets = m_model.sets().list();
     QList<QAction*> items = setActions();
     for (qsizetype i = static_cast<qsizetype>(sets.size()); i < items.size(); ++i) {
         removeAction(items.at(i));
@@ -45,15 +46,15 @@ void SetsMenu::refresh() {
         const SoundSet& set = sets[i];
         action->setText(MenuContent::menuText(QString::fromStdString(soundSetDisplayName(set))));
         action->setData(QString::fromStdString(set.id().upperText()));
-        action->setChecked(m_model.isActiveSet(set.id()));
+        action->setChecked(m_model.sets().isActive(set.id()));
     }
 }
 
 void SetsMenu::choose(QAction* action) {
     const auto id = Uuid::parse(action->data().toString().toStdString());
     // The ticked set is chosen again: nothing changes (the trigger has only cleared its tick).
-    if (id && !m_model.isActiveSet(*id))
-        m_model.applySet(*id);
+    if (id && !m_model.sets().isActive(*id))
+        m_model.sets().apply(*id);
     refresh();
 }
 

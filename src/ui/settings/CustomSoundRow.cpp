@@ -84,7 +84,7 @@ CustomSoundRow::CustomSoundRow(AppModel& model, QWidget* parent)
         Binding<int>{[this] { return m_sound ? m_sound->pitch() : 0; },
                      [this](const int& value) {
                          if (m_sound)
-                             m_model.setCustomSoundPitch(m_sound->id(), value);
+                             m_model.sounds().setPitch(m_sound->id(), value);
                      }},
         [](double value) {
             return QString::fromStdString(semitoneOffsetDisplayName(static_cast<int>(value)));
@@ -94,7 +94,7 @@ CustomSoundRow::CustomSoundRow(AppModel& model, QWidget* parent)
 
     m_name->onCommit = [this](const QString& text) {
         if (m_sound)
-            m_model.renameCustomSound(m_sound->id(), text.toStdString());
+            m_model.sounds().rename(m_sound->id(), text.toStdString());
     };
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (m_sound && onDelete)
@@ -133,7 +133,7 @@ void CustomSoundRow::showGain(double gain) {
 void CustomSoundRow::commitGain() {
     if (!m_sound)
         return;
-    m_model.setCustomSoundGain(m_sound->id(), static_cast<double>(m_gain->value()) / gainSteps);
+    m_model.sounds().setGain(m_sound->id(), static_cast<double>(m_gain->value()) / gainSteps);
 }
 
 }  // namespace tappino

@@ -49,9 +49,9 @@ EnglishTab::EnglishTab(TabContext& context, QWidget* parent)
     page->addSection()->addWidget(
         m_bound->toggle("englishEnabled", L("英字で鳴らす"), &DeciderSettings::englishEnabled));
     page->addWidget(makeSoundSection());
-    auto mainSound = [this] { return std::optional(m_model.settings().englishSound); };
+    auto mainSound = [this] { return std::optional(m_model.settings().current().englishSound); };
     auto customSounds = [this]() -> const auto& {
-        return m_model.customSounds();
+        return m_model.sounds().list();
     };
     page->addWidget(m_bound->enableWhen(
         m_bound->adopt("englishVariants",
@@ -66,8 +66,8 @@ EnglishTab::EnglishTab(TabContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    connect(&m_model, &AppModel::settingsChanged, this, &EnglishTab::refresh);
-    connect(&m_model, &AppModel::customSoundsChanged, this, &EnglishTab::refresh);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &EnglishTab::refresh);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &EnglishTab::refresh);
     refresh();
 }
 

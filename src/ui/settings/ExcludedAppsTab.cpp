@@ -43,7 +43,7 @@ ExcludedAppsTab::ExcludedAppsTab(TabContext& context, QWidget* parent)
     m_section->addWidget(intro);
     m_section->addWidget(makeAddRow());
 
-    connect(&m_model, &AppModel::excludedAppsChanged, this, [this] {
+    connect(&m_model.apps(), &AppsPart::excludedAppsChanged, this, [this] {
         refresh();
         refreshRunningApps();
     });
@@ -113,7 +113,7 @@ ExcludedAppsTab::Row& ExcludedAppsTab::row(int index) {
         const std::size_t at = m_rowPool.size();
         connect(row.remove, &QPushButton::clicked, this, [this, at] {
             const QString bundleID = m_rowPool[at].bundleID;
-            m_model.removeExcludedApp(bundleID);
+            m_model.apps().removeExcludedApp(bundleID);
         });
         // Rows go above the add row.
         m_section->rows()->insertWidget(m_section->rows()->count() - 1, widget);
@@ -124,7 +124,7 @@ ExcludedAppsTab::Row& ExcludedAppsTab::row(int index) {
 
 void ExcludedAppsTab::refresh() {
     const QSignalBlocker blocker(this);
-    const QList<ExcludedApp>& list = m_model.excludedApps();
+    const QList<ExcludedApp>& list = m_model.apps().excludedApps();
     for (int i = 0; i < list.size(); ++i) {
         Row& shown = row(i);
         shown.bundleID = list[i].bundleID;
@@ -141,7 +141,7 @@ void ExcludedAppsTab::refresh() {
 
 void ExcludedAppsTab::refreshRunningApps() {
     const QList<InstalledApp> running = m_apps ? m_apps->runningApps() : QList<InstalledApp>();
-    m_runningApps = offeredApps(running, m_model.excludedApps(), QString::fromUtf8(build::appId));
+    m_runningApps = offeredApps(running, m_model.apps().excludedApps(), QString::fromUtf8(build::appId));
     fillRunningMenu();
 }
 
@@ -155,7 +155,7 @@ void ExcludedAppsTab::fillRunningMenu() {
                 if (at >= static_cast<std::size_t>(m_runningApps.size()))
                     return;
                 const QString path = m_runningApps[static_cast<int>(at)].path;
-                m_model.addExcludedApp(path);
+                m_model.apps().addExcludedApp(path);
             });
             m_runningActions.push_back(action);
         }
@@ -169,7 +169,7 @@ void ExcludedAppsTab::fillRunningMenu() {
 void ExcludedAppsTab::addAppsFromPanel() {
     AppChooserRequest request;
     request.message = L("鳴らさないアプリを選んでください");
-    request.apps = chooserApps(m_apps, m_model.excludedApps(), QString::fromUtf8(build::appId));
+    request.apps = chooserApps(m_apps, m_model.apps().excludedApps(), QString::fromUtf8(build::appId));
     // An application the menus do not show: its desktop file.
     request.otherPanel.message = request.message;
     request.otherPanel.extensions = {QStringLiteral("desktop")};
@@ -181,7 +181,7 @@ void ExcludedAppsTab::addAppsFromPanel() {
     if (!self)
         return;
     for (const QString& path : paths)
-        m_model.addExcludedApp(path);
+        m_model.apps().addExcludedApp(path);
 }
 
 void ExcludedAppsTab::showEvent(QShowEvent* event) {

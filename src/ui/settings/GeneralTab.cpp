@@ -52,9 +52,10 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     page->addSection(L("鳴らし方のおすすめ"))->addWidget(new AsmrChoiceButtons(m_model));
 
     FormSection* rows = page->addSection();
-    rows->addWidget(m_bound->toggle("launchAtLogin", L("ログイン時に起動"),
-                                    Binding<bool>{[this] { return m_model.launchAtLogin(); },
-                                                  [this](bool on) { m_model.setLaunchAtLogin(on); }}));
+    rows->addWidget(
+        m_bound->toggle("launchAtLogin", L("ログイン時に起動"),
+                        Binding<bool>{[this] { return m_model.status().launchAtLogin(); },
+                                      [this](bool on) { m_model.status().setLaunchAtLogin(on); }}));
 
     QVBoxLayout* approval = stackIn(m_approval, 6);
     approval->addWidget(makeLabel(L("ログイン時の起動は、システム設定でオフになっているか、許可が必要です"),
@@ -74,12 +75,12 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     QVBoxLayout* updateStack = stackIn(updates, 4);
     updateStack->addWidget(
         m_bound->toggle("checkForUpdates", L("新しい版を確認する"),
-                        Binding<bool>{[this] { return m_model.checkForUpdates(); },
-                                      [this](bool on) { m_model.setCheckForUpdates(on); }}));
+                        Binding<bool>{[this] { return m_model.status().checkForUpdates(); },
+                                      [this](bool on) { m_model.status().setCheckForUpdates(on); }}));
     // The same host the update checker fetches its feed from.
-    QLabel* updateCaption = makeLabel(
-        QString::fromStdString(updateCheckCaption(m_model.updateChecker().feedURL().host().toStdString())),
-        {TextStyle::caption, TextStyle::secondary});
+    QLabel* updateCaption = makeLabel(QString::fromStdString(updateCheckCaption(
+                                          m_model.status().updateChecker().feedURL().host().toStdString())),
+                                      {TextStyle::caption, TextStyle::secondary});
     updateCaption->setObjectName(QStringLiteral("updateCaption"));
     updateStack->addWidget(updateCaption);
     rows->addWidget(updates);
@@ -101,15 +102,15 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    connect(&m_model, &AppModel::settingsChanged, this, &GeneralTab::refresh);
-    connect(&m_model, &AppModel::statusChanged, this, &GeneralTab::refresh);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &GeneralTab::refresh);
+    connect(&m_model.status(), &StatusPart::changed, this, &GeneralTab::refresh);
     refresh();
 }
 
 void GeneralTab::refresh() {
     m_bound->refresh();
-    m_approval->setVisible(m_model.loginItemNeedsApproval());
-    const auto& error = m_model.loginItemError();
+    m_approval->setVisible(m_model.status().loginItemNeedsApproval());
+    const auto& error = m_model.status().loginItemError();
     m_loginError->setVisible(error.has_value());
     if (error)
         m_loginError->setText(QString::fromStdString(loginItemErrorText(error->toStdString())));
@@ -117,12 +118,12 @@ void GeneralTab::refresh() {
 
 void GeneralTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_model.refreshLoginItemStatus();
+    m_model.status().refreshLoginItemStatus();
     if (!m_activation) {
         m_activation = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                [this](Qt::ApplicationState state) {
                                    if (state == Qt::ApplicationActive)
-                                       m_model.refreshLoginItemStatus();
+                                       m_model.status().refreshLoginItemStatus();
                                });
     }
 }

@@ -39,8 +39,8 @@ InputSourcesTab::InputSourcesTab(TabContext& context, QWidget* parent)
     makeCurrentSourceSection(page->addSection(L("今の入力ソース")));
     makeOverridesSection(page->addSection(L("個別に登録した入力ソース")));
 
-    connect(&m_model, &AppModel::inputSourceChanged, this, &InputSourcesTab::refresh);
-    connect(&m_model, &AppModel::overridesChanged, this, &InputSourcesTab::refresh);
+    connect(&m_model.apps(), &AppsPart::inputSourceChanged, this, &InputSourcesTab::refresh);
+    connect(&m_model.apps(), &AppsPart::overridesChanged, this, &InputSourcesTab::refresh);
     refresh();
 }
 
@@ -64,8 +64,8 @@ void InputSourcesTab::makeCurrentSourceSection(FormSection* section) {
         QPushButton* press = button(entry.text, QString::fromLatin1(entry.name), buttons);
         // The source current at the press, not the one shown when the tab was built.
         connect(press, &QPushButton::clicked, this, [this, mode = entry.mode] {
-            const std::string sourceID = m_model.currentInputSourceID();
-            m_model.setInputSourceOverride(sourceID, mode);
+            const std::string sourceID = m_model.apps().currentInputSourceID();
+            m_model.apps().setOverride(sourceID, mode);
         });
         line->addWidget(press);
     }
@@ -102,7 +102,7 @@ InputSourcesTab::Row& InputSourcesTab::row(std::size_t index) {
         const std::size_t at = m_rowPool.size();
         connect(row.remove, &QPushButton::clicked, this, [this, at] {
             const std::string sourceID = m_rowPool[at].sourceID;
-            m_model.setInputSourceOverride(sourceID, std::nullopt);
+            m_model.apps().setOverride(sourceID, std::nullopt);
         });
         m_overrides->addWidget(widget);
         m_rowPool.push_back(row);
@@ -113,11 +113,11 @@ InputSourcesTab::Row& InputSourcesTab::row(std::size_t index) {
 void InputSourcesTab::refresh() {
     const QSignalBlocker blocker(this);
     m_source->setText(L("%1（%2）")
-                          .arg(QString::fromStdString(m_model.inputSourceName()),
-                               QString::fromStdString(m_model.currentInputSourceID())));
-    m_mode->setText(modeName(m_model.mode()));
+                          .arg(QString::fromStdString(m_model.apps().inputSourceName()),
+                               QString::fromStdString(m_model.apps().currentInputSourceID())));
+    m_mode->setText(modeName(m_model.apps().mode()));
 
-    const std::vector<OverrideEntry> list = entries(m_model.inputSourceOverrides());
+    const std::vector<OverrideEntry> list = entries(m_model.apps().overrides());
     m_empty->setVisible(list.empty());
     for (std::size_t i = 0; i < list.size(); ++i) {
         Row& shown = row(i);

@@ -55,9 +55,9 @@ JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent)
         return PreviewButton::Sound{s.japaneseSound, s.japaneseVolume, s.japanesePitch};
     }));
     section->rows()->addLayout(previewRow);
-    auto mainSound = [this] { return m_model.settings().japaneseSound; };
+    auto mainSound = [this] { return m_model.settings().current().japaneseSound; };
     auto customSounds = [this]() -> const auto& {
-        return m_model.customSounds();
+        return m_model.sounds().list();
     };
     page->addWidget(m_bound->enableWhen(
         m_bound->adopt("japaneseVariants",
@@ -72,14 +72,14 @@ JapaneseTab::JapaneseTab(TabContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
-    connect(&m_model, &AppModel::settingsChanged, this, &JapaneseTab::refresh);
-    connect(&m_model, &AppModel::customSoundsChanged, this, &JapaneseTab::refresh);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &JapaneseTab::refresh);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &JapaneseTab::refresh);
     refresh();
 }
 
 void JapaneseTab::refresh() {
     m_bound->refresh();
-    const std::vector<SettingsWarning> warnings = m_model.settings().warnings();
+    const std::vector<SettingsWarning> warnings = m_model.settings().current().warnings();
     m_sameSoundWarning->setVisible(
         std::find(warnings.begin(), warnings.end(), SettingsWarning::sameSoundForEnglishAndJapanese) !=
         warnings.end());

@@ -72,7 +72,7 @@ void MarginBellSection::refresh() {
 }
 
 Binding<bool> MarginBellSection::isOnBinding() {
-    return {[this] { return m_model.settings().marginBell.has_value(); },
+    return {[this] { return m_model.settings().current().marginBell.has_value(); },
             [this](const bool& on) {
                 editSettings(m_model, [&](DeciderSettings& settings) {
                     if (on) {
@@ -91,7 +91,7 @@ Binding<bool> MarginBellSection::isOnBinding() {
 
 Binding<int> MarginBellSection::countBinding() {
     return {[this] {
-                const auto& bell = m_model.settings().marginBell;
+                const auto& bell = m_model.settings().current().marginBell;
                 return bell ? bell->afterCharacters : m_lastCount;
             },
             [this](const int& count) {

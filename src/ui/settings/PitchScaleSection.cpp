@@ -147,7 +147,7 @@ void PitchScaleSection::playNote(std::vector<int> notes, std::size_t index, int 
     m_previewTask = 0;
     if (index >= notes.size())
         return;
-    const int pitch = m_model.effectivePitch(base, sound, notes[index]);
+    const int pitch = m_model.sounds().effectivePitch(base, sound, notes[index]);
     const Playback playback = Playback::makeFromSoundWithPitch(sound, volume, static_cast<double>(pitch));
     m_model.player().play(playback.sound, playback.volume, playback.pitch);
     m_previewTask = m_model.scheduler().after(previewStep, [this, notes = std::move(notes), index, base,

@@ -24,7 +24,7 @@ PitchScaleSection::Fields modeFields(AppModel& model, int DeciderSettings::*pitc
                                      std::function<std::optional<std::string>()> sound,
                                      double DeciderSettings::*volume) {
     return {settingsBinding(model, pitch), settingsBinding(model, scale), std::move(sound),
-            [&model, volume] { return model.settings().*volume; }};
+            [&model, volume] { return model.settings().current().*volume; }};
 }
 
 }  // namespace
@@ -47,16 +47,16 @@ PitchScaleTab::PitchScaleTab(TabContext& context, QWidget* parent)
             model, L("英字"),
             modeFields(
                 model, &DeciderSettings::englishPitch, &DeciderSettings::englishScale,
-                [&model]() -> std::optional<std::string> { return model.settings().englishSound; },
+                [&model]() -> std::optional<std::string> { return model.settings().current().englishSound; },
                 &DeciderSettings::englishVolume)));
     page->addWidget(m_english);
     m_japanese = m_bound->adopt(
         "japaneseSection",
-        new PitchScaleSection(
-            model, L("日本語"),
-            modeFields(
-                model, &DeciderSettings::japanesePitch, &DeciderSettings::japaneseScale,
-                [&model] { return model.settings().japaneseSound; }, &DeciderSettings::japaneseVolume)));
+        new PitchScaleSection(model, L("日本語"),
+                              modeFields(
+                                  model, &DeciderSettings::japanesePitch, &DeciderSettings::japaneseScale,
+                                  [&model] { return model.settings().current().japaneseSound; },
+                                  &DeciderSettings::japaneseVolume)));
     page->addWidget(m_japanese);
 
     m_sameScale = makeLabel(L("英字と日本語が同じ音階です。聞き分けられません"), {TextStyle::red});
@@ -64,14 +64,14 @@ PitchScaleTab::PitchScaleTab(TabContext& context, QWidget* parent)
     m_sameScale->setAccessibleName(m_sameScale->text());
     page->addWidget(m_sameScale);
 
-    connect(&m_model, &AppModel::settingsChanged, this, &PitchScaleTab::refresh);
-    connect(&m_model, &AppModel::customSoundsChanged, this, &PitchScaleTab::refresh);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &PitchScaleTab::refresh);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &PitchScaleTab::refresh);
     refresh();
 }
 
 void PitchScaleTab::refresh() {
     m_bound->refresh();
-    const std::vector<SettingsWarning> warnings = m_model.settings().warnings();
+    const std::vector<SettingsWarning> warnings = m_model.settings().current().warnings();
     m_sameScale->setVisible(std::find(warnings.begin(), warnings.end(),
                                       SettingsWarning::sameScaleForEnglishAndJapanese) != warnings.end());
 }

@@ -100,7 +100,7 @@ bool SeriesRow::isApplied() const {
     const SoundSeries* series = BuiltInSoundSeries::seriesForID(m_series.id);
     if (!series)
         return false;
-    return series->apply(m_model.settings()).normalized() == m_model.settings();
+    return series->apply(m_model.settings().current()).normalized() == m_model.settings().current();
 }
 
 bool SeriesRow::isPreviewing() const {
@@ -120,7 +120,7 @@ void SeriesRow::refresh() {
     const auto& sound = m_model.previewingSound();
     m_playing->setVisible(previewing && sound.has_value());
     if (previewing && sound) {
-        m_playingText->setText(QString::fromStdString(soundDisplayName(*sound, m_model.customSounds())));
+        m_playingText->setText(QString::fromStdString(soundDisplayName(*sound, m_model.sounds().list())));
         m_playing->setAccessibleName(m_playingText->text());
     }
 }

@@ -52,12 +52,11 @@ SetRow::SetRow(AppModel& model, QWidget* parent)
     m_name->onCommit = [this](const QString& text) {
         if (!m_set)
             return;
-        m_model.setStore().rename(m_set->id(), text.toStdString());
-        m_model.reloadSoundSets();
+        m_model.sets().rename(m_set->id(), text.toStdString());
     };
     connect(m_apply, &QPushButton::clicked, this, [this] {
         if (m_set)
-            m_model.applySet(m_set->id());
+            m_model.sets().apply(m_set->id());
     });
     connect(m_export, &QPushButton::clicked, this, [this] {
         if (m_set && onExport)
@@ -89,7 +88,7 @@ void SetRow::setSet(const SoundSet& set) {
 }
 
 void SetRow::refreshMark() {
-    const bool active = m_set && m_model.isActiveSet(m_set->id());
+    const bool active = m_set && m_model.sets().isActive(m_set->id());
     if (active)
         m_mark->setPixmap(currentSetIcon(palette().color(QPalette::Highlight))
                               .pixmap(QSize(markSize, markSize), devicePixelRatioF()));

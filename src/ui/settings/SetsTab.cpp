@@ -67,17 +67,17 @@ SetsTab::SetsTab(TabContext& context, QWidget* parent)
     connect(save, &QPushButton::clicked, this, [this] { runSaveSetDialog(m_model, m_dialogs); });
     connect(m_import, &QPushButton::clicked, this, &SetsTab::importSetWithPanel);
 
-    connect(&m_model, &AppModel::setsChanged, this, &SetsTab::refreshSets);
-    connect(&m_model, &AppModel::settingsChanged, this, &SetsTab::refresh);
-    connect(&m_model, &AppModel::customSoundsChanged, this, &SetsTab::refresh);
+    connect(&m_model.sets(), &SetsPart::changed, this, &SetsTab::refreshSets);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &SetsTab::refresh);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &SetsTab::refresh);
     connect(&m_model, &AppModel::seriesPreviewChanged, this, &SetsTab::refreshSeries);
-    connect(&m_model, &AppModel::statusChanged, this, [this] {
-        m_import->setEnabled(!m_model.isImporting());
-        m_importing->setVisible(m_model.isImporting());
+    connect(&m_model.imports(), &ImportsPart::changed, this, [this] {
+        m_import->setEnabled(!m_model.imports().isImporting());
+        m_importing->setVisible(m_model.imports().isImporting());
     });
     refresh();
-    m_import->setEnabled(!m_model.isImporting());
-    m_importing->setVisible(m_model.isImporting());
+    m_import->setEnabled(!m_model.imports().isImporting());
+    m_importing->setVisible(m_model.imports().isImporting());
 }
 
 void SetsTab::refresh() {
@@ -97,7 +97,7 @@ SetRow& SetsTab::row(std::size_t index) {
 }
 
 void SetsTab::refreshSets() {
-    const std::vector<SoundSet>& sets = m_model.soundSets();
+    const std::vector<SoundSet>& sets = m_model.sets().list();
     for (std::size_t i = 0; i < sets.size(); ++i) {
         SetRow& shown = row(i);
         shown.setSet(sets[i]);
@@ -129,7 +129,7 @@ void SetsTab::exportSet(const SoundSet& set) {
     const std::optional<QString> destination = dialogs.savePanel(request);
     if (!destination || destination->isEmpty())
         return;
-    const auto failure = model.exportSet(set.id(), destination->toStdString());
+    const auto failure = model.imports().exportSet(set.id(), destination->toStdString());
     if (!failure)
         return;
     AlertRequest alert;
@@ -161,8 +161,7 @@ void SetsTab::confirmDelete(const SoundSet& set) {
                                     L("セット「%1」を削除しますか？").arg(QString::fromStdString(set.name())),
                                     L("元には戻せません。"), this))
         return;
-    model.setStore().remove(set.id());
-    model.reloadSoundSets();
+    model.sets().remove(set.id());
 }
 
 }  // namespace tappino

@@ -88,7 +88,7 @@ SettingsWindow::SettingsWindow(TabContext context, QWidget* parent)
         if (checked)
             showTab(static_cast<SettingsTab>(id));
     });
-    connect(&m_context.model, &AppModel::statusChanged, this, &SettingsWindow::followModel);
+    connect(&m_context.model.status(), &StatusPart::changed, this, &SettingsWindow::followModel);
     followModel();
     if (m_current == SettingsTab::general && !page(SettingsTab::general))
         showTab(SettingsTab::general);
@@ -103,7 +103,7 @@ QWidget* SettingsWindow::page(SettingsTab tab) const {
 }
 
 void SettingsWindow::followModel() {
-    QToolButton* button = tabButton(m_context.model.settingsTab());
+    QToolButton* button = tabButton(m_context.model.status().settingsTab());
     if (!button->isChecked())
         button->setChecked(true);
 }
@@ -119,7 +119,7 @@ void SettingsWindow::showTab(SettingsTab tab) {
     if (!tabButton(tab)->isChecked())
         tabButton(tab)->setChecked(true);
     setWindowTitle(L(settingsWindowTab(tab).title));
-    m_context.model.setSettingsTab(tab);
+    m_context.model.status().setSettingsTab(tab);
 }
 
 QWidget* SettingsWindow::buildPage(SettingsTab tab) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppModel.h"
+#include "app/model/StatusPart.h"
 
 #include <QColor>
 #include <QIcon>

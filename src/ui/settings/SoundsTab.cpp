@@ -46,9 +46,9 @@ SoundsTab::SoundsTab(TabContext& context, QWidget* parent)
     makeCustomSection(custom);
 
     // The list first, so that the tab's refresh sees it current.
-    connect(&m_model, &AppModel::customSoundsChanged, m_ownSounds, &OwnSoundsModel::reload);
-    connect(&m_model, &AppModel::customSoundsChanged, this, &SoundsTab::refreshCustomSounds);
-    connect(&m_model, &AppModel::statusChanged, this, &SoundsTab::refreshImporting);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, m_ownSounds, &OwnSoundsModel::reload);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &SoundsTab::refreshCustomSounds);
+    connect(&m_model.imports(), &ImportsPart::changed, this, &SoundsTab::refreshImporting);
     refresh();
 }
 
@@ -197,8 +197,8 @@ void SoundsTab::showChosen() {
 }
 
 void SoundsTab::refreshImporting() {
-    m_add->setEnabled(!m_model.isImporting());
-    m_importing->setVisible(m_model.isImporting());
+    m_add->setEnabled(!m_model.imports().isImporting());
+    m_importing->setVisible(m_model.imports().isImporting());
 }
 
 void SoundsTab::chooseFiles() {
@@ -221,10 +221,11 @@ void SoundsTab::addSounds(const QStringList& paths) {
     std::vector<std::string> files;
     for (const QString& path : paths)
         files.push_back(path.toStdString());
-    m_model.importSounds(files, [self = QPointer<SoundsTab>(this)](SoundImporter::ImportResult result) {
-        if (self)
-            self->showResults(result);
-    });
+    m_model.imports().importSounds(files,
+                                   [self = QPointer<SoundsTab>(this)](SoundImporter::ImportResult result) {
+                                       if (self)
+                                           self->showResults(result);
+                                   });
 }
 
 void SoundsTab::handleDroppedURLs(const QList<QUrl>& urls) {
@@ -240,8 +241,8 @@ void SoundsTab::handleDroppedURLs(const QList<QUrl>& urls) {
     for (const QString& path : others)
         files.push_back(path.toStdString());
     // The archives wait for the sound files; the model and the dialogs outlive the tab.
-    m_model.importSounds(files, [self = QPointer<SoundsTab>(this), archives, &model = m_model,
-                                 &dialogs = m_dialogs](SoundImporter::ImportResult result) {
+    m_model.imports().importSounds(files, [self = QPointer<SoundsTab>(this), archives, &model = m_model,
+                                           &dialogs = m_dialogs](SoundImporter::ImportResult result) {
         if (self)
             self->showResults(result);
         importSetFiles(archives, model, dialogs);
@@ -291,8 +292,8 @@ void SoundsTab::confirmDelete(const CustomSound& sound) {
     // The model outlives the tab: a window closed while the alert is up does not undo the answer.
     AppModel& model = m_model;
     if (confirmDeletion(m_dialogs, L("「%1」を削除しますか？").arg(QString::fromStdString(sound.name())),
-                        deleteMessage(model.settings(), model.soundSets(), sound.id()), this))
-        model.deleteCustomSound(sound.id());
+                        deleteMessage(model.settings().current(), model.sets().list(), sound.id()), this))
+        model.sounds().remove(sound.id());
 }
 
 }  // namespace tappino

@@ -32,14 +32,14 @@ std::array<int, 3> columnWidths(const QFontMetrics& metrics) {
 
 OwnSoundsModel::OwnSoundsModel(AppModel& model, QObject* parent)
     : QAbstractListModel(parent), m_model(model) {
-    for (const CustomSound& sound : m_model.customSounds())
+    for (const CustomSound& sound : m_model.sounds().list())
         m_ids.push_back(sound.id());
 }
 
 void OwnSoundsModel::reload() {
     std::vector<std::string> now;
-    now.reserve(m_model.customSounds().size());
-    for (const CustomSound& sound : m_model.customSounds())
+    now.reserve(m_model.sounds().list().size());
+    for (const CustomSound& sound : m_model.sounds().list())
         now.push_back(sound.id());
     const ListChange change = ListChange::between(m_ids, now, std::equal_to<>());
     const auto first = static_cast<int>(change.first);
@@ -75,7 +75,7 @@ int OwnSoundsModel::rowOf(const std::string& id) const {
 }
 
 const CustomSound* OwnSoundsModel::soundAt(int row) const {
-    const std::vector<CustomSound>& sounds = m_model.customSounds();
+    const std::vector<CustomSound>& sounds = m_model.sounds().list();
     if (row < 0 || static_cast<std::size_t>(row) >= m_ids.size() ||
         static_cast<std::size_t>(row) >= sounds.size())
         return nullptr;

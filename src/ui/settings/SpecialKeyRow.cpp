@@ -77,7 +77,7 @@ void SpecialKeyRow::refresh() {
 }
 
 std::optional<SpecialKeySound> SpecialKeyRow::entry() const {
-    const auto& keys = m_model.settings().specialKeys;
+    const auto& keys = m_model.settings().current().specialKeys;
     const auto it = keys.find(m_key);
     return it == keys.end() ? std::nullopt : std::optional<SpecialKeySound>(it->second);
 }

@@ -35,8 +35,8 @@ SpecialKeysTab::SpecialKeysTab(TabContext& context, QWidget* parent)
     m_marginBell = m_bound->adopt(new MarginBellSection(m_model));
     page->addWidget(m_marginBell);
 
-    connect(&m_model, &AppModel::settingsChanged, this, &SpecialKeysTab::refresh);
-    connect(&m_model, &AppModel::customSoundsChanged, this, &SpecialKeysTab::refresh);
+    connect(&m_model.settings(), &SettingsPart::changed, this, &SpecialKeysTab::refresh);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &SpecialKeysTab::refresh);
 }
 
 void SpecialKeysTab::refresh() {

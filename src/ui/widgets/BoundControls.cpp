@@ -7,7 +7,9 @@ namespace tappino {
 BoundControls::BoundControls(AppModel& model, QWidget* owner) : QObject(owner), m_model(model) {}
 
 void BoundControls::addRule(QWidget* widget, Rule rule) {
-    auto apply = [this, widget, rule = std::move(rule)] { widget->setEnabled(rule(m_model.settings())); };
+    auto apply = [this, widget, rule = std::move(rule)] {
+        widget->setEnabled(rule(m_model.settings().current()));
+    };
     apply();
     m_refreshes.emplace_back(std::move(apply));
 }

@@ -75,7 +75,8 @@ class BoundControls final : public QObject {
                            std::function<PreviewButton::Sound(const DeciderSettings&)> source,
                            QWidget* parent = nullptr) {
         return preview(
-            name, [&model = m_model, source = std::move(source)] { return source(model.settings()); },
+            name,
+            [&model = m_model, source = std::move(source)] { return source(model.settings().current()); },
             parent);
     }
 

@@ -5,7 +5,7 @@
 namespace tappino {
 
 // A small busy bar and "取り込み中…". The tab shows it while the model imports:
-//   indicator->setVisible(model.isImporting());
+//   indicator->setVisible(model.imports().isImporting());
 class ImportingIndicator final : public QWidget {
     Q_OBJECT
 

@@ -12,7 +12,7 @@ namespace tappino {
 // shows the name as stored (trimmed, or the old one when the edit was refused), from its start, with
 // the whole name as its tooltip:
 //   auto* field = new NameField;
-//   field->onCommit = [&](const QString& text) { model.renameCustomSound(id, text.toStdString()); };
+//   field->onCommit = [&](const QString& text) { model.sounds().rename(id, text.toStdString()); };
 //   field->showName(name);   // from refresh(): replaces the text only when the stored name changed
 class NameField final : public QLineEdit {
     Q_OBJECT

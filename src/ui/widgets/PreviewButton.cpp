@@ -23,7 +23,8 @@ void PreviewButton::play() {
     if (!what.sound)
         return;
     const Playback playback = Playback::makeFromSoundWithPitch(
-        *what.sound, what.volume, static_cast<double>(m_model.effectivePitch(what.pitch, *what.sound, 0)));
+        *what.sound, what.volume,
+        static_cast<double>(m_model.sounds().effectivePitch(what.pitch, *what.sound, 0)));
     m_model.player().play(playback.sound, playback.volume, playback.pitch);
 }
 

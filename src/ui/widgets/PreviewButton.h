@@ -13,7 +13,7 @@ class AppModel;
 // The "試聴" button: plays one sound once at a volume and the caller's base pitch (plus a custom
 // sound's own pitch). Disabled while there is no sound. The tab says what it plays:
 //   auto* preview = new PreviewButton(model, [&model] {
-//       const auto& s = model.settings();
+//       const auto& s = model.settings().current();
 //       return PreviewButton::Sound{s.englishSound, s.englishVolume, s.englishPitch}; });
 //   preview->refresh();   // at each refresh (BoundControls does it)
 class PreviewButton final : public QPushButton {

@@ -10,15 +10,13 @@ namespace tappino {
 
 // Edits a copy of the model's settings and hands it to the model's one change handler.
 inline void editSettings(AppModel& model, const std::function<void(DeciderSettings&)>& edit) {
-    DeciderSettings settings = model.settings();
-    edit(settings);
-    model.setSettings(settings);
+    model.settings().edit(edit);
 }
 
 // One settings field as a binding: `settingsBinding(model, &DeciderSettings::englishVolume)`.
 template <typename T>
 Binding<T> settingsBinding(AppModel& model, T DeciderSettings::*field) {
-    return {[&model, field] { return model.settings().*field; },
+    return {[&model, field] { return model.settings().current().*field; },
             [&model, field](const T& value) {
                 editSettings(model, [&](DeciderSettings& s) { s.*field = value; });
             }};

@@ -54,8 +54,8 @@ SoundListModel& SoundListModel::shared(AppModel& model) {
     if (auto* made = model.findChild<SoundListModel*>(QString(), Qt::FindDirectChildrenOnly))
         return *made;
     auto* list = new SoundListModel(
-        [&model]() -> const auto& { return model.customSounds(); }, &model);
-    connect(&model, &AppModel::customSoundsChanged, list, &SoundListModel::reload);
+        [&model]() -> const auto& { return model.sounds().list(); }, &model);
+    connect(&model.sounds(), &OwnSoundsPart::changed, list, &SoundListModel::reload);
     return *list;
 }
 

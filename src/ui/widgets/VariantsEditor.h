@@ -25,8 +25,8 @@ class SoundPicker;
 // further sound, and "入れ替え方" once the list is not empty. The tab binds it to its mode:
 //   auto* variants = new VariantsEditor({settingsBinding(model, &DeciderSettings::englishVariants),
 //       settingsBinding(model, &DeciderSettings::englishRotation),
-//       [&model] { return std::optional(model.settings().englishSound); },
-//       [&model]() -> const auto& { return model.customSounds(); }});
+//       [&model] { return std::optional(model.settings().current().englishSound); },
+//       [&model]() -> const auto& { return model.sounds().list(); }});
 //   variants->refresh();   // at each refresh (BoundControls does it); never writes
 class VariantsEditor final : public QGroupBox {
     Q_OBJECT

@@ -127,7 +127,7 @@ TEST_F(X11RunningAppsTest, RunningWindowsAreOfferedByTheirDesktopNamesAndAnAdded
 
     // Added from the menu, it leaves the menu and keeps quiet while it is in front.
     trigger("Alpha");
-    ASSERT_EQ(model->excludedApps(), (QList<ExcludedApp>{{"org.example.Alpha", "Alpha"}}));
+    ASSERT_EQ(model->apps().excludedApps(), (QList<ExcludedApp>{{"org.example.Alpha", "Alpha"}}));
     EXPECT_EQ(menuItems(), (QStringList{"Beta 2", "Beta 10"}));
     EXPECT_TRUE(keySounds());
     ASSERT_TRUE(activate(alpha.window()));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/library/CustomSoundStore.h"
+#include "core/CustomSound.h"
+#include "core/SoundDecider.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tappino {
+
+class AppModel;
+
+// The user's own sounds. Owns the custom-sound store: each edit is saved at once, published, and
+// handed to the player and the key road when it changes what they play. Main thread.
+class OwnSoundsPart final : public QObject {
+    Q_OBJECT
+
+  public:
+    OwnSoundsPart(AppModel& model, Defaults& defaults, const std::optional<std::string>& folder);
+
+    const std::vector<CustomSound>& list() const { return m_sounds; }
+    // Trimmed; a blank name keeps the old one. Only publishes the list: the sound does not change.
+    void rename(const std::string& id, const std::string& name);
+    void setGain(const std::string& id, double gain);
+    // Within -12...12.
+    void setPitch(const std::string& id, int pitch);
+    // Settings that named the sound fall back to a built-in one.
+    void remove(const std::string& id);
+    // The pitch a preview plays: base, the custom sound's own pitch and the step, within -24...24.
+    int effectivePitch(int base, const std::string& sound, int step) const;
+    // What an interrupted run left in the store's folder: unlisted sound files, work folders,
+    // temporary files. Run once at start-up.
+    void clearInterruptedWork();
+
+  signals:
+    void changed();
+
+  private:
+    friend class AppModel;
+    friend class SetsPart;
+    friend class SettingsPart;
+    friend class ImportsPart;
+    friend class AppModelTestAccess;
+
+    // Publishes the store's library again and hands its files and pitches to the player and the road.
+    void reload();
+    void updatePlayer();
+    std::set<std::string> knownIDs() const;
+    std::shared_ptr<const SoundDecider::SoundPitches> pitches() const;
+
+    AppModel& m_model;
+    CustomSoundStore m_store;
+    std::vector<CustomSound> m_sounds;
+};
+
+}  // namespace tappino
