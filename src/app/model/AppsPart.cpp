@@ -7,12 +7,6 @@
 
 namespace tappino {
 
-namespace {
-double secondsOf(std::chrono::steady_clock::time_point time) {
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-}  // namespace
-
 AppsPart::AppsPart(AppModel& model) : m_model(model) {}
 
 void AppsPart::load() {
@@ -83,7 +77,7 @@ void AppsPart::setMode(InputMode mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_modeTime = secondsOf(m_model.m_services.scheduler.now());
+    m_modeTime = std::chrono::duration<double>(m_model.m_services.scheduler.now().time_since_epoch()).count();
     ++m_modeSerial;
     m_model.announce(AppModel::Change::inputSource);
 }
