@@ -6,7 +6,7 @@
 #include "core/SystemRandomSource.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/MenuContent.h"
+#include "ui/menu/MenuContent.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>

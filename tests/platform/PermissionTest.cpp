@@ -172,7 +172,7 @@ TEST(EvdevPermissionHelp, TheUdevRuleRunsBeforeTheSeatRules) {
 }  // namespace
 }  // namespace tappino
 
-#include "ui/MenuAccessHelp.h"
+#include "ui/menu/MenuAccessHelp.h"
 
 namespace tappino::test {
 namespace {

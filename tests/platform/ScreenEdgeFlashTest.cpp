@@ -1,6 +1,6 @@
 #include "support/FakeScheduler.h"
-#include "ui/EdgePanel.h"
-#include "ui/ScreenEdgeFlash.h"
+#include "ui/edge/EdgePanel.h"
+#include "ui/edge/ScreenEdgeFlash.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "support/ModelFixture.h"
 
 #include "support/ScriptedDialogs.h"
-#include "ui/MenuContent.h"
-#include "ui/TrayIcon.h"
 #include "ui/flows/SetFlows.h"
+#include "ui/menu/MenuContent.h"
 #include "ui/menu/SetsMenu.h"
+#include "ui/menu/TrayIcon.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "UiFixture.h"
 
-#include "ui/AsmrChoiceButtons.h"
-#include "ui/MenuContent.h"
-#include "ui/WelcomeWindow.h"
+#include "ui/menu/MenuContent.h"
 #include "ui/menu/SetsMenu.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/welcome/WelcomeWindow.h"
+#include "ui/widgets/AsmrChoiceButtons.h"
 
 #include <QApplication>
 #include <QDir>

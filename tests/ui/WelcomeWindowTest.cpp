@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
-#include "ui/AsmrChoiceButtons.h"
-#include "ui/WelcomeWindow.h"
+#include "ui/welcome/WelcomeWindow.h"
+#include "ui/widgets/AsmrChoiceButtons.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -3,6 +3,7 @@
 #include "ui/dialogs/AppChooserDialog.h"
 #include "ui/dialogs/TextPromptDialog.h"
 #include "ui/widgets/AppIcon.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,11 +152,6 @@ QtDialogs::QtDialogs() {
     installQtTranslations();
 }
 
-QString QtDialogs::buttonText(const QString& text) {
-    QString doubled = text;
-    return doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 bool QtDialogs::run(QDialog& dialog, const QString& title) {
     if (m_closed)
         return false;
@@ -203,7 +199,7 @@ int QtDialogs::alert(const AlertRequest& request) {
         const auto role = b.isCancel        ? QMessageBox::RejectRole
                           : b.isDestructive ? QMessageBox::DestructiveRole
                                             : QMessageBox::AcceptRole;
-        QPushButton* button = box.addButton(buttonText(b.text), role);
+        QPushButton* button = box.addButton(literalText(b.text), role);
         button->setAccessibleName(b.text);
         if (b.isCancel)
             box.setEscapeButton(button);

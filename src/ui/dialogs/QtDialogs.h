@@ -27,9 +27,6 @@ class QtDialogs final : public Dialogs {
     void activateApp() override { m_activateNext = true; }
     void closeForQuit() override;
 
-    // "A & B" as a button shows it, not as a shortcut.
-    static QString buttonText(const QString& text);
-
   private:
     // Runs the dialog modally under its title; false when it was closed for quitting.
     bool run(QDialog& dialog, const QString& title);

@@ -1,6 +1,6 @@
 #include "ui/dialogs/TextPromptDialog.h"
 
-#include "ui/dialogs/QtDialogs.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -39,12 +39,10 @@ TextPromptDialog::TextPromptDialog(const TextPromptRequest& request)
     layout->addWidget(m_field);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* accept =
-        buttons->addButton(QtDialogs::buttonText(request.acceptText), QDialogButtonBox::AcceptRole);
+    QPushButton* accept = buttons->addButton(literalText(request.acceptText), QDialogButtonBox::AcceptRole);
     accept->setAccessibleName(request.acceptText);
     accept->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QtDialogs::buttonText(request.cancelText), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(literalText(request.cancelText), QDialogButtonBox::RejectRole);
     cancel->setAccessibleName(request.cancelText);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

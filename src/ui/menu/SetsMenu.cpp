@@ -3,7 +3,7 @@
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
-#include "ui/MenuContent.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QAction>
 #include <QTimer>
@@ -44,7 +44,7 @@ void SetsMenu::refresh() {
     for (std::size_t i = 0; i < sets.size(); ++i) {
         QAction* action = items.at(static_cast<qsizetype>(i));
         const SoundSet& set = sets[i];
-        action->setText(MenuContent::menuText(QString::fromStdString(soundSetDisplayName(set))));
+        action->setText(literalText(QString::fromStdString(soundSetDisplayName(set))));
         action->setData(QString::fromStdString(set.id().upperText()));
         action->setChecked(m_model.sets().isActive(set.id()));
     }

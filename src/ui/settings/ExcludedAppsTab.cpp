@@ -7,6 +7,7 @@
 #include "ui/settings/TabContext.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
+#include "ui/widgets/LiteralText.h"
 #include "ui/widgets/TextStyles.h"
 
 #include <QHBoxLayout>
@@ -22,11 +23,6 @@ namespace tappino {
 namespace {
 
 constexpr int iconSize = 24;
-
-// Names shown literally in a button or menu item: "&" would mark a shortcut.
-QString literal(QString text) {
-    return text.replace(u'&', QStringLiteral("&&"));
-}
 
 }  // namespace
 
@@ -159,7 +155,7 @@ void ExcludedAppsTab::fillRunningMenu() {
             });
             m_runningActions.push_back(action);
         }
-        m_runningActions[at]->setText(literal(m_runningApps[i].name));
+        m_runningActions[at]->setText(literalText(m_runningApps[i].name));
         m_runningActions[at]->setVisible(true);
     }
     for (std::size_t i = static_cast<std::size_t>(m_runningApps.size()); i < m_runningActions.size(); ++i)

@@ -5,10 +5,11 @@
 #include "app/model/AppModel.h"
 #include "core/BuiltInSoundSeries.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/flows/DeleteConfirmation.h"
+#include "ui/flows/FileDrops.h"
 #include "ui/flows/SetFlows.h"
 #include "ui/settings/SeriesRow.h"
 #include "ui/settings/SetRow.h"
-#include "ui/settings/SoundsTab.h"
 #include "ui/settings/TabContext.h"
 #include "ui/widgets/DropZone.h"
 #include "ui/widgets/FormPage.h"
@@ -35,10 +36,10 @@ SetsTab::SetsTab(TabContext& context, QWidget* parent)
     drop->setObjectName(QStringLiteral("setDropZone"));
     sets->addWidget(drop);
     connect(drop, &DropZone::dropped, this, [this](const QList<QUrl>& urls) {
-        QStringList archives = SoundsTab::fileURLs(urls);
+        QStringList archives = localFilePaths(urls);
         // Other files are left alone without a word.
-        archives.removeIf([](const QString& path) { return !SoundsTab::isSetFile(path); });
-        SoundsTab::importSetFiles(archives, m_model, m_dialogs);
+        archives.removeIf([](const QString& path) { return !isSetFile(path); });
+        importSetFiles(archives, m_model, m_dialogs);
     });
 
     FormSection* series = page->addSection(L("音のシリーズ"));
@@ -157,9 +158,8 @@ void SetsTab::importSetWithPanel() {
 void SetsTab::confirmDelete(const SoundSet& set) {
     // The model outlives the tab: a window closed while the alert is up does not undo the answer.
     AppModel& model = m_model;
-    if (!SoundsTab::confirmDeletion(m_dialogs,
-                                    L("セット「%1」を削除しますか？").arg(QString::fromStdString(set.name())),
-                                    L("元には戻せません。"), this))
+    if (!confirmDeletion(m_dialogs, L("セット「%1」を削除しますか？").arg(QString::fromStdString(set.name())),
+                         L("元には戻せません。"), this))
         return;
     model.sets().remove(set.id());
 }

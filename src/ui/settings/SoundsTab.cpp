@@ -9,6 +9,8 @@
 #include "app/model/AppModelPlayer.h"
 #include "core/BuiltInSounds.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/flows/DeleteConfirmation.h"
+#include "ui/flows/FileDrops.h"
 #include "ui/settings/CustomSoundRow.h"
 #include "ui/settings/SoundsTabList.h"
 #include "ui/settings/TabContext.h"
@@ -231,7 +233,7 @@ void SoundsTab::addSounds(const QStringList& paths) {
 void SoundsTab::handleDroppedURLs(const QList<QUrl>& urls) {
     QStringList archives;
     QStringList others;
-    for (const QString& path : fileURLs(urls))
+    for (const QString& path : localFilePaths(urls))
         (isSetFile(path) ? archives : others).append(path);
     if (others.isEmpty()) {
         importSetFiles(archives, m_model, m_dialogs);
@@ -275,17 +277,6 @@ void SoundsTab::showResults(const SoundImporter::ImportResult& result) {
             m_page->ensureWidgetVisible(m_resultLabels[static_cast<std::size_t>(m_resultLines.size()) - 1], 0,
                                         0);
     });
-}
-
-bool SoundsTab::confirmDeletion(Dialogs& dialogs, const QString& message, const QString& informativeText,
-                                QWidget* parent) {
-    AlertRequest request;
-    request.message = message;
-    request.informativeText = informativeText;
-    request.buttons = {{.text = L("削除"), .isCancel = false, .isDestructive = true},
-                       {.text = L("キャンセル"), .isCancel = true, .isDestructive = false}};
-    request.parent = parent;
-    return dialogs.alert(request) == 0;
 }
 
 void SoundsTab::confirmDelete(const CustomSound& sound) {

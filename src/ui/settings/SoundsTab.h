@@ -54,15 +54,6 @@ class SoundsTab final : public QWidget {
     // The editor of the chosen own sound.
     CustomSoundRow* editor() const { return m_editor; }
 
-    // The local files among dropped URLs, in drop order.
-    static QStringList fileURLs(const QList<QUrl>& urls);
-    // Runs the import flow for each sound-set file in turn, the next only after the previous ended.
-    static void importSetFiles(QStringList paths, AppModel& model, Dialogs& dialogs);
-    static bool isSetFile(const QString& path);
-    // The delete confirmation of both tabs: true when "削除" was chosen.
-    static bool confirmDeletion(Dialogs& dialogs, const QString& message, const QString& informativeText,
-                                QWidget* parent);
-
     // Whether deleting the sound changes settings, and what the confirmation says about it.
     static bool settingsReference(const DeciderSettings& settings, const std::string& id);
     static bool isInUse(const DeciderSettings& current, const std::vector<SoundSet>& sets,

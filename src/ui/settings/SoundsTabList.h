@@ -13,8 +13,8 @@ namespace tappino {
 class AppModel;
 
 // The user's own sounds as the rows of the Sounds tab's list, in list order, read from the model when
-// a row is painted: the list costs the same whatever the number of sounds. Follows the model's
-// customSoundsChanged (an import appends rows, a delete removes one, a rename changes a row in place).
+// a row is painted: the list costs the same whatever the number of sounds. Follows the own sounds'
+// `changed` (an import appends rows, a delete removes one, a rename changes a row in place).
 class OwnSoundsModel final : public QAbstractListModel {
     Q_OBJECT
 

@@ -36,7 +36,7 @@ class SoundListModel final : public QAbstractListModel {
     // A list over any source of own sounds; reload() reads it again.
     explicit SoundListModel(CustomSounds customSounds, QObject* parent = nullptr);
     ~SoundListModel() override;
-    // The list of the application model, made on first use and following customSoundsChanged.
+    // The list of the application model, made on first use and following the own sounds' `changed`.
     static SoundListModel& shared(AppModel& model);
 
     // The same list after "無音" and a separator, for pickers that offer no sound.

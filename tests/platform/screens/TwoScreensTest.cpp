@@ -1,8 +1,8 @@
 // Two screens side by side (the offscreen platform's configuration file), with a main of its own:
 // the screens are chosen before the application object exists.
 #include "support/FakeScheduler.h"
-#include "ui/EdgePanel.h"
-#include "ui/ScreenEdgeFlash.h"
+#include "ui/edge/EdgePanel.h"
+#include "ui/edge/ScreenEdgeFlash.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "app/platform/linux/X11Compositor.h"
 #include "app/system/QtScheduler.h"
 #include "platform/x11/X11Client.h"
-#include "ui/EdgePanel.h"
-#include "ui/ScreenEdgeFlash.h"
+#include "ui/edge/EdgePanel.h"
+#include "ui/edge/ScreenEdgeFlash.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "ui/WelcomeWindow.h"
+#include "ui/welcome/WelcomeWindow.h"
 
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
-#include "ui/AsmrChoiceButtons.h"
+#include "ui/widgets/AsmrChoiceButtons.h"
 #include "ui/widgets/TextStyles.h"
 
 #include <QFrame>

@@ -1,5 +1,4 @@
-// What the drop zones of the sounds and sets tabs do with dropped files.
-#include "ui/settings/SoundsTab.h"
+#include "ui/flows/FileDrops.h"
 
 #include "ui/flows/SetFlows.h"
 
@@ -7,7 +6,7 @@
 
 namespace tappino {
 
-QStringList SoundsTab::fileURLs(const QList<QUrl>& urls) {
+QStringList localFilePaths(const QList<QUrl>& urls) {
     QStringList paths;
     for (const QUrl& url : urls) {
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
@@ -16,11 +15,11 @@ QStringList SoundsTab::fileURLs(const QList<QUrl>& urls) {
     return paths;
 }
 
-bool SoundsTab::isSetFile(const QString& path) {
+bool isSetFile(const QString& path) {
     return QFileInfo(path).suffix().toLower() == QStringLiteral("tappinoset");
 }
 
-void SoundsTab::importSetFiles(QStringList paths, AppModel& model, Dialogs& dialogs) {
+void importSetFiles(QStringList paths, AppModel& model, Dialogs& dialogs) {
     if (paths.isEmpty())
         return;
     const QString first = paths.takeFirst();

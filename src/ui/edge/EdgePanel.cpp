@@ -1,4 +1,4 @@
-#include "ui/EdgePanel.h"
+#include "ui/edge/EdgePanel.h"
 
 #include <QPainter>
 #include <QRegion>

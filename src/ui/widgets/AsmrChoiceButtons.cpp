@@ -1,4 +1,4 @@
-#include "ui/AsmrChoiceButtons.h"
+#include "ui/widgets/AsmrChoiceButtons.h"
 
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"

@@ -37,8 +37,6 @@ class MenuContent final : public QObject {
     static QStringList preferredLanguages();
     // "HH:mm" in local time, whatever the locale.
     static QString clockText(std::chrono::system_clock::time_point time);
-    // A stored or system-provided name as a menu text: '&' is shown, never taken as a mnemonic.
-    static QString menuText(const QString& name);
 
     // How URLs are opened; the default browser unless replaced (tests).
     std::function<void(const QUrl&)> openURL;

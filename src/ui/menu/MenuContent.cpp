@@ -1,10 +1,11 @@
-#include "ui/MenuContent.h"
+#include "ui/menu/MenuContent.h"
 
 #include "app/BuildConfig.h"
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/menu/SetsMenu.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -112,10 +113,10 @@ void MenuContent::refresh() {
     m_updateSeparator->setVisible(update.has_value());
     if (update)
         m_update->setText(
-            L("新しい版があります（%1）").arg(menuText(QString::fromStdString(update->version))));
+            L("新しい版があります（%1）").arg(literalText(QString::fromStdString(update->version))));
 
     const QString sourceName = QString::fromStdString(m_model.apps().inputSourceName());
-    m_inputSource->setText(sourceName.isEmpty() ? L("入力ソース不明") : menuText(sourceName));
+    m_inputSource->setText(sourceName.isEmpty() ? L("入力ソース不明") : literalText(sourceName));
 
     const PlayMode mode = m_model.settings().current().playMode;
     m_burstOnly->setChecked(mode == PlayMode::burstOnly);
@@ -137,7 +138,7 @@ void MenuContent::refreshSecureInput() {
                                ? L("キー入力が止められたままです（セキュア入力）")
                                : L("キー入力が止められています（セキュア入力）"));
     const bool named = holder->name.has_value();
-    const QString name = named ? menuText(*holder->name) : QString();
+    const QString name = named ? literalText(*holder->name) : QString();
     m_secureName->setVisible(named);
     m_secureName->setText(L("オンにしたのは %1 のようです").arg(name));
     m_secureHint->setText(named && holder->isTerminal
@@ -200,11 +201,6 @@ QString MenuContent::clockText(std::chrono::system_clock::time_point time) {
     char text[8] = {};
     std::strftime(text, sizeof text, "%H:%M", &local);
     return QString::fromLatin1(text);
-}
-
-QString MenuContent::menuText(const QString& name) {
-    QString text = name;
-    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 }  // namespace tappino

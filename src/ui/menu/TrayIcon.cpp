@@ -1,9 +1,9 @@
-#include "ui/TrayIcon.h"
+#include "ui/menu/TrayIcon.h"
 
 #include "app/icons/StatusIcons.h"
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
-#include "ui/MenuContent.h"
+#include "ui/menu/MenuContent.h"
 
 #include <QCursor>
 #include <QMenu>

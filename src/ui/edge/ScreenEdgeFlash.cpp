@@ -1,6 +1,6 @@
-#include "ui/ScreenEdgeFlash.h"
+#include "ui/edge/ScreenEdgeFlash.h"
 
-#include "ui/EdgePanel.h"
+#include "ui/edge/EdgePanel.h"
 
 #include <QCursor>
 #include <QGuiApplication>

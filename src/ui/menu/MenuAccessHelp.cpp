@@ -1,4 +1,4 @@
-#include "ui/MenuAccessHelp.h"
+#include "ui/menu/MenuAccessHelp.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
