@@ -3,6 +3,7 @@
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/GeneralLabels.h"
 #include "app/labels/Localized.h"
+#include "app/labels/NumberText.h"
 #include "app/model/AppModel.h"
 #include "ui/settings/TabContext.h"
 #include "ui/widgets/AsmrChoiceButtons.h"
@@ -77,9 +78,8 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
                         Binding<bool>{[this] { return m_model.checkForUpdates(); },
                                       [this](bool on) { m_model.setCheckForUpdates(on); }}));
     // The same host the update checker fetches its feed from.
-    QLabel* updateCaption = makeLabel(
-        QString::fromStdString(updateCheckCaption(m_model.updateChecker().feedURL().host().toStdString())),
-        {TextStyle::caption, TextStyle::secondary});
+    QLabel* updateCaption = makeLabel(updateCheckCaption(m_model.updateChecker().feedURL().host()),
+                                      {TextStyle::caption, TextStyle::secondary});
     updateCaption->setObjectName(QStringLiteral("updateCaption"));
     updateStack->addWidget(updateCaption);
     rows->addWidget(updates);
@@ -90,12 +90,11 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     rows->addWidget(m_bound->stepper(
         "burstIdleSeconds", L("手が止まったとみなす秒数"), DeciderSettings::burstIdleSecondsMin,
         DeciderSettings::burstIdleSecondsMax, 0.5, &DeciderSettings::burstIdleSeconds,
-        [](double seconds) { return QString::fromStdString(burstIdleSecondsDisplayText(seconds)); }));
-    rows->addWidget(m_bound->stepper(
-        "burstKeyCount", L("打ち始めに鳴らす打数"), DeciderSettings::burstKeyCountMin,
-        DeciderSettings::burstKeyCountMax, 1, &DeciderSettings::burstKeyCount, [](double count) {
-            return QString::fromStdString(burstKeyCountDisplayText(static_cast<int>(count)));
-        }));
+        [](double seconds) { return secondsText(seconds); }));
+    rows->addWidget(
+        m_bound->stepper("burstKeyCount", L("打ち始めに鳴らす打数"), DeciderSettings::burstKeyCountMin,
+                         DeciderSettings::burstKeyCountMax, 1, &DeciderSettings::burstKeyCount,
+                         [](double count) { return burstKeyCountDisplayText(static_cast<int>(count)); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +111,7 @@ void GeneralTab::refresh() {
     const auto& error = m_model.loginItemError();
     m_loginError->setVisible(error.has_value());
     if (error)
-        m_loginError->setText(QString::fromStdString(loginItemErrorText(error->toStdString())));
+        m_loginError->setText(loginItemErrorText(*error));
 }
 
 void GeneralTab::showEvent(QShowEvent* event) {
