@@ -1,6 +1,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/ScriptedDialogs.h"
 
+#include "app/labels/NumberText.h"
 #include "app/library/ArchiveReader.h"
 #include "core/BuiltInSoundSets.h"
 #include "ui/flows/SetFlows.h"
@@ -194,7 +195,7 @@ TEST_F(SetImportFlowTest, SaveDialogProposesTheDefaultNameAndSavesOnlyWhenAccept
     }
 }
 
-TEST_F(SetImportFlowTest, SongFilesAlertAndOneDecimalTotals) {
+TEST_F(SetImportFlowTest, SongFilesAlertAndDurationTexts) {
     showSongFilesAlert(dialogs);
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].style, AlertRequest::Style::informational);
@@ -203,9 +204,9 @@ TEST_F(SetImportFlowTest, SongFilesAlertAndOneDecimalTotals) {
     EXPECT_EQ(dialogs.activations, 1);
 
     const std::pair<double, const char*> totals[] = {
-        {2.0, "2.0"}, {0.25, "0.2"}, {2.96, "3.0"}, {0.0, "0.0"}, {123.45, "123.5"}};
+        {2.0, "2.0 秒"}, {0.25, "0.2 秒"}, {2.96, "3.0 秒"}, {0.0, "0.0 秒"}, {123.45, "123.5 秒"}};
     for (const auto& [value, text] : totals)
-        EXPECT_EQ(oneDecimal(value), QString::fromLatin1(text)) << value;
+        EXPECT_EQ(secondsText(value), QString::fromUtf8(text)) << value;
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 #include "core/BuiltInSoundSets.h"
 #include "core/SoundSet.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace tappino {
 namespace {
 
 TEST(DisplayLabelsTest, EnumerationCases) {
-    const std::vector<std::pair<std::string, std::string>> cases{
+    const std::vector<std::pair<QString, QString>> cases{
         {specialKeyDisplayName(SpecialKey::returnKey), "Return"},
         {specialKeyDisplayName(SpecialKey::delete_), "Delete"},
         {specialKeyDisplayName(SpecialKey::space), "スペース"},
@@ -37,16 +39,16 @@ TEST(DisplayLabelsTest, EnumerationCases) {
 }
 
 TEST(DisplayLabelsTest, CategoriesInTheirOrder) {
-    std::vector<std::string> names;
+    QStringList names;
     for (SoundCategory category : soundCategoryAllCases())
         names.push_back(soundCategoryDisplayName(category));
-    EXPECT_EQ(names, (std::vector<std::string>{"打鍵系", "楽器系", "決定・操作系", "くらしと自然",
-                                               "蒸気機関車", "タイプライター", "ピアノ（ノクターン）",
-                                               "ハープ", "マリンバ", "木琴", "グロッケン", "ピチカート"}));
+    EXPECT_EQ(names, (QStringList{"打鍵系", "楽器系", "決定・操作系", "くらしと自然", "蒸気機関車",
+                                  "タイプライター", "ピアノ（ノクターン）", "ハープ", "マリンバ", "木琴",
+                                  "グロッケン", "ピチカート"}));
 }
 
 TEST(DisplayLabelsTest, NumbersAndTheirBounds) {
-    const std::vector<std::pair<std::string, std::string>> cases{
+    const std::vector<std::pair<QString, QString>> cases{
         {tonicDisplayName(-3), "C ド"},
         {tonicDisplayName(0), "C ド"},
         {tonicDisplayName(1), "C♯ ド♯"},
@@ -94,7 +96,7 @@ TEST(NumberTextTest, RoundsAsPrintfWithAFullStopInEveryLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    const std::vector<std::pair<std::string, std::string>> cases{
+    const std::vector<std::pair<QString, QString>> cases{
         {fixedText(2.0, 1), "2.0"},    {fixedText(2.5, 1), "2.5"},    {fixedText(0.25, 1), "0.2"},
         {fixedText(1.0, 2), "1.00"},   {fixedText(0.255, 2), "0.26"}, {fixedText(10.0, 1), "10.0"},
         {fixedText(-0.04, 1), "-0.0"},

@@ -1,4 +1,5 @@
 #include "app/labels/GeneralLabels.h"
+#include "app/labels/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,10 @@ TEST(GeneralLabelsTest, ValuesAndInsertedTexts) {
     // A decimal comma in the user's locale must not reach the seconds.
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {burstIdleSecondsDisplayText(2.0), "2.0 秒"},
-        {burstIdleSecondsDisplayText(2.5), "2.5 秒"},
-        {burstIdleSecondsDisplayText(10.0), "10.0 秒"},
+    const std::vector<std::pair<QString, QString>> cases{
+        {secondsText(2.0), "2.0 秒"},
+        {secondsText(2.5), "2.5 秒"},
+        {secondsText(10.0), "10.0 秒"},
         {burstKeyCountDisplayText(1), "1 打"},
         {burstKeyCountDisplayText(20), "20 打"},
         {loginItemErrorText("%1 & <b>x</b>"), "ログイン時の起動を切り替えられませんでした: %1 & <b>x</b>"},

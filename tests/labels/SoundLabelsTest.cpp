@@ -14,14 +14,14 @@ CustomSound custom(const std::string& id, const std::string& name) {
     return CustomSound::make(id, name, "x.caf", 1.0, 0.5, 0);
 }
 
-std::string nameOf(const std::string& id) {
+QString nameOf(const std::string& id) {
     return soundDisplayName(id, {});
 }
 
 TEST(SoundLabelsTest, SoundNames) {
     const std::string harpChord = KeyedInstruments::harp().enterSoundID();
     const std::string pianoChord = PianoNocturne::enterSoundID();
-    const std::vector<std::pair<std::string, std::string>> cases{
+    const std::vector<std::pair<QString, QString>> cases{
         {nameOf("click"), "カチッ"},
         {nameOf("matcha"), "瓶"},
         {nameOf("slCompressor"), "コンプレッサー"},
@@ -53,7 +53,7 @@ TEST(SoundLabelsTest, KeyedNoteNeedsTheInstrumentsCategory) {
 
 TEST(SoundLabelsTest, EveryCatalogSoundHasAName) {
     for (const BuiltInSound& sound : BuiltInSounds::all())
-        EXPECT_FALSE(builtInSoundDisplayName(sound.id(), sound.name(), sound.category()).empty())
+        EXPECT_FALSE(builtInSoundDisplayName(sound.id(), sound.name(), sound.category()).isEmpty())
             << sound.id();
 }
 
@@ -76,10 +76,10 @@ TEST(SoundLabelsTest, SummaryGroupsSpecialKeysBySoundInKeyOrder) {
                           {SpecialKey::space, "pop"},
                           {SpecialKey::kana, "pop"}};
     series.marginBell = MarginBell::make("twBell", 60);
-    EXPECT_EQ(soundSeriesSummaryLines(series),
-              (std::vector<std::string>{"特別キーの音だけを替えます。文字キーの音は今のままです。",
-                                        "Return / スペース / かな: ポッ", "Delete / Tab: カチッ",
-                                        "マージンベル: 60 文字目"}));
+    EXPECT_EQ(
+        soundSeriesSummaryLines(series),
+        (QStringList{"特別キーの音だけを替えます。文字キーの音は今のままです。",
+                     "Return / スペース / かな: ポッ", "Delete / Tab: カチッ", "マージンベル: 60 文字目"}));
 }
 
 TEST(SoundLabelsTest, SummaryOfCharacterSounds) {
@@ -90,15 +90,14 @@ TEST(SoundLabelsTest, SummaryOfCharacterSounds) {
     SoundSeries typed;
     typed.scope = SeriesScope::allKeys;
     typed.characterSound = "click";
-    EXPECT_EQ(
-        soundSeriesSummaryLines(typed),
-        (std::vector<std::string>{"文字キーと特別キーの音をすべて替えます。英字・日本語とも常に鳴らします。",
-                                  "文字キー: カチッ"}));
+    EXPECT_EQ(soundSeriesSummaryLines(typed),
+              (QStringList{"文字キーと特別キーの音をすべて替えます。英字・日本語とも常に鳴らします。",
+                           "文字キー: カチッ"}));
 
     // An unknown series with per-key sounds reads as rising rows.
     typed.keySounds = {{0, "click"}};
     const auto lines = soundSeriesSummaryLines(typed);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1], "文字・数字・記号のキー: キーごとに決まった音（下の段ほど低く、左ほど低い）");
     EXPECT_EQ(lines[2], "そのほかのキー: カチッ");
 
@@ -110,8 +109,8 @@ TEST(SoundLabelsTest, SummaryOfCharacterSounds) {
 TEST(SoundLabelsTest, SummaryOfEveryInstrumentNamesItsRows) {
     for (const KeyedInstrument& instrument : KeyedInstruments::all()) {
         const auto lines = soundSeriesSummaryLines(instrument.series());
-        ASSERT_GE(lines.size(), 3u);
-        const std::string expected =
+        ASSERT_GE(lines.size(), 3);
+        const QString expected =
             instrument.rowsRiseUpward()
                 ? "文字・数字・記号のキー: キーごとに決まった音（下の段ほど低く、左ほど低い）"
                 : "文字・数字・記号のキー: キーごとに決まった音（段の中は左ほど低い）";

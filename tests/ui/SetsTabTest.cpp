@@ -79,7 +79,7 @@ class SetsTabTest : public ArchiveFixture {
         return texts;
     }
     SeriesRow* seriesRow(const SoundSeries& series) const {
-        const QString name = QString::fromStdString(soundSeriesDisplayName(series));
+        const QString name = soundSeriesDisplayName(series);
         for (SeriesRow* row : tab->findChildren<SeriesRow*>()) {
             if (row->findChild<QLabel*>("seriesName")->text() == name)
                 return row;
@@ -308,7 +308,7 @@ TEST_F(SetsTabTest, SeriesRowsShowAppliedAndPreviewStates) {
         EXPECT_EQ(each->findChild<QPushButton*>("previewSeries")->isVisible(), each != row);
     }
     EXPECT_TRUE(row->findChild<QWidget*>("playing")->isVisible());
-    EXPECT_EQ(row->findChild<QLabel*>("playingSound")->text().toStdString(),
+    EXPECT_EQ(row->findChild<QLabel*>("playingSound")->text(),
               soundDisplayName(*model->previewingSound(), model->sounds().list()));
     row->findChild<QPushButton*>("stopPreview")->click();
     EXPECT_TRUE(row->findChild<QPushButton*>("previewSeries")->isVisible());
@@ -317,10 +317,7 @@ TEST_F(SetsTabTest, SeriesRowsShowAppliedAndPreviewStates) {
     QStringList lines;
     for (QLabel* label : row->findChildren<QLabel*>("summaryLine"))
         lines << label->text();
-    QStringList expected;
-    for (const std::string& line : soundSeriesSummaryLines(BuiltInSoundSeries::piano()))
-        expected << QString::fromStdString(line);
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines, soundSeriesSummaryLines(BuiltInSoundSeries::piano()));
 }
 
 TEST_F(SetsTabTest, EveryButtonIsNamedByItsText) {

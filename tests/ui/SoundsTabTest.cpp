@@ -116,7 +116,7 @@ TEST_F(SoundsTabTest, EveryBuiltInSoundHasAPreviewUnderItsCategory) {
         titles << title->text();
     QStringList expected;
     for (SoundCategory category : soundCategoryAllCases())
-        expected << QString::fromStdString(soundCategoryDisplayName(category));
+        expected << soundCategoryDisplayName(category);
     EXPECT_EQ(titles, expected);
     const auto previews = tab->findChildren<QPushButton*>("previewBuiltIn");
     ASSERT_EQ(previews.size(), static_cast<qsizetype>(BuiltInSounds::all().size()));

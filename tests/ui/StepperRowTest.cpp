@@ -20,7 +20,7 @@ class StepperRowTest : public UiFixture {
                        10.0,
                        0.5,
                        settingsBinding(*model, &DeciderSettings::burstIdleSeconds),
-                       [](double v) { return L("%1 秒").arg(QString::fromStdString(fixedText(v, 1))); }};
+                       [](double v) { return secondsText(v); }};
     StepperRow keys{L("打ち始めに鳴らす打数"),
                     1,
                     20,
@@ -74,9 +74,9 @@ TEST_F(StepperRowTest, RefreshReadsTheModelAndNeverWrites) {
 
 TEST_F(StepperRowTest, SemitoneValues) {
     int pitch = 0;
-    StepperRow row(
-        L("高さ"), -12, 12, 1, doubleBinding({[&] { return pitch; }, [&](const int& v) { pitch = v; }}),
-        [](double v) { return QString::fromStdString(semitoneOffsetDisplayName(static_cast<int>(v))); });
+    StepperRow row(L("高さ"), -12, 12, 1,
+                   doubleBinding({[&] { return pitch; }, [&](const int& v) { pitch = v; }}),
+                   [](double v) { return semitoneOffsetDisplayName(static_cast<int>(v)); });
     EXPECT_EQ(row.valueLabel()->text(), "0 半音");
     row.stepBy(-1);
     EXPECT_EQ(row.valueLabel()->text(), "−1 半音");

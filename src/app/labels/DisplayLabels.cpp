@@ -16,14 +16,14 @@ namespace {
 
 // Picks the text of a case from a table in declaration order.
 template <std::size_t N, typename E>
-std::string caseLabel(const std::array<const char*, N>& texts, E value) {
+QString caseLabel(const std::array<const char*, N>& texts, E value) {
     const auto index = static_cast<std::size_t>(value);
-    return index < N ? localized(texts[index]) : std::string();
+    return index < N ? L(texts[index]) : QString();
 }
 
 }  // namespace
 
-std::string soundSetDisplayName(const SoundSet& set) {
+QString soundSetDisplayName(const SoundSet& set) {
     static constexpr std::array<std::pair<const char*, const char*>, 3> builtInNames{{
         {"5D2F8600-0000-4000-8000-000000000001", QT_TRANSLATE_NOOP("Tappino", "静か")},
         {"5D2F8600-0000-4000-8000-000000000002", QT_TRANSLATE_NOOP("Tappino", "タイプライター")},
@@ -33,40 +33,40 @@ std::string soundSetDisplayName(const SoundSet& set) {
         const std::string id = set.id().upperText();
         for (const auto& [builtInID, name] : builtInNames) {
             if (id == builtInID)
-                return localized(name);
+                return L(name);
         }
     }
-    return set.name();
+    return QString::fromStdString(set.name());
 }
 
-std::string specialKeyDisplayName(SpecialKey key) {
+QString specialKeyDisplayName(SpecialKey key) {
     switch (key) {
         case SpecialKey::returnKey:
-            return "Return";
+            return QStringLiteral("Return");
         case SpecialKey::delete_:
-            return "Delete";
+            return QStringLiteral("Delete");
         case SpecialKey::space:
-            return localized(QT_TRANSLATE_NOOP("Tappino", "スペース"));
+            return L(QT_TRANSLATE_NOOP("Tappino", "スペース"));
         case SpecialKey::tab:
-            return "Tab";
+            return QStringLiteral("Tab");
         case SpecialKey::escape:
-            return "Esc";
+            return QStringLiteral("Esc");
         case SpecialKey::eisu:
-            return localized(QT_TRANSLATE_NOOP("Tappino", "英数"));
+            return L(QT_TRANSLATE_NOOP("Tappino", "英数"));
         case SpecialKey::kana:
-            return localized(QT_TRANSLATE_NOOP("Tappino", "かな"));
+            return L(QT_TRANSLATE_NOOP("Tappino", "かな"));
     }
     return {};
 }
 
-std::string keyScopeDisplayName(KeyScope scope) {
+QString keyScopeDisplayName(KeyScope scope) {
     static constexpr std::array<const char*, 3> texts{QT_TRANSLATE_NOOP("Tappino", "英字のときだけ"),
                                                       QT_TRANSLATE_NOOP("Tappino", "日本語のときだけ"),
                                                       QT_TRANSLATE_NOOP("Tappino", "両方")};
     return caseLabel(texts, scope);
 }
 
-std::string soundCategoryDisplayName(SoundCategory category) {
+QString soundCategoryDisplayName(SoundCategory category) {
     static constexpr std::array<const char*, 12> texts{QT_TRANSLATE_NOOP("Tappino", "打鍵系"),
                                                        QT_TRANSLATE_NOOP("Tappino", "楽器系"),
                                                        QT_TRANSLATE_NOOP("Tappino", "決定・操作系"),
@@ -82,25 +82,25 @@ std::string soundCategoryDisplayName(SoundCategory category) {
     return caseLabel(texts, category);
 }
 
-std::string playModeDisplayName(PlayMode mode) {
+QString playModeDisplayName(PlayMode mode) {
     static constexpr std::array<const char*, 2> texts{QT_TRANSLATE_NOOP("Tappino", "打ち始めだけ"),
                                                       QT_TRANSLATE_NOOP("Tappino", "常に")};
     return caseLabel(texts, mode);
 }
 
-std::string rotationDisplayName(Rotation rotation) {
+QString rotationDisplayName(Rotation rotation) {
     static constexpr std::array<const char*, 2> texts{QT_TRANSLATE_NOOP("Tappino", "順番に"),
                                                       QT_TRANSLATE_NOOP("Tappino", "ランダムに")};
     return caseLabel(texts, rotation);
 }
 
-std::string inputModeDisplayName(InputMode mode) {
+QString inputModeDisplayName(InputMode mode) {
     static constexpr std::array<const char*, 2> texts{QT_TRANSLATE_NOOP("Tappino", "英字"),
                                                       QT_TRANSLATE_NOOP("Tappino", "日本語")};
     return caseLabel(texts, mode);
 }
 
-std::string scaleKindDisplayName(ScaleKind kind) {
+QString scaleKindDisplayName(ScaleKind kind) {
     static constexpr std::array<const char*, 7> texts{
         QT_TRANSLATE_NOOP("Tappino", "長音階"),         QT_TRANSLATE_NOOP("Tappino", "短音階"),
         QT_TRANSLATE_NOOP("Tappino", "ペンタトニック"), QT_TRANSLATE_NOOP("Tappino", "ヨナ抜き（短）"),
@@ -109,14 +109,14 @@ std::string scaleKindDisplayName(ScaleKind kind) {
     return caseLabel(texts, kind);
 }
 
-std::string scaleMotionDisplayName(ScaleMotion motion) {
+QString scaleMotionDisplayName(ScaleMotion motion) {
     static constexpr std::array<const char*, 4> texts{
         QT_TRANSLATE_NOOP("Tappino", "上がっていく"), QT_TRANSLATE_NOOP("Tappino", "上がって下がる"),
         QT_TRANSLATE_NOOP("Tappino", "ランダム"), QT_TRANSLATE_NOOP("Tappino", "キーの位置")};
     return caseLabel(texts, motion);
 }
 
-std::string tonicDisplayName(int tonic) {
+QString tonicDisplayName(int tonic) {
     static constexpr std::array<const char*, 12> texts{
         QT_TRANSLATE_NOOP("Tappino", "C ド"),     QT_TRANSLATE_NOOP("Tappino", "C♯ ド♯"),
         QT_TRANSLATE_NOOP("Tappino", "D レ"),     QT_TRANSLATE_NOOP("Tappino", "D♯ レ♯"),
@@ -124,20 +124,20 @@ std::string tonicDisplayName(int tonic) {
         QT_TRANSLATE_NOOP("Tappino", "F♯ ファ♯"), QT_TRANSLATE_NOOP("Tappino", "G ソ"),
         QT_TRANSLATE_NOOP("Tappino", "G♯ ソ♯"),   QT_TRANSLATE_NOOP("Tappino", "A ラ"),
         QT_TRANSLATE_NOOP("Tappino", "A♯ ラ♯"),   QT_TRANSLATE_NOOP("Tappino", "B シ")};
-    return localized(texts[static_cast<std::size_t>(std::clamp(tonic, 0, 11))]);
+    return L(texts[static_cast<std::size_t>(std::clamp(tonic, 0, 11))]);
 }
 
-std::string octaveRangeDisplayName(int octaves) {
-    return L(QT_TRANSLATE_NOOP("Tappino", "%1 オクターブ")).arg(octaves).toStdString();
+QString octaveRangeDisplayName(int octaves) {
+    return L(QT_TRANSLATE_NOOP("Tappino", "%1 オクターブ")).arg(octaves);
 }
 
-std::string semitoneOffsetDisplayName(int semitones) {
+QString semitoneOffsetDisplayName(int semitones) {
     if (semitones == 0)
-        return localized(QT_TRANSLATE_NOOP("Tappino", "0 半音"));
+        return L(QT_TRANSLATE_NOOP("Tappino", "0 半音"));
     if (semitones > 0)
-        return L(QT_TRANSLATE_NOOP("Tappino", "+%1 半音")).arg(semitones).toStdString();
+        return L(QT_TRANSLATE_NOOP("Tappino", "+%1 半音")).arg(semitones);
     const long long magnitude = std::llabs(static_cast<long long>(semitones));
-    return L(QT_TRANSLATE_NOOP("Tappino", "−%1 半音")).arg(magnitude).toStdString();
+    return L(QT_TRANSLATE_NOOP("Tappino", "−%1 半音")).arg(magnitude);
 }
 
 }  // namespace tappino

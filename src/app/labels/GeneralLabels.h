@@ -1,18 +1,17 @@
 #pragma once
 
-#include <string>
+#include <QString>
 
 namespace tappino {
 
-// The texts of the general settings that carry a value (UTF-8, localised through L()).
+// The texts of the general settings that carry a value (localised through L()). Durations are
+// secondsText() (NumberText.h).
 
-// "2.0 秒": one decimal, always with ".".
-std::string burstIdleSecondsDisplayText(double seconds);
 // "5 打".
-std::string burstKeyCountDisplayText(int count);
+QString burstKeyCountDisplayText(int count);
 // The note under the update toggle, naming the host the feed is fetched from.
-std::string updateCheckCaption(const std::string& host);
+QString updateCheckCaption(const QString& host);
 // The red line after a refused change of the login item, with the system's description.
-std::string loginItemErrorText(const std::string& description);
+QString loginItemErrorText(const QString& description);
 
 }  // namespace tappino

@@ -10,8 +10,4 @@ QString L(const char* key) {
     return QCoreApplication::translate("Tappino", key);
 }
 
-std::string localized(const char* key) {
-    return L(key).toStdString();
-}
-
 }  // namespace tappino

@@ -51,80 +51,79 @@ constexpr std::array<std::pair<const char*, const char*>, 8> seriesNames{{
     {"pizzicato", QT_TRANSLATE_NOOP("Tappino", "ピチカート")},
 }};
 
-std::string keyPositionLine(const SoundSeries& series) {
+QString keyPositionLine(const SoundSeries& series) {
     const KeyedInstrument* instrument = KeyedInstruments::instrumentForSeriesID(series.id);
     if (!instrument || instrument->rowsRiseUpward())
-        return localized(QT_TRANSLATE_NOOP(
+        return L(QT_TRANSLATE_NOOP(
             "Tappino", "文字・数字・記号のキー: キーごとに決まった音（下の段ほど低く、左ほど低い）"));
-    return localized(
+    return L(
         QT_TRANSLATE_NOOP("Tappino", "文字・数字・記号のキー: キーごとに決まった音（段の中は左ほど低い）"));
 }
 
 }  // namespace
 
-std::optional<std::string> builtInSoundKeyedNoteDisplayName(std::string_view id, const std::string& name,
-                                                            SoundCategory category) {
+std::optional<QString> builtInSoundKeyedNoteDisplayName(std::string_view id, const std::string& name,
+                                                        SoundCategory category) {
     const KeyedInstrument* instrument = KeyedInstruments::instrumentForSoundID(id);
     if (!instrument || instrument->category() != category)
         return std::nullopt;
     const auto texts = std::find_if(instrumentTexts.begin(), instrumentTexts.end(),
                                     [&](const auto& t) { return instrument->seriesID() == t.seriesID; });
     if (texts == instrumentTexts.end())
-        return name;
+        return QString::fromStdString(name);
     if (const auto note = instrument->noteForSoundID(id))
-        return L(texts->note).arg(QString::fromStdString(KeyedInstrument::displayNote(*note))).toStdString();
-    return localized(texts->chord);
+        return L(texts->note).arg(QString::fromStdString(KeyedInstrument::displayNote(*note)));
+    return L(texts->chord);
 }
 
-std::string builtInSoundDisplayName(std::string_view id, const std::string& name, SoundCategory category) {
+QString builtInSoundDisplayName(std::string_view id, const std::string& name, SoundCategory category) {
     if (auto keyed = builtInSoundKeyedNoteDisplayName(id, name, category))
         return std::move(*keyed);
     const auto& all = BuiltInSounds::all();
     const std::size_t count = std::min(handPickedSoundCount, all.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (all[i].id() == id)
-            return localized(all[i].name().c_str());
+            return L(all[i].name().c_str());
     }
-    return name;
+    return QString::fromStdString(name);
 }
 
-std::string soundDisplayName(std::string_view id, const std::vector<CustomSound>& customSounds) {
+QString soundDisplayName(std::string_view id, const std::vector<CustomSound>& customSounds) {
     for (const BuiltInSound& sound : BuiltInSounds::all()) {
         if (sound.id() == id)
             return builtInSoundDisplayName(sound.id(), sound.name(), sound.category());
     }
     for (const CustomSound& sound : customSounds) {
         if (sound.id() == id)
-            return sound.name();
+            return QString::fromStdString(sound.name());
     }
-    return std::string(id);
+    return QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
 }
 
-std::string soundSeriesDisplayName(const SoundSeries& series) {
+QString soundSeriesDisplayName(const SoundSeries& series) {
     for (const auto& [id, name] : seriesNames) {
         if (series.id == id)
-            return localized(name);
+            return L(name);
     }
-    return series.name;
+    return QString::fromStdString(series.name);
 }
 
-std::vector<std::string> soundSeriesSummaryLines(const SoundSeries& series) {
+QStringList soundSeriesSummaryLines(const SoundSeries& series) {
     const std::vector<CustomSound> noCustomSounds;
     const auto nameOf = [&](const std::string& id) { return soundDisplayName(id, noCustomSounds); };
-    std::vector<std::string> lines;
+    QStringList lines;
     lines.push_back(
         series.scope == SeriesScope::allKeys
-            ? localized(QT_TRANSLATE_NOOP(
-                  "Tappino", "文字キーと特別キーの音をすべて替えます。英字・日本語とも常に鳴らします。"))
-            : localized(
-                  QT_TRANSLATE_NOOP("Tappino", "特別キーの音だけを替えます。文字キーの音は今のままです。")));
+            ? L(QT_TRANSLATE_NOOP("Tappino",
+                                  "文字キーと特別キーの音をすべて替えます。英字・日本語とも常に鳴らします。"))
+            : L(QT_TRANSLATE_NOOP("Tappino", "特別キーの音だけを替えます。文字キーの音は今のままです。")));
     if (series.characterSound) {
         if (!series.keySounds.empty()) {
             lines.push_back(keyPositionLine(series));
-            lines.push_back(localized(QT_TRANSLATE_NOOP("Tappino", "そのほかのキー")) + ": " +
+            lines.push_back(L(QT_TRANSLATE_NOOP("Tappino", "そのほかのキー")) + QStringLiteral(": ") +
                             nameOf(*series.characterSound));
         } else {
-            lines.push_back(localized(QT_TRANSLATE_NOOP("Tappino", "文字キー")) + ": " +
+            lines.push_back(L(QT_TRANSLATE_NOOP("Tappino", "文字キー")) + QStringLiteral(": ") +
                             nameOf(*series.characterSound));
         }
     }
@@ -142,15 +141,14 @@ std::vector<std::string> soundSeriesSummaryLines(const SoundSeries& series) {
             group->second.push_back(key);
     }
     for (const auto& [sound, keys] : groups) {
-        std::string line;
+        QString line;
         for (SpecialKey key : keys)
-            line += (line.empty() ? "" : " / ") + specialKeyDisplayName(key);
-        lines.push_back(line + ": " + nameOf(sound));
+            line += (line.isEmpty() ? QString() : QStringLiteral(" / ")) + specialKeyDisplayName(key);
+        lines.push_back(line + QStringLiteral(": ") + nameOf(sound));
     }
     if (series.marginBell)
         lines.push_back(L(QT_TRANSLATE_NOOP("Tappino", "マージンベル: %1 文字目"))
-                            .arg(series.marginBell->afterCharacters)
-                            .toStdString());
+                            .arg(series.marginBell->afterCharacters));
     return lines;
 }
 

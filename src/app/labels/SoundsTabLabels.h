@@ -4,10 +4,8 @@
 
 namespace tappino {
 
-// Texts of the sounds tab. Pure functions.
+// Texts of the sounds tab. Pure functions. A sound's duration is secondsText() (NumberText.h).
 
-// "0.2 秒": one decimal with a point in every locale.
-QString customSoundDurationText(double seconds);
 // "×1.00".
 QString gainFactorText(double gain);
 

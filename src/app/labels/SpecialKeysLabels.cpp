@@ -6,8 +6,8 @@
 
 namespace tappino {
 
-std::string marginBellCountDisplayName(int characters) {
-    return L(QT_TRANSLATE_NOOP("Tappino", "%1 文字目")).arg(characters).toStdString();
+QString marginBellCountDisplayName(int characters) {
+    return L(QT_TRANSLATE_NOOP("Tappino", "%1 文字目")).arg(characters);
 }
 
 }  // namespace tappino

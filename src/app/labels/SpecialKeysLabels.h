@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
+#include <QString>
 
 namespace tappino {
 
 // The margin bell's count as the special-keys tab shows it: "60 文字目".
-std::string marginBellCountDisplayName(int characters);
+QString marginBellCountDisplayName(int characters);
 
 }  // namespace tappino

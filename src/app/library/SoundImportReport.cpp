@@ -4,14 +4,6 @@
 
 namespace tappino {
 
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
 QStringList soundImportResultLines(const SoundImporter::ImportResult& result) {
     QStringList lines;
     if (!result.added.empty())
@@ -20,9 +12,10 @@ QStringList soundImportResultLines(const SoundImporter::ImportResult& result) {
     QStringList failed;
     for (const SoundImporter::Skipped& skipped : result.skipped) {
         if (skipped.reason == SoundImporter::unsupportedReason())
-            unsupported << qs(skipped.file);
+            unsupported << QString::fromStdString(skipped.file);
         else
-            failed << L("%1（%2）").arg(qs(skipped.file), qs(skipped.reason));
+            failed << L("%1（%2）")
+                          .arg(QString::fromStdString(skipped.file), QString::fromStdString(skipped.reason));
     }
     // One pass over each format, so a name holding "%2" stays as it is.
     if (!unsupported.isEmpty())

@@ -151,8 +151,9 @@ std::optional<SoundSetExportFailure> SoundSetArchive::exportSet(const SoundSet& 
                                              sound.gain(), sound.pitch()));
     }
 
-    const auto manifest = SoundSetManifest::make(SoundSetManifest::currentFormatVersion,
-                                                 soundSetDisplayName(set), settings, std::move(sounds));
+    const auto manifest =
+        SoundSetManifest::make(SoundSetManifest::currentFormatVersion, soundSetDisplayName(set).toStdString(),
+                               settings, std::move(sounds));
     const auto encoded = manifest.encode();
     if (!encoded)
         return fail(PlatformFileError::fromError(EINVAL, tempFolder));

@@ -13,10 +13,6 @@ namespace tappino {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 AlertRequest::Button button(const char* text, bool isCancel = false) {
     return {.text = L(text), .isCancel = isCancel, .isDestructive = false};
 }
@@ -25,9 +21,9 @@ AlertRequest::Button button(const char* text, bool isCancel = false) {
 bool confirmImport(Dialogs& dialogs, const SoundSetPreview& preview) {
     AlertRequest request;
     request.style = AlertRequest::Style::informational;
-    request.message = L("音のセット「") + qs(preview.name) + L("」を取り込みますか？");
+    request.message = L("音のセット「") + QString::fromStdString(preview.name) + L("」を取り込みますか？");
     request.informativeText = L("音 ") + QString::number(preview.soundCount) + L(" 個・合計 ") +
-                              oneDecimal(preview.totalSeconds) + L(" 秒") + QStringLiteral("\n\n") +
+                              secondsText(preview.totalSeconds) + QStringLiteral("\n\n") +
                               L("中身は設定と音だけで、プログラムは含まれません。");
     request.buttons = {button("取り込む"), button("キャンセル", true)};
     return dialogs.alert(request) == 0;
@@ -36,7 +32,7 @@ bool confirmImport(Dialogs& dialogs, const SoundSetPreview& preview) {
 void reportImported(AppModel& model, Dialogs& dialogs, const SoundSet& set) {
     AlertRequest request;
     request.style = AlertRequest::Style::informational;
-    request.message = L("「") + qs(soundSetDisplayName(set)) + L("」を取り込みました");
+    request.message = L("「") + soundSetDisplayName(set) + L("」を取り込みました");
     request.informativeText = L("メニューの「音のセット」から切り替えられます。");
     request.buttons = {button("このセットにする"), button("閉じる", true)};
     if (dialogs.alert(request) == 0)
@@ -55,7 +51,7 @@ void importPreview(SoundSetPreview preview, const QString& fileName, AppModel& m
             // Refused before it started: the folder is still here.
             if (error.errorCase() == SoundSetImportError::Case::busy)
                 ArchiveReader::removeWorkDirectory(workDirectory);
-            showImportFailedAlert(dialogs, qs(error.message()), fileName);
+            showImportFailedAlert(dialogs, QString::fromStdString(error.message()), fileName);
         }
         if (done)
             done();
@@ -64,10 +60,6 @@ void importPreview(SoundSetPreview preview, const QString& fileName, AppModel& m
 
 }  // namespace
 
-QString oneDecimal(double value) {
-    return QString::fromStdString(fixedText(value, 1));
-}
-
 void importSoundSetFile(const QString& path, AppModel& model, Dialogs& dialogs, std::function<void()> done) {
     dialogs.activateApp();
     const QString fileName = QFileInfo(path).fileName();
@@ -75,7 +67,7 @@ void importSoundSetFile(const QString& path, AppModel& model, Dialogs& dialogs, 
         path.toStdString(),
         [&model, &dialogs, fileName, done = std::move(done)](SoundSetArchive::PreviewResult r) {
             if (const auto* error = std::get_if<SoundSetImportError>(&r)) {
-                showImportFailedAlert(dialogs, qs(error->message()), fileName);
+                showImportFailedAlert(dialogs, QString::fromStdString(error->message()), fileName);
             } else {
                 auto& preview = std::get<SoundSetPreview>(r);
                 if (confirmImport(dialogs, preview)) {
@@ -94,7 +86,7 @@ void runSaveSetDialog(AppModel& model, Dialogs& dialogs) {
     TextPromptRequest request;
     request.message = L("今の設定をセットとして保存");
     request.informativeText = L("セットの名前を入れてください。");
-    request.initialText = qs(SoundSetStore::defaultSetName());
+    request.initialText = QString::fromStdString(SoundSetStore::defaultSetName());
     request.acceptText = L("保存");
     request.cancelText = L("キャンセル");
     request.fieldWidth = 240;

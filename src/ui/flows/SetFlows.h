@@ -22,7 +22,4 @@ void runSaveSetDialog(AppModel& model, Dialogs& dialogs);
 void showSongFilesAlert(Dialogs& dialogs);
 void showImportFailedAlert(Dialogs& dialogs, const QString& message, const QString& fileName);
 
-// "2.0": one decimal, always with a point, rounded as printf rounds.
-QString oneDecimal(double value);
-
 }  // namespace tappino

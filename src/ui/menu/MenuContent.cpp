@@ -41,8 +41,8 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     addText()->setText(L("鳴らし方"));
     m_playModes = new QActionGroup(m_menu);
     m_playModes->setExclusive(true);
-    m_burstOnly = m_menu->addAction(QString::fromStdString(playModeDisplayName(PlayMode::burstOnly)));
-    m_always = m_menu->addAction(QString::fromStdString(playModeDisplayName(PlayMode::always)));
+    m_burstOnly = m_menu->addAction(playModeDisplayName(PlayMode::burstOnly));
+    m_always = m_menu->addAction(playModeDisplayName(PlayMode::always));
     for (QAction* action : {m_burstOnly, m_always}) {
         action->setCheckable(true);
         m_playModes->addAction(action);

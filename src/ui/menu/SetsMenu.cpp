@@ -44,7 +44,7 @@ void SetsMenu::refresh() {
     for (std::size_t i = 0; i < sets.size(); ++i) {
         QAction* action = items.at(static_cast<qsizetype>(i));
         const SoundSet& set = sets[i];
-        action->setText(literalText(QString::fromStdString(soundSetDisplayName(set))));
+        action->setText(literalText(soundSetDisplayName(set)));
         action->setData(QString::fromStdString(set.id().upperText()));
         action->setChecked(m_model.sets().isActive(set.id()));
     }

@@ -2,6 +2,7 @@
 
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/Localized.h"
+#include "app/labels/NumberText.h"
 #include "app/labels/SoundsTabLabels.h"
 #include "app/model/AppModel.h"
 #include "ui/widgets/BoundControls.h"
@@ -79,16 +80,14 @@ CustomSoundRow::CustomSoundRow(AppModel& model, QWidget* parent)
     second->addWidget(m_gainText);
     column->addLayout(second);
 
-    StepperRow* pitch = m_bound->stepper(
-        "pitchStepper", L("高さ"), -12, 12, 1,
-        Binding<int>{[this] { return m_sound ? m_sound->pitch() : 0; },
-                     [this](const int& value) {
-                         if (m_sound)
-                             m_model.sounds().setPitch(m_sound->id(), value);
-                     }},
-        [](double value) {
-            return QString::fromStdString(semitoneOffsetDisplayName(static_cast<int>(value)));
-        });
+    StepperRow* pitch =
+        m_bound->stepper("pitchStepper", L("高さ"), -12, 12, 1,
+                         Binding<int>{[this] { return m_sound ? m_sound->pitch() : 0; },
+                                      [this](const int& value) {
+                                          if (m_sound)
+                                              m_model.sounds().setPitch(m_sound->id(), value);
+                                      }},
+                         [](double value) { return semitoneOffsetDisplayName(static_cast<int>(value)); });
     applyTextStyle(pitch->valueLabel(), TextStyle::secondary);
     column->addWidget(pitch);
 
@@ -117,7 +116,7 @@ void CustomSoundRow::setSound(const CustomSound& sound) {
     for (QWidget* control :
          {static_cast<QWidget*>(m_preview), static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_gain)})
         control->setAccessibleDescription(name);
-    m_duration->setText(customSoundDurationText(sound.duration()));
+    m_duration->setText(secondsText(sound.duration()));
     // The slider keeps its own value while it shows the same sound.
     if (!sameSound)
         showGain(sound.gain());

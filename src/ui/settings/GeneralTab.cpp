@@ -3,6 +3,7 @@
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/GeneralLabels.h"
 #include "app/labels/Localized.h"
+#include "app/labels/NumberText.h"
 #include "app/model/AppModel.h"
 #include "ui/settings/TabContext.h"
 #include "ui/widgets/AsmrChoiceButtons.h"
@@ -78,8 +79,7 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
                         Binding<bool>{[this] { return m_model.status().checkForUpdates(); },
                                       [this](bool on) { m_model.status().setCheckForUpdates(on); }}));
     // The same host the update checker fetches its feed from.
-    QLabel* updateCaption = makeLabel(QString::fromStdString(updateCheckCaption(
-                                          m_model.status().updateChecker().feedURL().host().toStdString())),
+    QLabel* updateCaption = makeLabel(updateCheckCaption(m_model.status().updateChecker().feedURL().host()),
                                       {TextStyle::caption, TextStyle::secondary});
     updateCaption->setObjectName(QStringLiteral("updateCaption"));
     updateStack->addWidget(updateCaption);
@@ -91,12 +91,11 @@ GeneralTab::GeneralTab(TabContext& context, QWidget* parent)
     rows->addWidget(m_bound->stepper(
         "burstIdleSeconds", L("手が止まったとみなす秒数"), DeciderSettings::burstIdleSecondsMin,
         DeciderSettings::burstIdleSecondsMax, 0.5, &DeciderSettings::burstIdleSeconds,
-        [](double seconds) { return QString::fromStdString(burstIdleSecondsDisplayText(seconds)); }));
-    rows->addWidget(m_bound->stepper(
-        "burstKeyCount", L("打ち始めに鳴らす打数"), DeciderSettings::burstKeyCountMin,
-        DeciderSettings::burstKeyCountMax, 1, &DeciderSettings::burstKeyCount, [](double count) {
-            return QString::fromStdString(burstKeyCountDisplayText(static_cast<int>(count)));
-        }));
+        [](double seconds) { return secondsText(seconds); }));
+    rows->addWidget(
+        m_bound->stepper("burstKeyCount", L("打ち始めに鳴らす打数"), DeciderSettings::burstKeyCountMin,
+                         DeciderSettings::burstKeyCountMax, 1, &DeciderSettings::burstKeyCount,
+                         [](double count) { return burstKeyCountDisplayText(static_cast<int>(count)); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +112,7 @@ void GeneralTab::refresh() {
     const auto& error = m_model.status().loginItemError();
     m_loginError->setVisible(error.has_value());
     if (error)
-        m_loginError->setText(QString::fromStdString(loginItemErrorText(error->toStdString())));
+        m_loginError->setText(loginItemErrorText(*error));
 }
 
 void GeneralTab::showEvent(QShowEvent* event) {

@@ -144,7 +144,7 @@ std::vector<InputSourcesTab::OverrideEntry> InputSourcesTab::entries(const Input
 }
 
 QString InputSourcesTab::modeName(InputMode mode) {
-    return QString::fromStdString(inputModeDisplayName(mode));
+    return inputModeDisplayName(mode);
 }
 
 }  // namespace tappino

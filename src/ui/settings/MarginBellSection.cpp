@@ -24,7 +24,7 @@ namespace {
 constexpr const char* bellSound = "twBell";
 
 QString countText(double count) {
-    return QString::fromStdString(marginBellCountDisplayName(static_cast<int>(count)));
+    return marginBellCountDisplayName(static_cast<int>(count));
 }
 
 }  // namespace

@@ -25,14 +25,10 @@ namespace tappino {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::vector<std::pair<QString, int>> rangeItems(int from, int to, std::string (*name)(int)) {
+std::vector<std::pair<QString, int>> rangeItems(int from, int to, QString (*name)(int)) {
     std::vector<std::pair<QString, int>> items;
     for (int value = from; value <= to; ++value)
-        items.emplace_back(qs(name(value)), value);
+        items.emplace_back(name(value), value);
     return items;
 }
 
@@ -40,14 +36,14 @@ std::vector<std::pair<QString, int>> rangeItems(int from, int to, std::string (*
 
 StepperRow* makeSemitoneStepper(const QString& title, Binding<int> pitch, QWidget* parent) {
     auto* row = new StepperRow(title, -12, 12, 1, doubleBinding(std::move(pitch)),
-                               [](double v) { return qs(semitoneOffsetDisplayName(static_cast<int>(v))); });
+                               [](double v) { return semitoneOffsetDisplayName(static_cast<int>(v)); });
     row->setParent(parent);
     QLabel* value = row->valueLabel();
     applyTextStyle(value, TextStyle::secondary);
     int widest = 0;
     for (int semitones = -12; semitones <= 12; ++semitones)
-        widest = std::max(widest,
-                          value->fontMetrics().horizontalAdvance(qs(semitoneOffsetDisplayName(semitones))));
+        widest =
+            std::max(widest, value->fontMetrics().horizontalAdvance(semitoneOffsetDisplayName(semitones)));
     value->setMinimumWidth(widest);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return row;

@@ -41,7 +41,7 @@ QWidget* makeIconLabel(const QIcon& icon, QLabel* text, const QString& objectNam
 SeriesRow::SeriesRow(AppModel& model, SoundSeries series, QWidget* parent)
     : QWidget(parent), m_model(model), m_series(std::move(series)) {
     setObjectName(QStringLiteral("seriesRow"));
-    const QString name = QString::fromStdString(soundSeriesDisplayName(m_series));
+    const QString name = soundSeriesDisplayName(m_series);
     setAccessibleName(name);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 2, 0, 2);
@@ -81,9 +81,8 @@ SeriesRow::SeriesRow(AppModel& model, SoundSeries series, QWidget* parent)
     m_playing = makeIconLabel(playingSoundIcon(palette().color(QPalette::Highlight)), playingText,
                               QStringLiteral("playing"), this);
     column->addWidget(m_playing);
-    for (const std::string& line : soundSeriesSummaryLines(m_series)) {
-        QLabel* summary =
-            makeLabel(QString::fromStdString(line), {TextStyle::callout, TextStyle::secondary}, this);
+    for (const QString& line : soundSeriesSummaryLines(m_series)) {
+        QLabel* summary = makeLabel(line, {TextStyle::callout, TextStyle::secondary}, this);
         summary->setObjectName(QStringLiteral("summaryLine"));
         // Short lines; wrapping them would make every layout pass ask each label for its height.
         summary->setWordWrap(false);
@@ -120,7 +119,7 @@ void SeriesRow::refresh() {
     const auto& sound = m_model.previewingSound();
     m_playing->setVisible(previewing && sound.has_value());
     if (previewing && sound) {
-        m_playingText->setText(QString::fromStdString(soundDisplayName(*sound, m_model.sounds().list())));
+        m_playingText->setText(soundDisplayName(*sound, m_model.sounds().list()));
         m_playing->setAccessibleName(m_playingText->text());
     }
 }

@@ -76,7 +76,7 @@ void SetRow::setSet(const SoundSet& set) {
     m_builtInBadge->setVisible(builtIn);
     m_name->setVisible(!builtIn);
     m_delete->setVisible(!builtIn);
-    const QString name = QString::fromStdString(builtIn ? soundSetDisplayName(set) : set.name());
+    const QString name = builtIn ? soundSetDisplayName(set) : QString::fromStdString(set.name());
     if (builtIn)
         m_builtInName->setText(name);
     else

@@ -114,7 +114,7 @@ void SetsTab::refreshSeries() {
 }
 
 QString SetsTab::exportFileName(const SoundSet& set) {
-    QString name = QString::fromStdString(soundSetDisplayName(set));
+    QString name = soundSetDisplayName(set);
     name.replace(u'/', u'-');
     return name + QStringLiteral(".tappinoset");
 }
@@ -135,7 +135,7 @@ void SetsTab::exportSet(const SoundSet& set) {
         return;
     AlertRequest alert;
     alert.style = AlertRequest::Style::warning;
-    alert.message = L("「%1」を書き出せませんでした").arg(QString::fromStdString(soundSetDisplayName(set)));
+    alert.message = L("「%1」を書き出せませんでした").arg(soundSetDisplayName(set));
     alert.informativeText = QString::fromStdString(exportFailureDescription(*failure));
     alert.buttons = {{.text = L("OK"), .isCancel = true, .isDestructive = false}};
     alert.parent = self;

@@ -92,15 +92,14 @@ QWidget* SoundsTab::makeBuiltInList() {
     int line = 0;
     const std::vector<BuiltInSound>& sounds = BuiltInSounds::all();
     for (SoundCategory category : soundCategoryAllCases()) {
-        QLabel* title = makeLabel(QString::fromStdString(soundCategoryDisplayName(category)),
-                                  {TextStyle::caption, TextStyle::secondary}, list);
+        QLabel* title =
+            makeLabel(soundCategoryDisplayName(category), {TextStyle::caption, TextStyle::secondary}, list);
         title->setObjectName(QStringLiteral("categoryTitle"));
         grid->addWidget(title, line++, 0, 1, 3);
         for (const BuiltInSound& sound : sounds) {
             if (sound.category() != category)
                 continue;
-            const QString name =
-                QString::fromStdString(builtInSoundDisplayName(sound.id(), sound.name(), sound.category()));
+            const QString name = builtInSoundDisplayName(sound.id(), sound.name(), sound.category());
             auto* label = new QLabel(name, list);
             label->setTextFormat(Qt::PlainText);
             label->setObjectName(QStringLiteral("builtInName"));

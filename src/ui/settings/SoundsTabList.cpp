@@ -1,6 +1,7 @@
 #include "ui/settings/SoundsTabList.h"
 
 #include "app/labels/DisplayLabels.h"
+#include "app/labels/NumberText.h"
 #include "app/labels/SoundsTabLabels.h"
 #include "app/model/AppModel.h"
 #include "ui/widgets/ListChange.h"
@@ -18,14 +19,14 @@ constexpr int padding = 6;
 
 // The values after the name, each in a column as wide as its widest text.
 std::array<QString, 3> valueTexts(const CustomSound& sound) {
-    return {customSoundDurationText(sound.duration()), gainFactorText(sound.gain()),
-            QString::fromStdString(semitoneOffsetDisplayName(sound.pitch()))};
+    return {secondsText(sound.duration()), gainFactorText(sound.gain()),
+            semitoneOffsetDisplayName(sound.pitch())};
 }
 
 std::array<int, 3> columnWidths(const QFontMetrics& metrics) {
-    return {metrics.horizontalAdvance(customSoundDurationText(2.0)) + padding,
+    return {metrics.horizontalAdvance(secondsText(2.0)) + padding,
             metrics.horizontalAdvance(gainFactorText(2.0)) + padding,
-            metrics.horizontalAdvance(QString::fromStdString(semitoneOffsetDisplayName(-12))) + padding};
+            metrics.horizontalAdvance(semitoneOffsetDisplayName(-12)) + padding};
 }
 
 }  // namespace

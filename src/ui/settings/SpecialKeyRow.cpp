@@ -26,7 +26,7 @@ constexpr std::array<KeyScope, 3> scopeOrder{KeyScope::both, KeyScope::englishOn
 }  // namespace
 
 SpecialKeyRow::SpecialKeyRow(AppModel& model, SpecialKey key, QWidget* parent)
-    : QGroupBox(QString::fromStdString(specialKeyDisplayName(key)), parent),
+    : QGroupBox(specialKeyDisplayName(key), parent),
       m_model(model),
       m_key(key),
       m_bound(new BoundControls(model, this)) {

@@ -30,7 +30,7 @@ class ChoiceBox final : public QComboBox {
     static Entries entries(const std::vector<Enum>& cases, Label label) {
         Entries result;
         for (Enum value : cases)
-            result.emplace_back(QString::fromStdString(label(value)), static_cast<int>(value));
+            result.emplace_back(label(value), static_cast<int>(value));
         return result;
     }
 

@@ -27,11 +27,10 @@ const std::vector<BuiltInRow>& catalogRows() {
         std::vector<BuiltInRow> made;
         const auto& all = BuiltInSounds::all();
         for (SoundCategory category : soundCategoryAllCases()) {
-            made.push_back({QString::fromStdString(soundCategoryDisplayName(category)), {}});
+            made.push_back({soundCategoryDisplayName(category), {}});
             for (const BuiltInSound& sound : all) {
                 if (sound.category() == category)
-                    made.push_back({QString::fromStdString(
-                                        builtInSoundDisplayName(sound.id(), sound.name(), sound.category())),
+                    made.push_back({builtInSoundDisplayName(sound.id(), sound.name(), sound.category()),
                                     QString::fromStdString(sound.id())});
             }
         }

@@ -16,7 +16,7 @@ namespace tappino {
 // step, never beyond the range; the arrow at a bound is disabled. Integer settings go through
 // doubleBinding():
 //   auto* row = new StepperRow(L("高さ"), -12, 12, 1, doubleBinding(pitchBinding),
-//                              [](double v) { return qs(semitoneOffsetDisplayName(int(v))); });
+//                              [](double v) { return semitoneOffsetDisplayName(int(v)); });
 //   row->refresh();   // at each refresh (BoundControls does it); never writes
 class StepperRow final : public QWidget {
     Q_OBJECT

@@ -62,8 +62,7 @@ VariantsEditor::VariantsEditor(Bindings bindings, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, &VariantsEditor::add);
 
     for (Rotation rotation : rotationAllCases())
-        m_rotation->addItem(QString::fromStdString(rotationDisplayName(rotation)),
-                            static_cast<int>(rotation));
+        m_rotation->addItem(rotationDisplayName(rotation), static_cast<int>(rotation));
     m_rotationRow = new LabeledRow(L("入れ替え方"), m_rotation, this);
     layout->addWidget(m_rotationRow);
     connect(m_rotation, &QComboBox::activated, this, [this](int index) {
@@ -155,7 +154,7 @@ void VariantsEditor::refreshRows(const std::vector<std::string>& variants) {
     }
     for (std::size_t i = 0; i < variants.size(); ++i) {
         auto* row = static_cast<LabeledRow*>(m_rows->itemAt(static_cast<int>(i))->widget());
-        const QString name = QString::fromStdString(soundDisplayName(variants[i], customSounds));
+        const QString name = soundDisplayName(variants[i], customSounds);
         // A long own-sound name is cut with "…" so the row stays inside the window; the whole name is
         // the tooltip and what a screen reader reads.
         QLabel* title = row->titleLabel();
