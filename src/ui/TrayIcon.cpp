@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,7 +40,11 @@ TrayIcon::~TrayIcon() = default;
 bool TrayIcon::show() {
     m_shown = true;
     if (m_statusItem)
-        m_statusItem->start([this] { place(); });
+        // The item may outlive the tray (the program's end).
+        m_statusItem->start([self = QPointer<TrayIcon>(this)] {
+            if (self)
+                self->place();
+        });
     place();
     if (available())
         return true;
