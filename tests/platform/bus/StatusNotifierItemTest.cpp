@@ -157,6 +157,8 @@ class StatusNotifierItemTest : public test::ModelFixture {
                                  "NewIcon", &listener, SLOT(newIcon())));
         ASSERT_TRUE(host.connect(service, StatusNotifierItem::itemPath, StatusNotifierItem::interface,
                                  "NewToolTip", &listener, SLOT(newToolTip())));
+        // A round trip to the bus after the match rules: the bus has them before anything is sent.
+        host.interface()->isServiceRegistered(service);
     }
     // Shows the tray with the watcher up and waits until the watcher holds the item.
     void showHosted() {
