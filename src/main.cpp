@@ -20,6 +20,7 @@
 #include "app/platform/linux/PortalReduceMotion.h"
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "app/platform/linux/SessionKind.h"
+#include "app/platform/linux/StatusNotifierItem.h"
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
 #include "app/platform/linux/XdgAppDirectory.h"
@@ -179,7 +180,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&model.permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
         MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
     });
-    TrayIcon tray(model);
+    StatusNotifierItem statusItem;
+    TrayIcon tray(model, &statusItem);
     QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&tray, &TrayIcon::saveSetRequested, &app,
                      [&model, &dialogs] { runSaveSetDialog(model, dialogs); });
