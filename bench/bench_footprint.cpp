@@ -285,6 +285,8 @@ class Process {
     }
 
     double residentMegabytes() const { return static_cast<double>(statusField("VmRSS:")) / 1024.0; }
+    // The part of it that is the process's own (heap, stacks), not pages of files.
+    double anonymousMegabytes() const { return static_cast<double>(statusField("RssAnon:")) / 1024.0; }
 
     // Time on a CPU so far, in seconds, summed over its threads (the scheduler's count in nanoseconds;
     // a thread that has ended is no longer counted).
@@ -384,21 +386,27 @@ void reportStarts() {
         options.starts, floorMs, floorCpu, programMs, programCpu, floorMs > 0 ? programMs / floorMs : 0.0);
 }
 
+struct Resident {
+    double total = 0;
+    double anonymous = 0;
+};
+
 struct WindowFigures {
-    double idle = 0;
-    double open = 0;
-    double closed = 0;
+    Resident idle;
+    Resident open;
+    Resident closed;
+    Resident closedAgain;
     int tabsVisited = 0;
 };
 
-// Idle, then the settings window asked for by a second start, its nine tabs visited, closed.
-std::optional<WindowFigures> measureWindow(const Profile& profile) {
-    Process program(options.program, profile);
-    if (!desktop->waitForDock(std::chrono::seconds(30)))
-        return std::nullopt;
-    pause(options.idleSeconds);
-    WindowFigures figures;
-    figures.idle = program.residentMegabytes();
+Resident resident(const Process& program) {
+    return {program.residentMegabytes(), program.anonymousMegabytes()};
+}
+
+// The settings window asked for by a second start, its nine tabs visited, closed; the resident size
+// open and closed, or nothing when no window came.
+std::optional<std::pair<Resident, Resident>> openVisitClose(const Process& program, const Profile& profile,
+                                                            int& tabsVisited) {
     const auto before = desktop->windowsOf(program.pid());
     Process second(options.program, profile);
     second.join();
@@ -415,21 +423,38 @@ std::optional<WindowFigures> measureWindow(const Profile& profile) {
     pause(1);
     // The first tab's button has the focus; the arrows move the selection along the row.
     std::string title = desktop->title(window);
-    figures.tabsVisited = 1;
+    tabsVisited = 1;
     for (int tab = 1; tab < 9; ++tab) {
         desktop->key(XK_Right);
         for (int i = 0; i < 50 && desktop->title(window) == title; ++i)
             pause(0.05);
         if (desktop->title(window) != title)
-            ++figures.tabsVisited;
+            ++tabsVisited;
         title = desktop->title(window);
     }
     pause(1);
-    figures.open = program.residentMegabytes();
+    const Resident open = resident(program);
     desktop->close(window);
     // Past the program's pause before it gives memory back.
     pause(3);
-    figures.closed = program.residentMegabytes();
+    return std::pair{open, resident(program)};
+}
+
+// Idle, then the window opened and closed twice.
+std::optional<WindowFigures> measureWindow(const Profile& profile) {
+    Process program(options.program, profile);
+    if (!desktop->waitForDock(std::chrono::seconds(30)))
+        return std::nullopt;
+    pause(options.idleSeconds);
+    WindowFigures figures;
+    figures.idle = resident(program);
+    const auto first = openVisitClose(program, profile, figures.tabsVisited);
+    int tabsAgain = 0;
+    const auto again = first ? openVisitClose(program, profile, tabsAgain) : std::nullopt;
+    if (!again)
+        return std::nullopt;
+    std::tie(figures.open, figures.closed) = *first;
+    figures.closedAgain = again->second;
     program.end();
     return figures;
 }
@@ -454,12 +479,16 @@ void reportMemory() {
             std::printf("program, %s: no tray icon or no settings window\n", label.c_str());
             continue;
         }
+        const WindowFigures& f = *figures;
         std::printf(
             "program, %s: %.1f MB resident after %.0f s idle; settings window open, %d of 9 tabs visited: "
+            "%.1f MB "
+            "(%+.1f); closed: %.1f MB (%+.1f over idle, anonymous memory %+.1f); opened and closed again: "
             "%.1f "
-            "MB (%+.1f); closed: %.1f MB (%+.1f over idle)\n",
-            label.c_str(), figures->idle, options.idleSeconds, figures->tabsVisited, figures->open,
-            figures->open - figures->idle, figures->closed, figures->closed - figures->idle);
+            "MB (%+.1f)\n",
+            label.c_str(), f.idle.total, options.idleSeconds, f.tabsVisited, f.open.total,
+            f.open.total - f.idle.total, f.closed.total, f.closed.total - f.idle.total,
+            f.closed.anonymous - f.idle.anonymous, f.closedAgain.total, f.closedAgain.total - f.idle.total);
     }
 }
 
