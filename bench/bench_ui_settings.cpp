@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QToolButton>
 
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -102,7 +104,15 @@ void BM_BuildSoundPicker(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSoundPicker)->Unit(benchmark::kMillisecond);
 
-// Resident memory with every tab of the window built, and after closing, over 20 opens.
+double threadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Resident memory with every tab of the window built, and after closing, over 20 opens; and the time of
+// the first open of the run, which also loads what later ones find ready (style, fonts, icons), beside
+// the second: wall time and the main thread's CPU time, which a busy machine disturbs less.
 void reportMemory() {
     BenchModel model;
     test::ScriptedDialogs dialogs;
@@ -112,8 +122,20 @@ void reportMemory() {
     double open = 0;
     double afterFirst = 0;
     double keptFirst = 0;
+    double wall[2] = {};
+    double cpu[2] = {};
     for (int round = 0; round < 20; ++round) {
+        // As the program does before it makes the window.
+        noteResidentFilePages();
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = threadCpuMilliseconds();
         opener.open();
+        settle();
+        if (round < 2) {
+            wall[round] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            cpu[round] = threadCpuMilliseconds() - cpuBefore;
+        }
         for (int tab = 0; tab < 9; ++tab)
             opener.window()->tabButton(static_cast<SettingsTab>(tab))->click();
         settle();
@@ -123,7 +145,7 @@ void reportMemory() {
         if (round == 0)
             keptFirst = residentMegabytes();
         // As the program does once the window is gone.
-        giveBackFreedHeap();
+        giveBackFreedMemory();
         if (round == 0)
             afterFirst = residentMegabytes();
     }
@@ -132,8 +154,11 @@ void reportMemory() {
     // the later opens is what the window itself leaves behind.
     std::printf(
         "settings window memory: %.1f MB before, %.1f MB open with all tabs, %.1f MB after the first "
-        "close (%.1f MB before the heap is given back), %.1f MB after 20 (%+.1f MB over the last 19)\n",
+        "close (%.1f MB before memory is given back), %.1f MB after 20 (%+.1f MB over the last 19)\n",
         before, open, afterFirst, keptFirst, after, after - afterFirst);
+    std::printf(
+        "settings window: first open of the run %.1f ms (CPU %.1f ms), second %.1f ms (CPU %.1f ms)\n",
+        wall[0], cpu[0], wall[1], cpu[1]);
 }
 
 }  // namespace
@@ -142,7 +167,7 @@ int main(int argc, char** argv) {
     tappino::bench::preferOffscreen();
     QApplication app(argc, argv);
     tappino::bench::quietPlatformNotices();
-    // First, while nothing else has grown the heap.
+    // First, while nothing else has grown the heap or loaded what the window needs.
     reportMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

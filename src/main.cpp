@@ -20,6 +20,7 @@
 #include "app/platform/linux/PortalReduceMotion.h"
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "app/platform/linux/SessionKind.h"
+#include "app/platform/linux/StatusNotifierItem.h"
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
 #include "app/platform/linux/XdgAppDirectory.h"
@@ -122,12 +123,12 @@ int main(int argc, char* argv[]) {
             });
         }
     } audio{keyThread, nullptr, nullptr, nullptr};
-    keyThread.runBlocking([&audio] {
+    // The player connects to the sound server on the key thread while this thread makes the watchers.
+    keyThread.post([&audio] {
         audio.scheduler = std::make_unique<QtScheduler>();
         audio.player = ClickPlayer::make(*audio.scheduler);
         audio.keyPlayer = std::make_unique<AppModelClickPlayer>(*audio.player);
     });
-    KeyThreadPlayer player(keyThread, *audio.keyPlayer);
     InputSourceWatcher inputSource;
     DesktopEntries desktopEntries(DesktopEntries::sessionFolders());
     std::unique_ptr<X11FrontApp> x11FrontApp = X11FrontApp::open(desktopEntries);
@@ -145,6 +146,8 @@ int main(int argc, char* argv[]) {
     ScreenEdgeFlash screenFlash(scheduler, [] { return X11Compositor::isRunning(); });
 
     std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
+    keyThread.runBlocking([] {});
+    KeyThreadPlayer player(keyThread, *audio.keyPlayer);
     AppModelServices services{
         .defaults = defaults,
         .scheduler = scheduler,
@@ -179,7 +182,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&model.status().permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
         MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
     });
-    TrayIcon tray(model);
+    StatusNotifierItem statusItem;
+    TrayIcon tray(model, &statusItem);
     QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&tray, &TrayIcon::settingsRequested, &delegate, &AppDelegate::openSettings);
     QObject::connect(&tray, &TrayIcon::saveSetRequested, &app,

@@ -31,6 +31,7 @@ class AppDelegateTest : public ArchiveFixture {
                                        window->setAttribute(Qt::WA_DeleteOnClose, settingsDeleteOnClose);
                                        return window;
                                    },
+                               .noteMemory = [this] { ++notes; },
                                .giveBackMemory = [this] { ++giveBacks; }});
         return *delegate;
     }
@@ -69,6 +70,7 @@ class AppDelegateTest : public ArchiveFixture {
     int settingsMade = 0;
     bool settingsDeleteOnClose = false;
     int giveBacks = 0;
+    int notes = 0;
 };
 
 TEST_F(AppDelegateTest, OpenedFilesGiveOneSongAlertThenEachArchiveInTurn) {
@@ -188,6 +190,7 @@ TEST_F(AppDelegateTest, ClosingTheSettingsWindowGivesItsMemoryBackOnce) {
         EXPECT_EQ(d.settingsWindow(), nullptr);
     };
     openAndClose();
+    EXPECT_EQ(notes, 1) << "noted before the window was made";
     EXPECT_EQ(giveBacks, 0) << "not inside the close";
     EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 1; }, 10000));
 
@@ -195,6 +198,7 @@ TEST_F(AppDelegateTest, ClosingTheSettingsWindowGivesItsMemoryBackOnce) {
     d.openSettings();
     QTest::qWait(AppDelegate::giveBackDelayMs * 2);
     EXPECT_EQ(giveBacks, 1) << "the window is open again";
+    EXPECT_EQ(notes, 2) << "the give-back still due covers both windows: no second note";
     d.settingsWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 2; }, 10000));

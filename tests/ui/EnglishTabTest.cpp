@@ -1,4 +1,3 @@
-#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include "ui/settings/EnglishTab.h"
@@ -17,7 +16,7 @@
 namespace tappino::test {
 namespace {
 
-class EnglishTabTest : public ShownTabFixture<EnglishTab> {
+class EnglishTabTest : public TabFixture<EnglishTab> {
   public:
     static void choose(SoundPicker* picker, const char* id) {
         QComboBox* combo = picker->comboBox();
@@ -26,7 +25,7 @@ class EnglishTabTest : public ShownTabFixture<EnglishTab> {
 };
 
 TEST_F(EnglishTabTest, TextsInOrderWithTheDefaultSettings) {
-    makeTab();
+    showTab();
     EXPECT_EQ(tabTexts(tab.get()),
               (QStringList{
                   "英字で鳴らす",
@@ -102,7 +101,7 @@ TEST_F(EnglishTabTest, EnableRulesFollowTheSettingsFromAnywhere) {
          true},
         {"no accent", [](DeciderSettings& s) { s.accentOnSwitch = false; }, true, false, true, false},
     };
-    makeTab();
+    showTab();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // As the menu, a set or a series would change them: the tab follows without writing.
@@ -164,7 +163,7 @@ TEST_F(EnglishTabTest, EachControlWritesItsOwnFieldOnce) {
         {"知らせ方", [](EnglishTabTest& t) { emit t.child<QComboBox>("noticeOutput")->activated(2); },
          [](DeciderSettings& s) { s.noticeOutput = NoticeOutput::soundAndLight; }},
     };
-    makeTab();
+    showTab();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model->settings().set(DeciderSettings::defaults());
@@ -187,7 +186,7 @@ TEST_F(EnglishTabTest, EachControlWritesItsOwnFieldOnce) {
 }
 
 TEST_F(EnglishTabTest, AChangeElsewhereShowsWithoutAWriteBack) {
-    makeTab();
+    showTab();
     editSettings(*model, [](DeciderSettings& s) {
         s.englishSound = "matcha";
         s.englishVolume = 0.3333;
@@ -203,7 +202,7 @@ TEST_F(EnglishTabTest, AChangeElsewhereShowsWithoutAWriteBack) {
 }
 
 TEST_F(EnglishTabTest, PreviewsPlayAtTheEnglishVolumeAndPitch) {
-    makeTab();
+    showTab();
     editSettings(*model, [](DeciderSettings& s) {
         s.englishVolume = 0.25;
         s.englishPitch = 3;

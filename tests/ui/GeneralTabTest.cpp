@@ -1,4 +1,3 @@
-#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include "app/BuildConfig.h"
@@ -16,7 +15,7 @@
 namespace tappino::test {
 namespace {
 
-class GeneralTabTest : public ShownTabFixture<GeneralTab> {
+class GeneralTabTest : public TabFixture<GeneralTab> {
   protected:
     bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(tab.get()); }
     QStringList loginTexts() const {
@@ -28,7 +27,7 @@ class GeneralTabTest : public ShownTabFixture<GeneralTab> {
 };
 
 TEST_F(GeneralTabTest, TextsInOrderWithTheDefaultSettings) {
-    makeTab();
+    showTab();
     const QString caption =
         QString::fromUtf8(
             "オンにすると 1 日 1 回、%1 "
@@ -51,7 +50,7 @@ TEST_F(GeneralTabTest, TheLoginRowsFollowTheModel) {
     // Approval is never needed for an autostart entry; a portal-based item could still report it.
     login.current = LoginItemStatus::requiresApproval;
     make();
-    makeTab();
+    showTab();
     EXPECT_EQ(loginTexts(),
               (QStringList{"ログイン時に起動",
                            "ログイン時の起動は、システム設定でオフになっているか、許可が必要です",
@@ -75,7 +74,7 @@ TEST_F(GeneralTabTest, TheLoginRowsFollowTheModel) {
 
 TEST_F(GeneralTabTest, ARefusedSwitchShowsTheSystemsWordsLiterallyInRed) {
     login.failure = QStringLiteral("<b>Denied</b> & locked");
-    makeTab();
+    showTab();
     child<QCheckBox>("launchAtLogin")->click();
     EXPECT_EQ(loginTexts(),
               (QStringList{"ログイン時に起動",
@@ -113,7 +112,7 @@ TEST_F(GeneralTabTest, EachControlWritesItsOwnValueOnce) {
         SCOPED_TRACE(c.name);
         make();
         settingsChanges = std::make_unique<QSignalSpy>(&model->settings(), &SettingsPart::changed);
-        makeTab();
+        showTab();
         const bool launching = c.name == std::string("launch at login");
         const bool checking = c.name == std::string("update check");
         const bool launchBefore = model->status().launchAtLogin();
@@ -135,7 +134,7 @@ TEST_F(GeneralTabTest, EachControlWritesItsOwnValueOnce) {
 }
 
 TEST_F(GeneralTabTest, ChangesMadeElsewhereShowWithoutAWrite) {
-    makeTab();
+    showTab();
     editSettings(*model, [](DeciderSettings& s) {
         s.playMode = PlayMode::always;
         s.burstIdleSeconds = 10.0;

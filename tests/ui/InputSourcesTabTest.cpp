@@ -1,8 +1,7 @@
+#include "UiFixture.h"
+
 #include "app/model/StoredOverrides.h"
-#include "support/ModelFixture.h"
-#include "support/ScriptedDialogs.h"
 #include "ui/settings/InputSourcesTab.h"
-#include "ui/settings/TabContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,16 +13,13 @@ namespace {
 
 const InputSourceInfo english{"xkb:us::eng", "English (US)"};
 
-class InputSourcesTabTest : public ModelFixture {
+class InputSourcesTabTest : public TabFixture<InputSourcesTab> {
   protected:
     InputSourcesTabTest() { input.source = english; }
+    // A model that starts on the source the test set up.
     InputSourcesTab& makeTab() {
         make();
-        context = std::make_unique<TabContext>(TabContext{*model, dialogs});
-        tab = std::make_unique<InputSourcesTab>(*context);
-        tab->resize(700, 440);
-        tab->show();
-        return *tab;
+        return showTab();
     }
     QString text(const char* name) const { return tab->findChild<QLabel*>(name)->text(); }
     void press(const char* name) { tab->findChild<QPushButton*>(name)->click(); }
@@ -44,10 +40,6 @@ class InputSourcesTabTest : public ModelFixture {
         }
         return nullptr;
     }
-
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TabContext> context;
-    std::unique_ptr<InputSourcesTab> tab;
 };
 
 TEST_F(InputSourcesTabTest, ShowsTheSourceItsJudgementAndTheRegistrationsInCharacterOrder) {

@@ -1,4 +1,3 @@
-#include "TabTestSupport.h"
 #include "UiFixture.h"
 
 #include "ui/settings/JapaneseTab.h"
@@ -15,7 +14,7 @@
 namespace tappino::test {
 namespace {
 
-class JapaneseTabTest : public ShownTabFixture<JapaneseTab> {
+class JapaneseTabTest : public TabFixture<JapaneseTab> {
   public:
     // The sound id, or none for "無音".
     void choose(const char* id) {
@@ -27,7 +26,7 @@ class JapaneseTabTest : public ShownTabFixture<JapaneseTab> {
 };
 
 TEST_F(JapaneseTabTest, SilentByDefaultWithEverythingElseGreyed) {
-    makeTab();
+    showTab();
     EXPECT_EQ(tabTexts(tab.get()),
               (QStringList{"## 日本語の音", "音", "[無音]", "音量", "slider", "鳴らし方", "[常に]", "試聴",
                            "## 入れ替える音", "追加する音", "[カチッ]", "追加"}));
@@ -48,7 +47,7 @@ TEST_F(JapaneseTabTest, SilentByDefaultWithEverythingElseGreyed) {
 }
 
 TEST_F(JapaneseTabTest, TheSameSoundAsEnglishWarnsInRedAtOnce) {
-    makeTab();
+    showTab();
     struct Step {
         const char* sound;
         bool warns;
@@ -78,7 +77,7 @@ TEST_F(JapaneseTabTest, SilenceKeepsTheOtherJapaneseSettings) {
         s.japanesePlayMode = PlayMode::burstOnly;
         s.japaneseVariants = {"matcha"};
     });
-    makeTab();
+    showTab();
     const DeciderSettings before = model->settings().current();
     choose(nullptr);
     DeciderSettings silent = before;
@@ -113,7 +112,7 @@ TEST_F(JapaneseTabTest, EachControlWritesItsOwnFieldOnce) {
          },
          [](DeciderSettings& s) { s.japaneseVariants = {"click"}; }},
     };
-    makeTab();
+    showTab();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeciderSettings start = DeciderSettings::defaults();
@@ -128,7 +127,7 @@ TEST_F(JapaneseTabTest, EachControlWritesItsOwnFieldOnce) {
 }
 
 TEST_F(JapaneseTabTest, PreviewPlaysTheJapaneseSoundAtItsVolumeAndPitch) {
-    makeTab();
+    showTab();
     auto* preview = child<PreviewButton>("japanesePreview");
     preview->play();
     EXPECT_TRUE(player.played.empty());

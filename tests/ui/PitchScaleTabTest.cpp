@@ -1,4 +1,4 @@
-#include "KeyTabFixture.h"
+#include "UiFixture.h"
 
 #include "ui/settings/PitchScaleSection.h"
 #include "ui/settings/PitchScaleTab.h"
@@ -14,7 +14,7 @@
 namespace tappino::test {
 namespace {
 
-class PitchScaleTabTest : public KeyTabFixture<PitchScaleTab> {
+class PitchScaleTabTest : public TabFixture<PitchScaleTab> {
   public:
     template <typename T>
     T* control(const char* section, const char* name) const {

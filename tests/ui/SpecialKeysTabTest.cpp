@@ -1,4 +1,4 @@
-#include "KeyTabFixture.h"
+#include "UiFixture.h"
 
 #include "ui/settings/MarginBellSection.h"
 #include "ui/settings/SpecialKeyRow.h"
@@ -18,7 +18,7 @@
 namespace tappino::test {
 namespace {
 
-class SpecialKeysTabTest : public KeyTabFixture<SpecialKeysTab> {
+class SpecialKeysTabTest : public TabFixture<SpecialKeysTab> {
   public:
     QWidget* row(const char* key) const { return tab->findChild<QWidget*>(key); }
     template <typename T>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UiFixture.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/TabContext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,29 +78,6 @@ inline QStringList unnamedControls(QWidget* tab) {
 
 // A picture of one tab in the settings window under a Japanese font, for people to look at (nothing
 // compares pixels: fonts differ between machines). False when the font is not installed.
-// A tab of the settings window over the real model, shown at the window's page size (so that it
-// hears its show and hide), its controls found by object name.
-template <typename Tab>
-class ShownTabFixture : public UiFixture {
-  public:
-    Tab& makeTab() {
-        tabContext = std::make_unique<TabContext>(context());
-        tab = std::make_unique<Tab>(*tabContext);
-        tab->resize(700, 440);
-        tab->show();
-        return *tab;
-    }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        T* found = tab->template findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    std::unique_ptr<TabContext> tabContext;
-    std::unique_ptr<Tab> tab;
-};
-
 inline bool saveTabScreenshot(TabContext context, SettingsTab tab, const QString& name) {
     const QString family = QStringLiteral("Noto Sans CJK JP");
     if (!QFontDatabase::families().contains(family))

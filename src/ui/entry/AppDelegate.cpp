@@ -3,6 +3,7 @@
 #include "app/library/DurableFiles.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/entry/ResidentFilePages.h"
 #include "ui/flows/SetFlows.h"
 
 #include <QFileInfo>
@@ -15,12 +16,27 @@
 
 namespace tappino {
 
-void giveBackFreedHeap() {
+namespace {
+
+// One per process: the pages are the process's.
+ResidentFilePages& residentFilePages() {
+    static ResidentFilePages pages;
+    return pages;
+}
+
+}  // namespace
+
+void noteResidentFilePages() {
+    residentFilePages().note();
+}
+
+void giveBackFreedMemory() {
     // The style's and the icons' pixmaps for the window: drawn again when needed.
     QPixmapCache::clear();
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif
+    residentFilePages().giveBackSinceNote();
 }
 
 AppDelegate::AppDelegate(Parts parts, QObject* parent) : QObject(parent), m_parts(std::move(parts)) {
@@ -51,6 +67,10 @@ void AppDelegate::start() {
 
 void AppDelegate::openSettings() {
     if (!m_settings && m_parts.makeSettingsWindow) {
+        if (!m_memoryNoted && m_parts.noteMemory && m_parts.giveBackMemory) {
+            m_parts.noteMemory();
+            m_memoryNoted = true;
+        }
         m_settings = m_parts.makeSettingsWindow();
         if (m_settings)
             connect(m_settings, &QObject::destroyed, this, &AppDelegate::settingsWindowDestroyed);
@@ -64,8 +84,10 @@ void AppDelegate::settingsWindowDestroyed() {
         return;
     QTimer::singleShot(giveBackDelayMs, this, [this] {
         // Opened again meanwhile: the next close gives back what both left.
-        if (!m_settings)
+        if (!m_settings) {
             m_parts.giveBackMemory();
+            m_memoryNoted = false;
+        }
     });
 }
 

@@ -18,8 +18,11 @@ namespace tappino {
 class AppModel;
 class Dialogs;
 
-// Hands the heap's free pages back to the system (glibc's malloc_trim); nothing elsewhere.
-void giveBackFreedHeap();
+// Notes which pages of program code and fonts are resident, before a window is made.
+void noteResidentFilePages();
+// Hands back to the system the heap's free pages (glibc's malloc_trim; nothing elsewhere) and the code
+// and font pages that became resident since the note (ResidentFilePages).
+void giveBackFreedMemory();
 
 // The program's top: the welcome and settings windows with one instance each, the quit that waits
 // for a running import, and the files the program is asked to open. Main thread.
@@ -36,9 +39,11 @@ class AppDelegate final : public QObject {
         // Make the windows on first use; a missing factory leaves that window out.
         WindowFactory makeWelcomeWindow;
         WindowFactory makeSettingsWindow;
-        // Run once, from the event loop, shortly after the settings window is gone: what it freed
+        // Run before the settings window is made (unless what an earlier one left is still to be given
+        // back), and once, from the event loop, shortly after it is gone: what it freed or touched
         // would otherwise stay with the process for the rest of the run.
-        std::function<void()> giveBackMemory = giveBackFreedHeap;
+        std::function<void()> noteMemory = noteResidentFilePages;
+        std::function<void()> giveBackMemory = giveBackFreedMemory;
     };
 
     // The pause between the settings window's end and giving its memory back, so that what it left
@@ -85,6 +90,7 @@ class AppDelegate final : public QObject {
     bool m_flowRunning = false;
     bool m_quitPending = false;
     bool m_quitIssued = false;
+    bool m_memoryNoted = false;
     QPointer<QWidget> m_welcome;
     QPointer<QWidget> m_settings;
     std::optional<FolderProblem> m_toldSaveProblem;

@@ -3,19 +3,26 @@
 #include "app/icons/StatusIcons.h"
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
+#include "app/platform/StatusItem.h"
 #include "ui/menu/MenuContent.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace tappino {
 
-TrayIcon::TrayIcon(AppModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_menu(std::make_unique<MenuContent>(model)) {
+TrayIcon::TrayIcon(AppModel& model, StatusItem* statusItem, QObject* parent)
+    : QObject(parent),
+      m_model(model),
+      m_menu(std::make_unique<MenuContent>(model)),
+      m_statusItem(statusItem) {
     m_tray.setContextMenu(m_menu->menu());
+    if (m_statusItem)
+        m_statusItem->setMenu(m_menu->menu());
     connect(m_menu.get(), &MenuContent::quitRequested, this, &TrayIcon::quitRequested);
     connect(m_menu.get(), &MenuContent::settingsRequested, this, &TrayIcon::settingsRequested);
     connect(m_menu.get(), &MenuContent::saveSetRequested, this, &TrayIcon::saveSetRequested);
@@ -32,17 +39,39 @@ TrayIcon::~TrayIcon() = default;
 
 // Shown in any case: a tray that appears later (a panel starting after the program) takes the item.
 bool TrayIcon::show() {
-    m_tray.show();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    m_shown = true;
+    if (m_statusItem)
+        // The item may outlive the tray (the program's end).
+        m_statusItem->start([self = QPointer<TrayIcon>(this)] {
+            if (self)
+                self->place();
+        });
+    place();
+    if (available())
         return true;
     std::fputs("Tappino: this desktop has no system tray; the program runs without its menu.\n", stderr);
     return false;
 }
 
+bool TrayIcon::available() const {
+    return showsStatusItem() || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TrayIcon::showsStatusItem() const {
+    return m_statusItem && m_statusItem->hosted();
+}
+
+// The tray icon stands in while no host shows the status item (none yet, or its panel restarts).
+void TrayIcon::place() {
+    if (!m_shown)
+        return;
+    m_tray.setVisible(!showsStatusItem());
+}
+
 void TrayIcon::tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell) {
     constexpr int panelGraceMs = 3000;
-    QTimer::singleShot(panelGraceMs, this, [tell = std::move(tell)] {
-        if (QSystemTrayIcon::isSystemTrayAvailable())
+    QTimer::singleShot(panelGraceMs, this, [this, tell = std::move(tell)] {
+        if (available())
             return;
         tell(L("Tappino は動いています"),
              L("このデスクトップにはトレイがないため、パネルにアイコンを出せません。"
@@ -67,8 +96,14 @@ void TrayIcon::refresh() {
     if (m_shownState == state)
         return;
     m_shownState = state;
-    m_tray.setIcon(StatusIcons::trayIcon(state, StatusIcons::panelForeground()));
-    m_tray.setToolTip(StatusIcons::accessibilityText(state));
+    const QIcon icon = StatusIcons::trayIcon(state, StatusIcons::panelForeground());
+    const QString text = StatusIcons::accessibilityText(state);
+    m_tray.setIcon(icon);
+    m_tray.setToolTip(text);
+    if (m_statusItem) {
+        m_statusItem->setIcon(icon);
+        m_statusItem->setToolTip(text);
+    }
 }
 
 void TrayIcon::redrawIcon() {

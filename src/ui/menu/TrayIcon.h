@@ -13,18 +13,24 @@ namespace tappino {
 
 class AppModel;
 class MenuContent;
+class StatusItem;
 
 // The program's tray item: the status icon for the model's state, its text as the tooltip, and the
-// menu on either click.
+// menu on either click. Where the desktop keeps status items itself (`statusItem`, hosted), that
+// item shows the one menu, drawn by the panel for both clicks; elsewhere a tray icon does.
 class TrayIcon final : public QObject {
     Q_OBJECT
 
   public:
-    explicit TrayIcon(AppModel& model, QObject* parent = nullptr);
+    explicit TrayIcon(AppModel& model, StatusItem* statusItem = nullptr, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // Shows the item; false (with a line on stderr) when the desktop offers no tray now.
     bool show();
+    // A host or a tray shows the item now.
+    bool available() const;
+    // The desktop's host shows the status item, not the tray icon.
+    bool showsStatusItem() const;
     // Without a tray the program would be invisible: if the desktop still has none a moment after
     // the start (a panel may start after the program), `tell` gets a title and a text for the user,
     // once.
@@ -44,10 +50,13 @@ class TrayIcon final : public QObject {
 
   private:
     void refresh();
+    void place();
 
     AppModel& m_model;
     std::unique_ptr<MenuContent> m_menu;
+    StatusItem* m_statusItem;
     QSystemTrayIcon m_tray;
+    bool m_shown = false;
     std::optional<StatusIconState> m_shownState;
 };
 

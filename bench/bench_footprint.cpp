@@ -1,0 +1,558 @@
+// The program's start-up and memory measured from outside, as a user meets them, beside a bare Qt tray
+// program (bench/floor) started the same way on the same machine in the same run:
+//   - start to tray icon: from the start of the process to its request to dock its icon in the tray,
+//     and the CPU time it had used by then (median over the starts);
+//   - resident memory after an idle time; after the settings window was opened (a second start asks
+//     for it), its nine tabs visited by keyboard and the window closed; the same with 1,000 own sounds.
+// The benchmark is the tray itself (it owns the X tray selection and takes the dock requests), so the
+// display must have no other tray; it also needs a session bus and a sound server.
+// bench/footprint.sh starts all of them headless:
+//
+//   bash bench/footprint.sh BUILD_DIR [benchmark flags]
+//   bench_footprint --program=PATH --floor=PATH [--idle=SECONDS] [--sounds=N] [--starts=N] [--memory=0]
+//                   [benchmark flags]
+#include "app/library/CustomSoundFile.h"
+#include "app/library/CustomSoundStore.h"
+#include "app/platform/linux/QSettingsDefaults.h"
+#include "core/CustomSound.h"
+#include "core/CustomSoundLibrary.h"
+#include "core/SystemRandomSource.h"
+
+#include <QCoreApplication>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace tappino;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string program;
+    std::string floor;
+    double idleSeconds = 10;
+    int sounds = 1000;
+    int starts = 15;
+    bool memory = true;
+};
+Options options;
+
+// A home of its own for each kind of start: settings, data and cache folders.
+struct Profile {
+    fs::path root;
+    void environment() const {
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    }
+};
+
+Profile makeProfile(const fs::path& base, const std::string& name) {
+    Profile profile{base / name};
+    for (const char* folder : {"config", "data", "cache"})
+        fs::create_directories(profile.root / folder);
+    return profile;
+}
+
+// Stores `count` own sounds of 0.2 s each, files and library, as the program keeps them.
+void fillOwnSounds(const Profile& profile, int count) {
+    profile.environment();
+    QSettingsDefaults defaults(QSettingsDefaults::standardFilePath());
+    const fs::path folder = CustomSoundStore::defaultDirectory();
+    fs::create_directories(folder);
+    SystemRandomSource random;
+    std::vector<float> samples(8820);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3F * static_cast<float>((i / 50) % 2) - 0.15F;
+    CustomSoundLibrary library;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = CustomSound::makeID(Uuid::random(random));
+        const std::string file = id.substr(7) + ".caf";
+        if (!writeCustomSoundFile((folder / file).string(), samples))
+            std::fprintf(stderr, "could not write %s\n", (folder / file).c_str());
+        library.sounds.push_back(
+            CustomSound::make(id, "自分の音 " + std::to_string(i), file, 1.0, 0.2, i % 5));
+    }
+    defaults.setData(CustomSoundStore::defaultsKey, library.encode()->dump());
+}
+
+// The X side: the tray that takes dock requests, the program's windows and typed keys.
+class Desktop {
+  public:
+    Desktop() : m_display(XOpenDisplay(nullptr)) {}
+    ~Desktop() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    explicit operator bool() const { return m_display != nullptr; }
+
+    // Owns the tray selection of the default screen and announces it, as a panel's tray does.
+    bool becomeTray() {
+        const int screen = DefaultScreen(m_display);
+        const Window root = RootWindow(m_display, screen);
+        const Atom selection = atom(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
+        if (XGetSelectionOwner(m_display, selection) != None)
+            return false;
+        m_tray = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+        long orientation = 0;
+        XChangeProperty(m_display, m_tray, atom("_NET_SYSTEM_TRAY_ORIENTATION"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&orientation), 1);
+        long visual = static_cast<long>(XVisualIDFromVisual(DefaultVisual(m_display, screen)));
+        XChangeProperty(m_display, m_tray, atom("_NET_SYSTEM_TRAY_VISUAL"), XA_VISUALID, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&visual), 1);
+        XSetSelectionOwner(m_display, selection, m_tray, CurrentTime);
+        XEvent manager{};
+        manager.xclient.type = ClientMessage;
+        manager.xclient.window = root;
+        manager.xclient.message_type = atom("MANAGER");
+        manager.xclient.format = 32;
+        manager.xclient.data.l[0] = CurrentTime;
+        manager.xclient.data.l[1] = static_cast<long>(selection);
+        manager.xclient.data.l[2] = static_cast<long>(m_tray);
+        XSendEvent(m_display, root, False, StructureNotifyMask, &manager);
+        XSync(m_display, False);
+        m_opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
+        return XGetSelectionOwner(m_display, selection) == m_tray;
+    }
+
+    // The time the next dock request arrived, or nothing when none came in time.
+    std::optional<Clock::time_point> waitForDock(Clock::duration timeout) {
+        const auto end = Clock::now() + timeout;
+        for (;;) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == m_opcode &&
+                    event.xclient.data.l[1] == 0)
+                    return Clock::now();
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                return std::nullopt;
+            pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(std::min<long>(left, 50)));
+        }
+    }
+
+    // The managed top-level windows of a process, by the window manager's client list.
+    std::vector<Window> windowsOf(pid_t pid) {
+        std::vector<Window> found;
+        for (const long window : cardinals(DefaultRootWindow(m_display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+            const auto owner = cardinals(static_cast<Window>(window), "_NET_WM_PID", XA_CARDINAL);
+            if (!owner.empty() && owner.front() == pid)
+                found.push_back(static_cast<Window>(window));
+        }
+        return found;
+    }
+
+    std::string title(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(m_display, window, atom("_NET_WM_NAME"), 0, 1024, False, atom("UTF8_STRING"),
+                               &type, &format, &count, &after, &data) == Success &&
+            data) {
+            text.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return text;
+    }
+
+    void key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
+        XSync(m_display, False);
+    }
+
+    // What the window manager's close button sends.
+    void close(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XSync(m_display, False);
+    }
+
+  private:
+    Atom atom(const char* name) { return XInternAtom(m_display, name, False); }
+
+    std::vector<long> cardinals(Window window, const char* name, Atom type) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (XGetWindowProperty(m_display, window, atom(name), 0, 4096, False, type, &actual, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            if (format == 32) {
+                const auto* longs = reinterpret_cast<const long*>(data);
+                values.assign(longs, longs + count);
+            }
+            XFree(data);
+        }
+        return values;
+    }
+
+    Display* m_display;
+    Window m_tray = None;
+    Atom m_opcode = None;
+};
+
+Desktop* desktop = nullptr;
+
+// One started program, in its own process group, ended by its pid.
+class Process {
+  public:
+    Process(const std::string& path, const Profile& profile) {
+        const std::string log = (profile.root / "output.log").string();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::setpgid(0, 0);
+            profile.environment();
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
+            ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Process() { end(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    // Asks it to quit as the session's end does, and waits.
+    void end() {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+
+    // Waits for a process that ends by itself (a second start handing over).
+    void join() {
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+    double residentMegabytes() const { return static_cast<double>(statusField("VmRSS:")) / 1024.0; }
+    // The part of it that is the process's own (heap, stacks), not pages of files.
+    double anonymousMegabytes() const { return static_cast<double>(statusField("RssAnon:")) / 1024.0; }
+
+    // Time on a CPU so far, in seconds, summed over its threads (the scheduler's count in nanoseconds;
+    // a thread that has ended is no longer counted).
+    double cpuSeconds() const {
+        double total = 0;
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(m_pid) + "/task", error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double nanoseconds = 0;
+            if (schedstat >> nanoseconds)
+                total += nanoseconds / 1e9;
+        }
+        return total;
+    }
+
+  private:
+    long statusField(const char* name) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(name, 0) == 0)
+                return std::strtol(line.c_str() + std::strlen(name), nullptr, 10);
+        }
+        return 0;
+    }
+
+    pid_t m_pid = -1;
+};
+
+fs::path scratch;
+
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+struct Start {
+    double seconds;
+    double cpuSeconds;
+};
+std::map<std::string, std::vector<Start>> starts;
+
+// Start to the tray icon's dock request, and the CPU used until then.
+void BM_StartToTrayIcon(benchmark::State& state, const std::string* path, const char* profileName) {
+    const Profile profile = makeProfile(scratch, profileName);
+    // A first start makes the stored state a later start finds.
+    {
+        Process first(*path, profile);
+        if (!desktop->waitForDock(std::chrono::seconds(20))) {
+            state.SkipWithError("no dock request from the first start");
+            return;
+        }
+        pause(1);
+    }
+    double cpuTotal = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Process process(*path, profile);
+        const auto docked = desktop->waitForDock(std::chrono::seconds(20));
+        if (!docked) {
+            state.SkipWithError("no dock request");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(*docked - start).count();
+        const double cpu = process.cpuSeconds();
+        state.SetIterationTime(seconds);
+        cpuTotal += cpu;
+        starts[*path].push_back({seconds, cpu});
+        process.end();
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void reportStarts() {
+    auto figures = [](const std::string& path) {
+        std::vector<double> times;
+        std::vector<double> cpu;
+        for (const Start& s : starts[path]) {
+            times.push_back(s.seconds * 1000.0);
+            cpu.push_back(s.cpuSeconds);
+        }
+        return std::pair{median(times), median(cpu)};
+    };
+    const auto [floorMs, floorCpu] = figures(options.floor);
+    const auto [programMs, programCpu] = figures(options.program);
+    std::printf(
+        "start to tray icon, median of %d: floor %.0f ms (CPU %.2f s), program %.0f ms (CPU %.2f s) = %.2f x "
+        "the "
+        "floor\n",
+        options.starts, floorMs, floorCpu, programMs, programCpu, floorMs > 0 ? programMs / floorMs : 0.0);
+}
+
+struct Resident {
+    double total = 0;
+    double anonymous = 0;
+};
+
+struct WindowFigures {
+    Resident idle;
+    Resident open;
+    Resident closed;
+    Resident closedAgain;
+    int tabsVisited = 0;
+};
+
+Resident resident(const Process& program) {
+    return {program.residentMegabytes(), program.anonymousMegabytes()};
+}
+
+// The settings window asked for by a second start, its nine tabs visited, closed; the resident size
+// open and closed, or nothing when no window came.
+std::optional<std::pair<Resident, Resident>> openVisitClose(const Process& program, const Profile& profile,
+                                                            int& tabsVisited) {
+    const auto before = desktop->windowsOf(program.pid());
+    Process second(options.program, profile);
+    second.join();
+    Window window = None;
+    for (int i = 0; i < 100 && window == None; ++i) {
+        for (const Window w : desktop->windowsOf(program.pid())) {
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                window = w;
+        }
+        pause(0.1);
+    }
+    if (window == None)
+        return std::nullopt;
+    pause(1);
+    // The first tab's button has the focus; the arrows move the selection along the row.
+    std::string title = desktop->title(window);
+    tabsVisited = 1;
+    for (int tab = 1; tab < 9; ++tab) {
+        desktop->key(XK_Right);
+        for (int i = 0; i < 50 && desktop->title(window) == title; ++i)
+            pause(0.05);
+        if (desktop->title(window) != title)
+            ++tabsVisited;
+        title = desktop->title(window);
+    }
+    pause(1);
+    const Resident open = resident(program);
+    desktop->close(window);
+    // Past the program's pause before it gives memory back.
+    pause(3);
+    return std::pair{open, resident(program)};
+}
+
+// Idle, then the window opened and closed twice.
+std::optional<WindowFigures> measureWindow(const Profile& profile) {
+    Process program(options.program, profile);
+    if (!desktop->waitForDock(std::chrono::seconds(30)))
+        return std::nullopt;
+    pause(options.idleSeconds);
+    WindowFigures figures;
+    figures.idle = resident(program);
+    const auto first = openVisitClose(program, profile, figures.tabsVisited);
+    int tabsAgain = 0;
+    const auto again = first ? openVisitClose(program, profile, tabsAgain) : std::nullopt;
+    if (!again)
+        return std::nullopt;
+    std::tie(figures.open, figures.closed) = *first;
+    figures.closedAgain = again->second;
+    program.end();
+    return figures;
+}
+
+void reportMemory() {
+    {
+        const Profile profile = makeProfile(scratch, "floor-memory");
+        Process floor(options.floor, profile);
+        if (desktop->waitForDock(std::chrono::seconds(20))) {
+            pause(options.idleSeconds);
+            std::printf("floor: %.1f MB resident after %.0f s idle\n", floor.residentMegabytes(),
+                        options.idleSeconds);
+        }
+    }
+    const Profile plain = makeProfile(scratch, "program-memory");
+    const Profile many = makeProfile(scratch, "program-sounds");
+    fillOwnSounds(many, options.sounds);
+    for (const auto& [profile, label] : {std::pair{&plain, std::string("no own sounds")},
+                                         std::pair{&many, std::to_string(options.sounds) + " own sounds"}}) {
+        const auto figures = measureWindow(*profile);
+        if (!figures) {
+            std::printf("program, %s: no tray icon or no settings window\n", label.c_str());
+            continue;
+        }
+        const WindowFigures& f = *figures;
+        std::printf(
+            "program, %s: %.1f MB resident after %.0f s idle; settings window open, %d of 9 tabs visited: "
+            "%.1f MB "
+            "(%+.1f); closed: %.1f MB (%+.1f over idle, anonymous memory %+.1f); opened and closed again: "
+            "%.1f "
+            "MB (%+.1f)\n",
+            label.c_str(), f.idle.total, options.idleSeconds, f.tabsVisited, f.open.total,
+            f.open.total - f.idle.total, f.closed.total, f.closed.total - f.idle.total,
+            f.closed.anonymous - f.idle.anonymous, f.closedAgain.total, f.closedAgain.total - f.idle.total);
+    }
+}
+
+bool takeOption(const char* argument, const char* name, std::string& value) {
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0)
+        return false;
+    value = argument + length;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (takeOption(argv[i], "--program=", options.program) ||
+            takeOption(argv[i], "--floor=", options.floor))
+            continue;
+        if (takeOption(argv[i], "--idle=", value))
+            options.idleSeconds = std::stod(value);
+        else if (takeOption(argv[i], "--memory=", value))
+            options.memory = value != "0";
+        else if (takeOption(argv[i], "--starts=", value))
+            options.starts = std::stoi(value);
+        else if (takeOption(argv[i], "--sounds=", value))
+            options.sounds = std::stoi(value);
+        else
+            rest.push_back(argv[i]);
+    }
+    if (options.program.empty() || options.floor.empty()) {
+        std::fprintf(stderr, "usage: bench_footprint --program=PATH --floor=PATH (see bench/footprint.sh)\n");
+        return 2;
+    }
+    Desktop x;
+    if (!x || !x.becomeTray()) {
+        std::fprintf(stderr, "bench_footprint: needs an X display without a tray (bench/footprint.sh)\n");
+        return 1;
+    }
+    desktop = &x;
+    // The stores' code reads the folders through Qt.
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    char folder[] = "/tmp/tappino-footprint.XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    scratch = folder;
+
+    if (options.memory)
+        reportMemory();
+    for (const auto& [name, path, profile] :
+         {std::tuple{"BM_StartToTrayIcon/floor", &options.floor, "floor-start"},
+          std::tuple{"BM_StartToTrayIcon/program", &options.program, "program-start"}})
+        benchmark::RegisterBenchmark(name, BM_StartToTrayIcon, path, profile)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(options.starts);
+    int benchArgc = static_cast<int>(rest.size());
+    benchmark::Initialize(&benchArgc, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    reportStarts();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return 0;
+}
