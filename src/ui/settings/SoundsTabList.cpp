@@ -3,7 +3,6 @@
 #include "app/labels/DisplayLabels.h"
 #include "app/labels/SoundsTabLabels.h"
 #include "app/model/AppModel.h"
-#include "ui/widgets/ListChange.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -30,10 +29,8 @@ std::array<int, 3> columnWidths(const QFontMetrics& metrics) {
 
 }  // namespace
 
-OwnSoundsModel::OwnSoundsModel(AppModel& model, QObject* parent)
-    : QAbstractListModel(parent), m_model(model) {
-    for (const CustomSound& sound : m_model.customSounds())
-        m_ids.push_back(sound.id());
+OwnSoundsModel::OwnSoundsModel(AppModel& model, QObject* parent) : IdListModel(parent), m_model(model) {
+    reload();
 }
 
 void OwnSoundsModel::reload() {
@@ -41,50 +38,12 @@ void OwnSoundsModel::reload() {
     now.reserve(m_model.customSounds().size());
     for (const CustomSound& sound : m_model.customSounds())
         now.push_back(sound.id());
-    const ListChange change = ListChange::between(m_ids, now, std::equal_to<>());
-    const auto first = static_cast<int>(change.first);
-    const int last = first + static_cast<int>(change.count) - 1;
-    switch (change.kind) {
-        case ListChange::Kind::none:
-        case ListChange::Kind::inPlace:
-            break;
-        case ListChange::Kind::inserted:
-            beginInsertRows({}, first, last);
-            m_ids = std::move(now);
-            endInsertRows();
-            break;
-        case ListChange::Kind::removed:
-            beginRemoveRows({}, first, last);
-            m_ids = std::move(now);
-            endRemoveRows();
-            break;
-        case ListChange::Kind::reset:
-            beginResetModel();
-            m_ids = std::move(now);
-            endResetModel();
-            break;
-    }
     // Names, loudness and pitch are read at painting: every row may show something new.
-    if (!m_ids.empty())
-        emit dataChanged(index(0), index(static_cast<int>(m_ids.size()) - 1));
-}
-
-int OwnSoundsModel::rowOf(const std::string& id) const {
-    const auto found = std::find(m_ids.begin(), m_ids.end(), id);
-    return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
+    follow(std::move(now));
 }
 
 const CustomSound* OwnSoundsModel::soundAt(int row) const {
-    const std::vector<CustomSound>& sounds = m_model.customSounds();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_ids.size() ||
-        static_cast<std::size_t>(row) >= sounds.size())
-        return nullptr;
-    const CustomSound& sound = sounds[static_cast<std::size_t>(row)];
-    return sound.id() == m_ids[static_cast<std::size_t>(row)] ? &sound : nullptr;
-}
-
-int OwnSoundsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
+    return recordAt(m_model.customSounds(), row, [](const CustomSound& sound) { return sound.id(); });
 }
 
 QVariant OwnSoundsModel::data(const QModelIndex& index, int role) const {

@@ -1,0 +1,135 @@
+#include "ui/settings/SetsTabList.h"
+
+#include "app/labels/DisplayLabels.h"
+#include "app/labels/Localized.h"
+#include "app/model/AppModel.h"
+#include "ui/settings/SetsTabIcons.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tappino {
+
+namespace {
+
+constexpr int padding = 6;
+constexpr int markSize = 16;
+// The caption style of the screens.
+constexpr double captionScale = 0.85;
+
+QFont captionFont(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * captionScale);
+    return font;
+}
+
+}  // namespace
+
+SoundSetsModel::SoundSetsModel(AppModel& model, QObject* parent) : IdListModel(parent), m_model(model) {
+    reload();
+}
+
+void SoundSetsModel::reload() {
+    std::vector<std::string> now;
+    now.reserve(m_model.soundSets().size());
+    for (const SoundSet& set : m_model.soundSets())
+        now.push_back(set.id().upperText());
+    follow(std::move(now));
+}
+
+int SoundSetsModel::rowOf(const Uuid& id) const {
+    return IdListModel::rowOf(id.upperText());
+}
+
+const SoundSet* SoundSetsModel::setAt(int row) const {
+    return recordAt(m_model.soundSets(), row, [](const SoundSet& set) { return set.id().upperText(); });
+}
+
+QVariant SoundSetsModel::data(const QModelIndex& index, int role) const {
+    const SoundSet* set = index.isValid() ? setAt(index.row()) : nullptr;
+    if (!set)
+        return {};
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return QString::fromStdString(soundSetDisplayName(*set));
+        case Qt::AccessibleDescriptionRole: {
+            QStringList words;
+            if (set->isBuiltIn())
+                words << L("内蔵");
+            if (m_model.isActiveSet(set->id()))
+                words << L("今のセット");
+            return words.join(QLatin1Char(' '));
+        }
+        case idRole:
+            return QString::fromStdString(set->id().upperText());
+        case builtInRole:
+            return set->isBuiltIn();
+        case activeRole:
+            return m_model.isActiveSet(set->id());
+        default:
+            return {};
+    }
+}
+
+const QIcon& SoundSetDelegate::mark(const QColor& color) const {
+    if (m_mark.isNull() || color != m_markColor) {
+        m_markColor = color;
+        m_mark = currentSetIcon(color);
+    }
+    return m_mark;
+}
+
+void SoundSetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The row's background and selection, without its text.
+    const QString name = item.text;
+    item.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const QPalette& palette = option.palette;
+    const QColor text =
+        palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor secondary = selected ? text : palette.color(QPalette::Active, QPalette::PlaceholderText);
+    QRect free = option.rect.adjusted(padding, 0, -padding, 0);
+    const QRect markPlace(free.left(), free.center().y() - markSize / 2 + 1, markSize, markSize);
+    if (index.data(SoundSetsModel::activeRole).toBool())
+        mark(selected ? text : palette.color(QPalette::Active, QPalette::Highlight))
+            .paint(painter, markPlace);
+    free.setLeft(markPlace.right() + 1 + padding);
+
+    painter->save();
+    const QFontMetrics metrics(item.font);
+    const bool builtIn = index.data(SoundSetsModel::builtInRole).toBool();
+    const QString badge = builtIn ? L("内蔵") : QString();
+    const QFont badgeFont = captionFont(item.font);
+    const int badgeRoom = builtIn ? QFontMetrics(badgeFont).horizontalAdvance(badge) + padding : 0;
+    const QString shown = metrics.elidedText(name, Qt::ElideRight, std::max(0, free.width() - badgeRoom));
+    painter->setFont(item.font);
+    painter->setPen(text);
+    painter->drawText(free, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    if (builtIn) {
+        QRect badgePlace = free;
+        badgePlace.setLeft(free.left() + metrics.horizontalAdvance(shown) + padding);
+        painter->setFont(badgeFont);
+        painter->setPen(secondary);
+        painter->drawText(badgePlace, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, badge);
+    }
+    painter->restore();
+}
+
+QSize SoundSetDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const QFontMetrics metrics(option.font);
+    return {markSize + 20 * metrics.averageCharWidth() + 4 * padding,
+            std::max(markSize, metrics.height()) + 2 * padding};
+}
+
+}  // namespace tappino
