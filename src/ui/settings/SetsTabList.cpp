@@ -14,8 +14,7 @@ namespace tappino {
 
 namespace {
 
-constexpr int padding = 6;
-constexpr int markSize = 16;
+constexpr int setRowPadding = 6;
 // The caption style of the screens.
 constexpr double captionScale = 0.85;
 
@@ -99,26 +98,27 @@ void SoundSetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor text =
         palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor secondary = selected ? text : palette.color(QPalette::Active, QPalette::PlaceholderText);
-    QRect free = option.rect.adjusted(padding, 0, -padding, 0);
-    const QRect markPlace(free.left(), free.center().y() - markSize / 2 + 1, markSize, markSize);
+    QRect free = option.rect.adjusted(setRowPadding, 0, -setRowPadding, 0);
+    const QRect markPlace(free.left(), free.center().y() - currentSetMarkSize / 2 + 1, currentSetMarkSize,
+                          currentSetMarkSize);
     if (index.data(SoundSetsModel::activeRole).toBool())
         mark(selected ? text : palette.color(QPalette::Active, QPalette::Highlight))
             .paint(painter, markPlace);
-    free.setLeft(markPlace.right() + 1 + padding);
+    free.setLeft(markPlace.right() + 1 + setRowPadding);
 
     painter->save();
     const QFontMetrics metrics(item.font);
     const bool builtIn = index.data(SoundSetsModel::builtInRole).toBool();
     const QString badge = builtIn ? L("内蔵") : QString();
     const QFont badgeFont = captionFont(item.font);
-    const int badgeRoom = builtIn ? QFontMetrics(badgeFont).horizontalAdvance(badge) + padding : 0;
+    const int badgeRoom = builtIn ? QFontMetrics(badgeFont).horizontalAdvance(badge) + setRowPadding : 0;
     const QString shown = metrics.elidedText(name, Qt::ElideRight, std::max(0, free.width() - badgeRoom));
     painter->setFont(item.font);
     painter->setPen(text);
     painter->drawText(free, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     if (builtIn) {
         QRect badgePlace = free;
-        badgePlace.setLeft(free.left() + metrics.horizontalAdvance(shown) + padding);
+        badgePlace.setLeft(free.left() + metrics.horizontalAdvance(shown) + setRowPadding);
         painter->setFont(badgeFont);
         painter->setPen(secondary);
         painter->drawText(badgePlace, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, badge);
@@ -128,8 +128,8 @@ void SoundSetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize SoundSetDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const QFontMetrics metrics(option.font);
-    return {markSize + 20 * metrics.averageCharWidth() + 4 * padding,
-            std::max(markSize, metrics.height()) + 2 * padding};
+    return {currentSetMarkSize + 20 * metrics.averageCharWidth() + 4 * setRowPadding,
+            std::max(currentSetMarkSize, metrics.height()) + 2 * setRowPadding};
 }
 
 }  // namespace tappino
