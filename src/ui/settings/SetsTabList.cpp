@@ -5,7 +5,6 @@
 #include "app/model/AppModel.h"
 #include "ui/settings/SetsTabIcons.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,6 +16,10 @@ namespace {
 constexpr int setRowPadding = 6;
 // The caption style of the screens.
 constexpr double captionScale = 0.85;
+
+std::string soundSetIdText(const SoundSet& set) {
+    return set.id().upperText();
+}
 
 QFont captionFont(QFont font) {
     font.setPointSizeF(font.pointSizeF() * captionScale);
@@ -30,11 +33,7 @@ SoundSetsModel::SoundSetsModel(AppModel& model, QObject* parent) : IdListModel(p
 }
 
 void SoundSetsModel::reload() {
-    std::vector<std::string> now;
-    now.reserve(m_model.soundSets().size());
-    for (const SoundSet& set : m_model.soundSets())
-        now.push_back(set.id().upperText());
-    follow(std::move(now));
+    follow(m_model.soundSets(), soundSetIdText);
 }
 
 int SoundSetsModel::rowOf(const Uuid& id) const {
@@ -42,7 +41,7 @@ int SoundSetsModel::rowOf(const Uuid& id) const {
 }
 
 const SoundSet* SoundSetsModel::setAt(int row) const {
-    return recordAt(m_model.soundSets(), row, [](const SoundSet& set) { return set.id().upperText(); });
+    return recordAt(m_model.soundSets(), row, soundSetIdText);
 }
 
 QVariant SoundSetsModel::data(const QModelIndex& index, int role) const {
@@ -84,25 +83,13 @@ const QIcon& SoundSetDelegate::mark(const QColor& color) const {
 
 void SoundSetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    // The row's background and selection, without its text.
-    const QString name = item.text;
-    item.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-    const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QPalette& palette = option.palette;
-    const QColor text =
-        palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor secondary = selected ? text : palette.color(QPalette::Active, QPalette::PlaceholderText);
+    const Row row = paintBackground(painter, option, index);
+    const QStyleOptionViewItem& item = row.item;
     QRect free = option.rect.adjusted(setRowPadding, 0, -setRowPadding, 0);
     const QRect markPlace(free.left(), free.center().y() - currentSetMarkSize / 2 + 1, currentSetMarkSize,
                           currentSetMarkSize);
     if (index.data(SoundSetsModel::activeRole).toBool())
-        mark(selected ? text : palette.color(QPalette::Active, QPalette::Highlight))
+        mark(row.selected ? row.textColor : option.palette.color(QPalette::Active, QPalette::Highlight))
             .paint(painter, markPlace);
     free.setLeft(markPlace.right() + 1 + setRowPadding);
 
@@ -112,15 +99,15 @@ void SoundSetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString badge = builtIn ? L("内蔵") : QString();
     const QFont badgeFont = captionFont(item.font);
     const int badgeRoom = builtIn ? QFontMetrics(badgeFont).horizontalAdvance(badge) + setRowPadding : 0;
-    const QString shown = metrics.elidedText(name, Qt::ElideRight, std::max(0, free.width() - badgeRoom));
+    const QString shown = metrics.elidedText(row.text, Qt::ElideRight, std::max(0, free.width() - badgeRoom));
     painter->setFont(item.font);
-    painter->setPen(text);
+    painter->setPen(row.textColor);
     painter->drawText(free, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     if (builtIn) {
         QRect badgePlace = free;
         badgePlace.setLeft(free.left() + metrics.horizontalAdvance(shown) + setRowPadding);
         painter->setFont(badgeFont);
-        painter->setPen(secondary);
+        painter->setPen(row.secondaryColor);
         painter->drawText(badgePlace, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, badge);
     }
     painter->restore();

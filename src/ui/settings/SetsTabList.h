@@ -2,10 +2,10 @@
 
 #include "core/SoundSet.h"
 #include "ui/widgets/IdListModel.h"
+#include "ui/widgets/RecordDelegate.h"
 
 #include <QColor>
 #include <QIcon>
-#include <QStyledItemDelegate>
 
 namespace tappino {
 
@@ -37,11 +37,11 @@ class SoundSetsModel final : public IdListModel {
 
 // One set on one line: the current-set mark (its place kept when absent), the name as stored (the
 // display name for a built-in set), elided with "…" when long, and "内蔵" after a built-in set's name.
-class SoundSetDelegate final : public QStyledItemDelegate {
+class SoundSetDelegate final : public RecordDelegate {
     Q_OBJECT
 
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RecordDelegate::RecordDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

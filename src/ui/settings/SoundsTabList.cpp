@@ -4,7 +4,6 @@
 #include "app/labels/SoundsTabLabels.h"
 #include "app/model/AppModel.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include <array>
@@ -21,6 +20,10 @@ std::array<QString, 3> valueTexts(const CustomSound& sound) {
             QString::fromStdString(semitoneOffsetDisplayName(sound.pitch()))};
 }
 
+const std::string& ownSoundId(const CustomSound& sound) {
+    return sound.id();
+}
+
 std::array<int, 3> columnWidths(const QFontMetrics& metrics) {
     return {metrics.horizontalAdvance(customSoundDurationText(2.0)) + padding,
             metrics.horizontalAdvance(gainFactorText(2.0)) + padding,
@@ -34,16 +37,12 @@ OwnSoundsModel::OwnSoundsModel(AppModel& model, QObject* parent) : IdListModel(p
 }
 
 void OwnSoundsModel::reload() {
-    std::vector<std::string> now;
-    now.reserve(m_model.customSounds().size());
-    for (const CustomSound& sound : m_model.customSounds())
-        now.push_back(sound.id());
     // Names, loudness and pitch are read at painting: every row may show something new.
-    follow(std::move(now));
+    follow(m_model.customSounds(), ownSoundId);
 }
 
 const CustomSound* OwnSoundsModel::soundAt(int row) const {
-    return recordAt(m_model.customSounds(), row, [](const CustomSound& sound) { return sound.id(); });
+    return recordAt(m_model.customSounds(), row, ownSoundId);
 }
 
 QVariant OwnSoundsModel::data(const QModelIndex& index, int role) const {
@@ -69,29 +68,17 @@ QVariant OwnSoundsModel::data(const QModelIndex& index, int role) const {
 
 void OwnSoundDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    // The row's background and selection, without its text.
-    const QString name = item.text;
-    item.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
+    const Row row = paintBackground(painter, option, index);
+    const QStyleOptionViewItem& item = row.item;
     const auto* sounds = qobject_cast<const OwnSoundsModel*>(index.model());
     const CustomSound* sound = sounds ? sounds->soundAt(index.row()) : nullptr;
     if (!sound)
         return;
-    const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QPalette& palette = option.palette;
-    const QColor text =
-        palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor secondary = selected ? text : palette.color(QPalette::Active, QPalette::PlaceholderText);
     const QFontMetrics metrics(item.font);
     QRect free = option.rect.adjusted(padding, 0, -padding, 0);
     painter->save();
     painter->setFont(item.font);
-    painter->setPen(secondary);
+    painter->setPen(row.secondaryColor);
     const std::array<QString, 3> values = valueTexts(*sound);
     const std::array<int, 3> widths = columnWidths(metrics);
     for (int i = 2; i >= 0; --i) {
@@ -101,9 +88,9 @@ void OwnSoundDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawText(column, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, values[at]);
         free.setRight(column.left() - 1);
     }
-    painter->setPen(text);
+    painter->setPen(row.textColor);
     painter->drawText(free, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      metrics.elidedText(name, Qt::ElideRight, free.width()));
+                      metrics.elidedText(row.text, Qt::ElideRight, free.width()));
     painter->restore();
 }
 

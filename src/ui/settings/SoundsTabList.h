@@ -2,8 +2,7 @@
 
 #include "core/CustomSound.h"
 #include "ui/widgets/IdListModel.h"
-
-#include <QStyledItemDelegate>
+#include "ui/widgets/RecordDelegate.h"
 
 namespace tappino {
 
@@ -31,11 +30,11 @@ class OwnSoundsModel final : public IdListModel {
 
 // One own sound on one line: its name, elided with "…" when long, then its length, loudness
 // correction and pitch in the secondary colour.
-class OwnSoundDelegate final : public QStyledItemDelegate {
+class OwnSoundDelegate final : public RecordDelegate {
     Q_OBJECT
 
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RecordDelegate::RecordDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -11,7 +11,8 @@ namespace tappino {
 // when a row is painted: the list costs the same whatever the number of records. `follow` tells the
 // views an append or a removal as such (a reset would lose their current row, selection and scroll
 // position) and every row's data as changed.
-//   const Sound* soundAt(int row) const { return recordAt(model.sounds(), row, &Sound::id); }
+//   void reload() { follow(model.sounds(), idOf); }
+//   const Sound* soundAt(int row) const { return recordAt(model.sounds(), row, idOf); }
 class IdListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -23,6 +24,14 @@ class IdListModel : public QAbstractListModel {
 
   protected:
     void follow(std::vector<std::string> now);
+    template <typename Record, typename IdOf>
+    void follow(const std::vector<Record>& records, IdOf idOf) {
+        std::vector<std::string> now;
+        now.reserve(records.size());
+        for (const Record& record : records)
+            now.push_back(idOf(record));
+        follow(std::move(now));
+    }
 
     // The record of a row, or null while the list has not yet followed a change.
     template <typename Record, typename IdOf>
