@@ -412,6 +412,20 @@ TEST_F(SetsTabTest, EveryActionOfAChosenSetIsInReachOfTheKeyboard) {
     EXPECT_EQ(tab->editor()->set()->id(), sea.id());
 }
 
+TEST_F(SetsTabTest, ANameBeingEditedIsStoredWhenAnotherSetIsChosen) {
+    make();
+    const SoundSet mine = addUserSet("旅");
+    makeTab();
+    auto* field = choose(mine.id())->findChild<NameField*>();
+    field->setFocus();
+    field->setText("山の旅");
+    QListView* list = tab->setsList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(sets().index(0)).center());
+    EXPECT_EQ(model->setStore().find(mine.id())->name(), "山の旅");
+    EXPECT_EQ(tab->editor()->set()->id(), BuiltInSoundSets::all().front().id());
+    EXPECT_EQ(rowTexts()[3], "· 山の旅");
+}
+
 TEST_F(SetsTabTest, ALongNameIsCutInTheListAndReadWhole) {
     make();
     const QString name = QString(QStringLiteral("とても長い名前のセット")).repeated(9);
