@@ -20,3 +20,7 @@ if(TAPPINO_DEBUG_INFO STREQUAL "lines")
 elseif(NOT TAPPINO_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "TAPPINO_DEBUG_INFO must be full or lines, not ${TAPPINO_DEBUG_INFO}")
 endif()
+
+# Sources per unity batch. Every batch parses the Qt, GoogleTest and standard headers once, so
+# bigger batches cost less in all; the test programs are few and each gets few batches.
+set(TAPPINO_TEST_UNITY_BATCH 32 CACHE STRING "Unity batch size of the test programs")
