@@ -33,6 +33,7 @@
 #include "ui/flows/SetFlows.h"
 
 #include "ui/dialogs/QtDialogs.h"
+#include "ui/entry/AbruptExit.h"
 #include "ui/entry/AppDelegate.h"
 #include "ui/entry/GraphicalSession.h"
 #include "ui/entry/QuitSignals.h"
@@ -194,6 +195,9 @@ int main(int argc, char* argv[]) {
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.systemResumed(); };
 
+    // Qt's X11 platform calls exit() when the X server goes away: the file work still ends or rolls
+    // back and the pending settings are written, as at a quit.
+    AbruptExit abruptExit([&model] { model.flushSettings(); });
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.requestQuit(); });
