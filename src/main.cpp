@@ -23,6 +23,7 @@
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
 #include "app/platform/linux/XdgAppDirectory.h"
+#include "app/platform/linux/XlibExit.h"
 #include "app/system/KeyThread.h"
 #include "app/system/QtScheduler.h"
 #include "app/system/SecureInputMonitor.h"
@@ -198,6 +199,7 @@ int main(int argc, char* argv[]) {
     // Qt's X11 platform calls exit() when the X server goes away: the file work still ends or rolls
     // back and the pending settings are written, as at a quit.
     AbruptExit abruptExit([&model] { model.flushSettings(); });
+    routeXlibExitToMainThread();
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.requestQuit(); });
