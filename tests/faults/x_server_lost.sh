@@ -11,13 +11,7 @@ live_in_session_bus "$@"
 program=$1
 faults_tests=$2
 live_begin
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$LIVE_TMP"/*.out "$LIVE_TMP"/*.err "$LIVE_TMP"/*.log; do
-    [ -f "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
-  done
-  exit 1
-}
+fail() { live_fail "$@"; }
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb TMPDIR=$LIVE_TMP/tmp
 mkdir -p "$TMPDIR" "$LIVE_TMP/in"
 sounds_folder=$XDG_DATA_HOME/Tappino/Sounds
