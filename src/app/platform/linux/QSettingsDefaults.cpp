@@ -330,6 +330,12 @@ bool QSettingsDefaults::endBatch() {
     return save();
 }
 
+bool QSettingsDefaults::keepBackup() {
+    const std::string path = QFile::encodeName(m_filePath).toStdString();
+    const auto bytes = readRegularFile(path, static_cast<std::size_t>(maxFileBytes));
+    return bytes && writeFileAtomically(path + ".bak", *bytes, 0600) == 0;
+}
+
 bool QSettingsDefaults::save() {
     if (m_batchDepth > 0) {
         m_batchDirty = true;

@@ -39,6 +39,7 @@ class QSettingsDefaults final : public Defaults {
     bool contains(std::string_view key) const override;
     void beginBatch() override;
     bool endBatch() override;
+    bool keepBackup() override;
     bool readCleanly() const override { return !m_readDamaged; }
 
     const QString& filePath() const { return m_filePath; }
