@@ -331,9 +331,16 @@ bool QSettingsDefaults::endBatch() {
 }
 
 bool QSettingsDefaults::keepBackup() {
+    // One per run: a second store's backup would otherwise replace the file as the start read it
+    // with one the first store has already rewritten.
+    if (m_backupKept)
+        return true;
     const std::string path = QFile::encodeName(m_filePath).toStdString();
     const auto bytes = readRegularFile(path, static_cast<std::size_t>(maxFileBytes));
-    return bytes && writeFileAtomically(path + ".bak", *bytes, 0600) == 0;
+    if (!bytes || writeFileAtomically(path + ".bak", *bytes, 0600) != 0)
+        return false;
+    m_backupKept = true;
+    return true;
 }
 
 bool QSettingsDefaults::save() {

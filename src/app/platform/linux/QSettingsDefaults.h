@@ -54,6 +54,7 @@ class QSettingsDefaults final : public Defaults {
     QString m_filePath;
     QMap<QString, QVariant> m_values;
     bool m_damaged = false;
+    bool m_backupKept = false;
     bool m_readDamaged = false;
     bool m_readable = false;
     int m_batchDepth = 0;
