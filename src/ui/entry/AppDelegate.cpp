@@ -1,6 +1,7 @@
 #include "ui/entry/AppDelegate.h"
 
 #include "app/library/DurableFiles.h"
+#include "app/library/SoundSetStore.h"
 #include "app/library/StoreCleanup.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
@@ -55,6 +56,7 @@ void AppDelegate::start() {
     // What an interrupted run left: unlisted sound files, work folders, temporary files.
     CustomSoundStore& sounds = m_parts.model.soundStore();
     StoreCleanup::run(sounds, sounds.readCleanly());
+    tellTrimmedStores();
     m_parts.model.openSettingsHandler = [self = QPointer<AppDelegate>(this)] {
         if (self)
             self->openSettings();
@@ -123,17 +125,41 @@ void AppDelegate::tellSaveProblem() {
         return;
     }
     m_toldSaveProblem = problem;
-    QTimer::singleShot(0, this, [this, told = *problem] {
-        if (m_quitPending || m_parts.model.saveProblem() != told)
-            return;
-        AlertRequest request;
-        request.style = AlertRequest::Style::warning;
-        request.message = QString::fromStdString(saveProblemMessage(told));
-        request.informativeText = QString::fromStdString(saveProblemDetail(told));
-        request.buttons = {{QStringLiteral("OK"), true, false}};
-        m_parts.dialogs.activateApp();
-        m_parts.dialogs.alert(request);
-    });
+    const FolderProblem told = *problem;
+    warnLater(saveProblemMessage(told), saveProblemDetail(told),
+              [this, told] { return m_parts.model.saveProblem() == told; });
+}
+
+// Once per run: what the start left out of a hostile or damaged store, and that the rest is there.
+void AppDelegate::tellTrimmedStores() {
+    const CustomSoundStore& sounds = m_parts.model.soundStore();
+    const SoundSetStore& sets = m_parts.model.setStore();
+    const auto text = trimmedStoresMessage({.droppedSounds = sounds.droppedRecords(),
+                                            .shortenedSoundNames = sounds.shortenedNames(),
+                                            .droppedSets = sets.trimmed().droppedRecords,
+                                            .shortenedSetNames = sets.trimmed().shortenedNames,
+                                            .maxSounds = CustomSoundStore::maxRecords,
+                                            .maxSoundName = CustomSoundStore::maxNameCharacters,
+                                            .maxSets = SoundSetStore::maxRecords,
+                                            .maxSetName = SoundSetStore::maxNameCharacters});
+    if (text)
+        warnLater(text->first, text->second, [] { return true; });
+}
+
+void AppDelegate::warnLater(std::string message, std::string detail, std::function<bool()> stillTrue) {
+    QTimer::singleShot(
+        0, this,
+        [this, message = std::move(message), detail = std::move(detail), stillTrue = std::move(stillTrue)] {
+            if (m_quitPending || !stillTrue())
+                return;
+            AlertRequest request;
+            request.style = AlertRequest::Style::warning;
+            request.message = QString::fromStdString(message);
+            request.informativeText = QString::fromStdString(detail);
+            request.buttons = {{QStringLiteral("OK"), true, false}};
+            m_parts.dialogs.activateApp();
+            m_parts.dialogs.alert(request);
+        });
 }
 
 void AppDelegate::requestQuit() {
