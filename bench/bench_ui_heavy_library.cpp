@@ -1,12 +1,15 @@
-// A user who keeps 1,000 own sounds and 100 saved sets: the start of the model, an input-source switch
-// with the menu open to changes, the settings window's open and tab switches, and how late keys sound
-// on the key thread while the main thread switches tabs every 200 ms. Offscreen, over the test fakes.
+// A user who keeps 1,000 own sounds and 100 or 500 saved sets (the argument): the start of the model
+// and the start up to the tray, an input-source switch with the menu open to changes, the settings
+// window's open and tab switches, and how late keys sound on the key thread while the main thread
+// switches tabs every 200 ms. Offscreen, over the test fakes.
 #include "app/library/SoundSetStore.h"
 #include "app/system/KeyThread.h"
 #include "core/SystemRandomSource.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/entry/AppDelegate.h"
 #include "ui/menu/MenuContent.h"
+#include "ui/menu/TrayIcon.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -30,13 +33,11 @@ using bench::settle;
 using Clock = std::chrono::steady_clock;
 
 constexpr int ownSounds = 1000;
-// 100 by default; TAPPINO_BENCH_SETS=500 tries a collector's library.
-const int savedSets = qEnvironmentVariableIsSet("TAPPINO_BENCH_SETS")
-                          ? qEnvironmentVariableIntValue("TAPPINO_BENCH_SETS")
-                          : 100;
+// A keen user's library, and a collector's.
+const std::vector<std::int64_t> savedSetCounts = {100, 500};
 
 // Stores the library and the sets before the model reads them.
-void fill(FakeDefaults& defaults) {
+void fill(FakeDefaults& defaults, int savedSets) {
     SystemRandomSource random;
     CustomSoundLibrary library;
     for (int i = 0; i < ownSounds; ++i) {
@@ -56,7 +57,7 @@ void fill(FakeDefaults& defaults) {
 
 class HeavyModel final : public test::ModelFixture {
   public:
-    HeavyModel() { fill(defaults); }
+    explicit HeavyModel(int savedSets) { fill(defaults, savedSets); }
     void TestBody() override {}
     AppModel& get() { return *model; }
     AppModel& build() { return make(); }
@@ -69,16 +70,45 @@ class HeavyModel final : public test::ModelFixture {
     using ModelFixture::postToKeyThread;
 };
 
+int sets(const benchmark::State& state, std::size_t argument = 0) {
+    return static_cast<int>(state.range(argument));
+}
+
 void BM_HeavyModelStart(benchmark::State& state) {
-    HeavyModel fixture;
+    HeavyModel fixture(sets(state));
     for (auto _ : state)
         benchmark::DoNotOptimize(&fixture.build());
 }
-BENCHMARK(BM_HeavyModelStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyModelStart)->ArgsProduct({savedSetCounts})->Unit(benchmark::kMillisecond);
+
+// What the program does before it says it runs: the model read from the stores, the tray's menu
+// built with every set, and the start's look over the stores.
+void BM_HeavyStartToTray(benchmark::State& state) {
+    HeavyModel fixture(sets(state));
+    test::ScriptedDialogs dialogs;
+    for (auto _ : state) {
+        AppModel& model = fixture.build();
+        auto tray = std::make_unique<TrayIcon>(model);
+        auto delegate = std::make_unique<AppDelegate>(AppDelegate::Parts{.model = model,
+                                                                         .dialogs = dialogs,
+                                                                         .quit = [] {},
+                                                                         .makeWelcomeWindow = nullptr,
+                                                                         .makeSettingsWindow = nullptr});
+        delegate->start();
+        settle();
+        state.PauseTiming();
+        delegate.reset();
+        tray.reset();
+        fixture.model.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HeavyStartToTray)->ArgsProduct({savedSetCounts})->Unit(benchmark::kMillisecond);
 
 // The main thread's work for one switch, with the tray menu listening as in the program.
 void BM_HeavyInputSourceSwitch(benchmark::State& state) {
-    HeavyModel fixture;
+    HeavyModel fixture(sets(state));
     AppModel& model = fixture.build();
     MenuContent menu(model);
     bool english = false;
@@ -89,11 +119,11 @@ void BM_HeavyInputSourceSwitch(benchmark::State& state) {
         fixture.source().announce();
     }
 }
-BENCHMARK(BM_HeavyInputSourceSwitch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeavyInputSourceSwitch)->ArgsProduct({savedSetCounts})->Unit(benchmark::kMicrosecond);
 
 // A settings change: the current set is worked out again and the menu ticks every set.
 void BM_HeavySettingsChange(benchmark::State& state) {
-    HeavyModel fixture;
+    HeavyModel fixture(sets(state));
     AppModel& model = fixture.build();
     MenuContent menu(model);
     DeciderSettings s = model.settings().current();
@@ -103,10 +133,10 @@ void BM_HeavySettingsChange(benchmark::State& state) {
         model.settings().set(s);
     }
 }
-BENCHMARK(BM_HeavySettingsChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeavySettingsChange)->ArgsProduct({savedSetCounts})->Unit(benchmark::kMicrosecond);
 
 void BM_HeavyOpenSettingsWindow(benchmark::State& state) {
-    HeavyModel fixture;
+    HeavyModel fixture(sets(state));
     AppModel& model = fixture.build();
     test::ScriptedDialogs dialogs;
     for (auto _ : state) {
@@ -119,10 +149,11 @@ void BM_HeavyOpenSettingsWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HeavyOpenSettingsWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyOpenSettingsWindow)->ArgsProduct({savedSetCounts})->Unit(benchmark::kMillisecond);
 
+// The tab's number first, then the number of sets.
 void BM_HeavySwitchTab(benchmark::State& state) {
-    HeavyModel fixture;
+    HeavyModel fixture(sets(state, 1));
     AppModel& model = fixture.build();
     test::ScriptedDialogs dialogs;
     const auto tab = static_cast<SettingsTab>(state.range(0));
@@ -142,7 +173,9 @@ void BM_HeavySwitchTab(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HeavySwitchTab)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavySwitchTab)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), savedSetCounts})
+    ->Unit(benchmark::kMillisecond);
 
 // Plays on the key thread and notes how long after its key-down each sound was handed over.
 class LatencyPlayer final : public AppModelPlayer {
@@ -159,8 +192,8 @@ class LatencyPlayer final : public AppModelPlayer {
 };
 
 // Keys every 50 ms for six seconds while the main thread opens tabs every 200 ms.
-void reportKeysWhileTabsSwitch() {
-    HeavyModel fixture;
+void reportKeysWhileTabsSwitch(int savedSets) {
+    HeavyModel fixture(savedSets);
     LatencyPlayer player;
     KeyThread thread(fixture.keys);
     fixture.keySource = &thread;
@@ -220,7 +253,8 @@ int main(int argc, char** argv) {
     tappino::bench::preferOffscreen();
     QApplication app(argc, argv);
     tappino::bench::quietPlatformNotices();
-    reportKeysWhileTabsSwitch();
+    for (const std::int64_t count : savedSetCounts)
+        reportKeysWhileTabsSwitch(static_cast<int>(count));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,8 @@
 // Opening the settings window, switching to each of its tabs, and the memory it holds: resident size
-// before, while open and after closing, over repeated opens. Runs offscreen with the real model over
-// the test fakes; figures are wall time per open and per switch.
+// before, while open and after closing, over repeated opens; and the sets tab with 100 and 500 saved
+// sets. Runs offscreen with the real model over the test fakes; figures are wall time per open and per
+// switch.
+#include "app/library/SoundSetStore.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/entry/AppDelegate.h"
@@ -47,10 +49,18 @@ class Opener {
     QPointer<SettingsWindow> m_window;
 };
 
-// The model over fakes, outside of a test run.
+// The model over fakes, outside of a test run, with a number of saved sets.
 class BenchModel final : public test::ModelFixture {
   public:
-    BenchModel() { make(); }
+    explicit BenchModel(int savedSets = 0) {
+        SoundSetStore sets(defaults);
+        DeciderSettings settings;
+        for (int i = 0; i < savedSets; ++i) {
+            settings.englishVolume = 0.3 + (i % 7) * 0.1;
+            sets.add("セット " + std::to_string(i), settings.normalized());
+        }
+        make();
+    }
     void TestBody() override {}
     AppModel& get() { return *model; }
 };
@@ -91,6 +101,46 @@ void BM_SwitchTab(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchTab)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// To the sets tab, built on this first switch, with the given number of saved sets.
+void BM_SwitchToSetsTab(benchmark::State& state) {
+    BenchModel model(static_cast<int>(state.range(0)));
+    test::ScriptedDialogs dialogs;
+    Opener opener(TabContext{model.get(), dialogs});
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.get().status().setSettingsTab(SettingsTab::general);
+        opener.open();
+        settle();
+        state.ResumeTiming();
+        opener.window()->tabButton(SettingsTab::sets)->click();
+        opener.window()->repaint();
+        settle();
+        state.PauseTiming();
+        opener.window()->close();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SwitchToSetsTab)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// A settings change with the sets tab open: the current set is worked out again and the list marks it.
+void BM_SettingsChangeOnSetsTab(benchmark::State& state) {
+    BenchModel model(static_cast<int>(state.range(0)));
+    test::ScriptedDialogs dialogs;
+    model.get().status().setSettingsTab(SettingsTab::sets);
+    Opener opener(TabContext{model.get(), dialogs});
+    opener.open();
+    settle();
+    DeciderSettings s = model.get().settings().current();
+    int step = 0;
+    for (auto _ : state) {
+        s.englishVolume = 0.2 + (++step % 50) * 0.01;
+        model.get().settings().set(s);
+        opener.window()->repaint();
+    }
+}
+BENCHMARK(BM_SettingsChangeOnSetsTab)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The heaviest shared control: every built-in sound in one pop-up.
 void BM_BuildSoundPicker(benchmark::State& state) {
@@ -161,6 +211,24 @@ void reportMemory() {
         wall[0], cpu[0], wall[1], cpu[1]);
 }
 
+// The window opened on the sets tab with the given number of saved sets: time and resident size.
+void reportSetsTab(int savedSets) {
+    BenchModel model(savedSets);
+    test::ScriptedDialogs dialogs;
+    model.get().status().setSettingsTab(SettingsTab::sets);
+    Opener opener(TabContext{model.get(), dialogs});
+    settle();
+    const double before = residentMegabytes();
+    const auto start = std::chrono::steady_clock::now();
+    opener.open();
+    opener.window()->repaint();
+    settle();
+    const double openMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("window opened on the sets tab with %d saved sets in %.0f ms, %+.1f MB resident\n", savedSets,
+                openMs, residentMegabytes() - before);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +237,8 @@ int main(int argc, char** argv) {
     tappino::bench::quietPlatformNotices();
     // First, while nothing else has grown the heap or loaded what the window needs.
     reportMemory();
+    for (int sets : {0, 100, 500})
+        reportSetsTab(sets);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,6 +17,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tappino_layer_includes ALL DEPENDS ${_layer_dir}/includes.stamp)
 
+# The sanitizer builds leave it out: the dev build checks the same objects.
+option(TAPPINO_LAYER_LINK "Link the layer check program" ON)
+if(NOT TAPPINO_LAYER_LINK)
+  return()
+endif()
 file(CONFIGURE OUTPUT ${_layer_dir}/LayerLinkMain.cpp CONTENT "int main() { return 0; }\n")
 add_executable(tappino_layer_link ${_layer_dir}/LayerLinkMain.cpp $<TARGET_OBJECTS:tappino_app>
                                   $<TARGET_OBJECTS:tappino_ui>)

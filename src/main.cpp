@@ -24,6 +24,7 @@
 #include "app/platform/linux/X11Compositor.h"
 #include "app/platform/linux/X11FrontApp.h"
 #include "app/platform/linux/XdgAppDirectory.h"
+#include "app/platform/linux/XlibExit.h"
 #include "app/system/KeyThread.h"
 #include "app/system/QtScheduler.h"
 #include "app/system/SecureInputMonitor.h"
@@ -34,6 +35,7 @@
 #include "ui/welcome/WelcomeWindow.h"
 
 #include "ui/dialogs/QtDialogs.h"
+#include "ui/entry/AbruptExit.h"
 #include "ui/entry/AppDelegate.h"
 #include "ui/entry/GraphicalSession.h"
 #include "ui/entry/QuitSignals.h"
@@ -199,6 +201,10 @@ int main(int argc, char* argv[]) {
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.status().systemResumed(); };
 
+    // Qt's X11 platform calls exit() when the X server goes away: the file work still ends or rolls
+    // back and the pending settings are written, as at a quit.
+    AbruptExit abruptExit([&model] { model.settings().flush(); });
+    routeXlibExitToMainThread();
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.requestQuit(); });

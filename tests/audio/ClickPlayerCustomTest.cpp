@@ -25,12 +25,14 @@ class CustomSoundsTest : public PlayerTest {
         player.play(id, 1.0, 0.0);
         return m_output->render(8)[0];
     }
+
+    TestApplication m_app;
 };
 
 TEST_F(CustomSoundsTest, GainScalesAndClampsAndOneSharesTheDecodedSamples) {
     const auto loud = writeCustom("loud.caf", {0.7f, -0.7f, 0.2f});
     auto player = makePlayer();
-    player->updateCustomSounds({customSound(kick, 2.0, loud)});
+    updateAndDecode(*player, {customSound(kick, 2.0, loud)});
     player->play(kick, 1.0, 0.0);
     const auto out = m_output->render(3);
     EXPECT_FLOAT_EQ(out[0], 1.0f);
@@ -46,28 +48,56 @@ TEST_F(CustomSoundsTest, UnchangedSoundsAreNotReadAgainAndAGainChangeRescalesThe
     const auto file = writeCustom("kick.caf", std::vector<float>(16, 0.4f));
     auto player = makePlayer();
     m_log.clear();
-    player->updateCustomSounds({customSound(kick, 1.0, file)});
+    updateAndDecode(*player, {customSound(kick, 1.0, file)});
     ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
 
-    player->updateCustomSounds({customSound(kick, 1.0, file)});
+    updateAndDecode(*player, {customSound(kick, 1.0, file)});
     EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.4f) << "the same file was read again";
-    player->updateCustomSounds({customSound(kick, 0.5, file)});
+    updateAndDecode(*player, {customSound(kick, 0.5, file)});
     EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.2f) << "a gain change must reuse the decoded samples";
     EXPECT_TRUE(m_log.lines().empty());
 
     // Another location is read: here it is missing, so the sound becomes unplayable.
-    player->updateCustomSounds({customSound(kick, 0.5, path("elsewhere.caf"))});
+    updateAndDecode(*player, {customSound(kick, 0.5, path("elsewhere.caf"))});
     EXPECT_FALSE(player->hasCustomBuffer(kick));
     EXPECT_EQ(m_log.texts(), std::vector<std::string>{"custom sounds unavailable: 1"});
+}
+
+TEST_F(CustomSoundsTest, AKeyPlaysOnlySamplesThatHaveArrived) {
+    const auto file = writeCustom("kick.caf", std::vector<float>(16, 0.4f));
+    auto player = makePlayer();
+    player->updateCustomSounds({customSound(kick, 1.0, file)});
+    EXPECT_EQ(playedLevel(*player, kick), 0.0f) << "a sound still being read plays nothing";
+    deliverDecodes();
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.4f);
+
+    player->updateCustomSounds({customSound(kick, 0.5, file)});
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.4f) << "until the new gain is applied the former one plays";
+    // A newer request overtakes one still on its way, whichever ends first.
+    player->updateCustomSounds({customSound(kick, 0.25, file)});
+    deliverDecodes();
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.1f);
+
+    // Another file is another sound: nothing of the old one plays while the new one is read.
+    const auto other = writeCustom("other.caf", std::vector<float>(16, 0.3f));
+    player->updateCustomSounds({customSound(kick, 1.0, other)});
+    EXPECT_EQ(playedLevel(*player, kick), 0.0f);
+    deliverDecodes();
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.3f);
+
+    // A player that goes before its reads end is not reached by them.
+    player->updateCustomSounds({customSound(kick, 1.0, file)});
+    player.reset();
+    deliverDecodes();
 }
 
 TEST_F(CustomSoundsTest, TheLibraryDecidesWhichSoundsStay) {
     const auto a = writeCustom("a.caf", std::vector<float>(16, 0.25f));
     const auto b = writeCustom("b.caf", std::vector<float>(16, 0.5f));
     auto player = makePlayer();
-    player->updateCustomSounds({customSound(kick, 1.0, a), customSound(snare, 1.0, b)});
+    updateAndDecode(*player, {customSound(kick, 1.0, a), customSound(snare, 1.0, b)});
     EXPECT_FLOAT_EQ(playedLevel(*player, snare), 0.5f);
-    player->updateCustomSounds({customSound(kick, 1.0, a)});
+    updateAndDecode(*player, {customSound(kick, 1.0, a)});
     EXPECT_FALSE(player->hasCustomBuffer(snare));
     EXPECT_EQ(playedLevel(*player, snare), 0.0f);
     EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.25f);
@@ -84,10 +114,10 @@ TEST_F(CustomSoundsTest, UnusableFilesAreCountedInOneLine) {
     QFile(QString::fromStdString(empty)).open(QIODevice::WriteOnly);
     auto player = makePlayer();
     m_log.clear();
-    player->updateCustomSounds({customSound("custom:1", 1.0, otherRate), customSound("custom:2", 1.0, stereo),
-                                customSound("custom:3", 1.0, integer), customSound("custom:4", 1.0, empty),
-                                customSound("custom:5", 1.0, path("missing.caf")),
-                                customSound(kick, 1.0, good)});
+    updateAndDecode(*player,
+                    {customSound("custom:1", 1.0, otherRate), customSound("custom:2", 1.0, stereo),
+                     customSound("custom:3", 1.0, integer), customSound("custom:4", 1.0, empty),
+                     customSound("custom:5", 1.0, path("missing.caf")), customSound(kick, 1.0, good)});
     EXPECT_EQ(m_log.texts(), std::vector<std::string>{"custom sounds unavailable: 5"});
     EXPECT_TRUE(player->hasCustomBuffer(kick));
     for (const char* id : {"custom:1", "custom:2", "custom:3", "custom:4", "custom:5"})
@@ -100,7 +130,7 @@ TEST_F(CustomSoundsTest, LongFilesAreCutAndDamagedSamplesCleaned) {
     const auto damaged = writeCustom(
         "damaged.caf", {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1000.0f, -1000.0f, 0.25f});
     auto player = makePlayer();
-    player->updateCustomSounds({customSound(kick, 1.0, longFile), customSound(snare, 1.0, damaged)});
+    updateAndDecode(*player, {customSound(kick, 1.0, longFile), customSound(snare, 1.0, damaged)});
     player->play(kick, 1.0, 0.0);
     EXPECT_EQ(soundingLength(m_output->render(100'000)), 92'610u);
 

@@ -22,10 +22,7 @@ class EngineTest : public PlayerTest {
         return m_output->render(4)[0] == 0.5f;
     }
 
-    int argc = 1;
-    char name[8] = "tests";
-    char* argv[1] = {name};
-    QCoreApplication app{argc, argv};
+    TestApplication m_app;
 };
 
 TEST_F(EngineTest, WithoutAnySoundTheBuildFailsUntilCustomSoundsArriveAndASecondHasPassed) {
@@ -35,7 +32,7 @@ TEST_F(EngineTest, WithoutAnySoundTheBuildFailsUntilCustomSoundsArriveAndASecond
     EXPECT_EQ(m_output->opens, 0);
 
     writeSoundFile(path("custom.caf"), std::vector<float>(8, 0.5f), 44100, customFormat);
-    player->updateCustomSounds({customSound("custom:a", 1.0, path("custom.caf"))});
+    updateAndDecode(*player, {customSound("custom:a", 1.0, path("custom.caf"))});
     m_scheduler.advance(500ms);
     player->play("custom:a", 1.0, 0.0);
     EXPECT_EQ(m_output->opens, 0) << "less than a second after the last attempt: dropped, no attempt";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/audio/ClickPlayer.h"
+#include "app/system/BackgroundWork.h"
 #include "audio/LogCapture.h"
 #include "audio/RecordingOutput.h"
 #include "audio/SoundFixtures.h"
@@ -17,6 +19,14 @@
 #include "support/FakeScheduler.h"
 
 namespace tappino {
+
+// A Qt application for a fixture that needs the event queue (queued calls from other threads).
+struct TestApplication {
+    int argc = 1;
+    char name[8] = "tests";
+    char* argv[1] = {name};
+    QCoreApplication app{argc, argv};
+};
 
 // A custom sound with the given id and gain, read from path.
 inline std::pair<CustomSound, std::string> customSound(const std::string& id, double gain,
@@ -50,6 +60,18 @@ class PlayerTest : public ::testing::Test {
         parts.random = std::make_unique<SeededRandomSource>(7);
         parts.scheduler = &m_scheduler;
         return std::make_unique<ClickPlayer>(std::move(parts));
+    }
+
+    // Hands the library to the player and lets the background reads finish and arrive (the fixture
+    // needs a TestApplication).
+    static void updateAndDecode(ClickPlayer& player,
+                                const std::vector<std::pair<CustomSound, std::string>>& sounds) {
+        player.updateCustomSounds(sounds);
+        deliverDecodes();
+    }
+    static void deliverDecodes() {
+        BackgroundWork::waitForDone();
+        QCoreApplication::sendPostedEvents();
     }
 
     std::string path(const std::string& name) const {

@@ -6,12 +6,14 @@
 #include "app/library/SoundSetStore.h"
 #include "app/library/StoreCleanup.h"
 #include "app/platform/linux/QSettingsDefaults.h"
+#include "app/system/BackgroundWork.h"
 #include "core/SystemRandomSource.h"
 #include "library/LibraryTestSupport.h"
 #include "library/SoundSetArchiveTestSupport.h"
 #include "library/ZipBuilder.h"
 
 #include "support/ChildEnvironment.h"
+#include "ui/entry/AbruptExit.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,7 +23,9 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 namespace tappino {
 namespace {
@@ -43,6 +47,66 @@ std::string home() {
     return std::getenv("TAPPINO_FAULT_HOME");
 }
 
+// The first converted sound of an import waits here until the process ends: an exit() lands while
+// the work runs.
+struct HeldWorker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+};
+HeldWorker held;
+
+void releaseHeldWorker() {
+    const std::lock_guard lock(held.mutex);
+    held.released = true;
+    held.changed.notify_all();
+}
+
+// Starts an import (of sounds or of a set) and ends the process with exit() from the main thread,
+// as Qt does when the X server goes away: while the first sound is converted ("running"), or once
+// the work is done but its result not yet delivered ("done"). A settings value is left pending.
+[[noreturn]] void exitDuringImport(Stores& stores, const std::string& kind, const std::string& when) {
+    // Never destroyed: a static's destructor would run before the exit handler and disarm it.
+    new AbruptExit([&stores] { stores.defaults.setString("pending", "written at the end"); });
+    if (when == "running") {
+        setStepObserver([](std::string_view step) {
+            if (step != "soundFile.inPlace")
+                return;
+            std::unique_lock lock(held.mutex);
+            if (held.reached)
+                return;
+            held.reached = true;
+            held.changed.notify_all();
+            held.changed.wait(lock, [] { return held.released; });
+        });
+        // Registered after the hook, so run before it: the worker goes on once exit() has begun.
+        std::atexit(releaseHeldWorker);
+    }
+    auto* context = new QObject;
+    const auto failIfDelivered = [](auto&&) {
+        std::printf("delivered\n");
+        std::fflush(stdout);
+    };
+    if (kind == "sounds") {
+        SoundImporter::importFiles({home() + "/in/a.wav", home() + "/in/b.wav"}, stores.sounds, context,
+                                   failIfDelivered);
+    } else {
+        auto preview = SoundSetArchive::preview(home() + "/in/set.tappinoset");
+        SoundSetArchive::importPreview(std::get<SoundSetPreview>(std::move(preview)), stores.sounds, context,
+                                       failIfDelivered);
+    }
+    if (when == "running") {
+        std::unique_lock lock(held.mutex);
+        held.changed.wait(lock, [] { return held.reached; });
+    } else {
+        BackgroundWork::waitForDone();
+    }
+    std::printf("exiting\n");
+    std::fflush(stdout);
+    std::exit(1);
+}
+
 // One store operation, run in a child that TAPPINO_CRASH_AT kills at the named step.
 TEST(FaultChild, Run) {
     if (!std::getenv("TAPPINO_FAULT_HOME"))
@@ -50,6 +114,10 @@ TEST(FaultChild, Run) {
     const std::string op = std::getenv("TAPPINO_FAULT_OP");
     ::setenv("TMPDIR", (home() + "/tmp").c_str(), 1);
     Stores stores(home());
+    if (op.starts_with("exit:")) {
+        const auto kind = op.substr(5, op.find(':', 5) - 5);
+        exitDuringImport(stores, kind, op.substr(op.rfind(':') + 1));
+    }
     if (op == "importSounds") {
         const auto batch =
             SoundImporter::convert({home() + "/in/a.wav", home() + "/in/b.wav"}, stores.sounds.directory());
@@ -148,18 +216,24 @@ class KillAtEveryStepTest : public ::testing::Test {
             .write(dir / "in/set.tappinoset");
     }
 
-    // Runs the operation in a child killed at `step`; true when the step was reached.
-    bool runKilledAt(const std::string& op, const std::string& step) {
-        QProcess child;
+    // Runs the operation in a child, to its end or to the step it is killed at (none: no kill).
+    void runChild(QProcess& child, const std::string& op, const std::string& crashAt) {
         QProcessEnvironment env = testing::childTestEnvironment();
         env.insert("TAPPINO_FAULT_HOME", QString::fromStdString(dir.path()));
         env.insert("TAPPINO_FAULT_OP", QString::fromStdString(op));
-        env.insert("TAPPINO_CRASH_AT", QString::fromStdString(step));
+        if (!crashAt.empty())
+            env.insert("TAPPINO_CRASH_AT", QString::fromStdString(crashAt));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=FaultChild.Run")});
         EXPECT_TRUE(child.waitForFinished(120000));
+    }
+
+    // Runs the operation in a child killed at `step`; true when the step was reached.
+    bool runKilledAt(const std::string& op, const std::string& step) {
+        QProcess child;
+        runChild(child, op, step);
         const QByteArray out = child.readAllStandardOutput();
         if (child.exitStatus() == QProcess::CrashExit)
             return true;
@@ -229,6 +303,45 @@ TEST_F(KillAtEveryStepTest, TheNextStartSeesEachOperationWholeOrNotAtAllAndNoDeb
             fs::remove_all(dir.path());
             fs::create_directories(dir.path());
         }
+    }
+}
+
+// An exit() from under the event loop (Qt's answer to a lost X server) during an import: the running
+// work finishes, its result, which nobody receives, takes its files away, and what was pending is
+// written. The next start sees the import not at all and nothing unlisted, without waiting out the
+// grace period of the start-up clean-up.
+TEST_F(KillAtEveryStepTest, AnExitFromUnderTheEventLoopRollsTheImportBackAndSavesWhatWasPending) {
+    for (const std::string op :
+         {"exit:sounds:running", "exit:sounds:done", "exit:set:running", "exit:set:done"}) {
+        prepare();
+        QProcess child;
+        runChild(child, op, {});
+        const std::string out = child.readAllStandardOutput().toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << op;
+        EXPECT_EQ(child.exitCode(), 1) << op;
+        EXPECT_NE(out.find("exiting"), std::string::npos) << op << ": " << out;
+        EXPECT_EQ(out.find("delivered"), std::string::npos) << op;
+        {
+            QSettingsDefaults stored(QString::fromStdString(dir.path() + "/config/s.conf"));
+            EXPECT_EQ(stored.string("pending"), "written at the end") << op;
+        }
+        std::vector<std::string> unlisted;
+        {
+            Stores stores(dir.path());
+            for (const auto& entry : fs::directory_iterator(dir / "Sounds")) {
+                const std::string name = entry.path().filename().string();
+                if (std::none_of(stores.sounds.library.sounds.begin(), stores.sounds.library.sounds.end(),
+                                 [&](const CustomSound& s) { return s.fileName() == name; }))
+                    unlisted.push_back(name);
+            }
+        }
+        EXPECT_TRUE(unlisted.empty()) << op << ": " << ::testing::PrintToString(unlisted);
+        const Seen seen = nextStart(dir.path());
+        EXPECT_EQ(seen.sounds, 2u) << op;
+        EXPECT_EQ(seen.sets, 1u) << op;
+        EXPECT_TRUE(seen.debris.empty()) << op << ": " << ::testing::PrintToString(seen.debris);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
     }
 }
 

@@ -12,13 +12,7 @@ icons=$2
 app_id=$3
 fake=$(dirname "$0")/fake_desktop.py
 live_begin
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$LIVE_TMP"/*.out "$LIVE_TMP"/*.err "$LIVE_TMP"/*.log; do
-    [ -f "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
-  done
-  exit 1
-}
+fail() { live_fail "$@"; }
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=XFCE
 
 # A program of this test, stopped at the end; $1 names its output files.

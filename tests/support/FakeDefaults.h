@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tappino {
 
@@ -36,9 +37,15 @@ class FakeDefaults final : public Defaults {
         return true;
     }
     bool contains(std::string_view key) const override { return values.count(std::string(key)) != 0; }
+    bool keepBackup() override {
+        backups.push_back(values);
+        return true;
+    }
 
     std::map<std::string, QVariant> values;
     int writeCount = 0;
+    // The values as they were at each backup.
+    std::vector<std::map<std::string, QVariant>> backups;
     bool failWrites = false;
 };
 

@@ -51,6 +51,15 @@ live_begin() {
   unset IBUS_ADDRESS IBUS_ADDRESS_FILE WAYLAND_DISPLAY XDG_SESSION_TYPE GTK_IM_MODULE QT_IM_MODULE DISPLAY
 }
 
+# Fails the script with its message and the end of every output and log file in the private folder.
+live_fail() {
+  echo "FAIL: $*" >&2
+  for f in "$LIVE_TMP"/*.out "$LIVE_TMP"/*.err "$LIVE_TMP"/*.log; do
+    [ -f "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
+  done
+  exit 1
+}
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 live_wait_for() {
   local tries=$1

@@ -4,19 +4,24 @@
 #include "app/labels/SoundLabels.h"
 #include "core/BuiltInSoundSeries.h"
 #include "core/BuiltInSoundSets.h"
+#include "core/SystemRandomSource.h"
 #include "ui/settings/SeriesRow.h"
 #include "ui/settings/SetRow.h"
 #include "ui/settings/SetsTab.h"
+#include "ui/settings/SetsTabList.h"
 #include "ui/settings/TabContext.h"
 #include "ui/widgets/DropZone.h"
 #include "ui/widgets/ImportingIndicator.h"
 #include "ui/widgets/NameField.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -45,38 +50,41 @@ class SetsTabTest : public ArchiveFixture {
         AppModelTestAccess::reloadSets(*model);
         return set;
     }
-    QList<SetRow*> visibleRows() const {
-        QList<SetRow*> rows;
-        for (SetRow* row : tab->findChildren<SetRow*>()) {
-            if (row->isVisible())
-                rows.append(row);
-        }
-        return rows;
+    SoundSetsModel& sets() const { return *qobject_cast<SoundSetsModel*>(tab->setsList()->model()); }
+    // The editor, showing the given set, chosen in the list.
+    SetRow* choose(const Uuid& id) const {
+        const int row = sets().rowOf(id);
+        EXPECT_GE(row, 0);
+        tab->setsList()->setCurrentIndex(sets().index(row));
+        EXPECT_TRUE(tab->editor()->isVisible());
+        EXPECT_EQ(tab->editor()->set()->id(), id);
+        return tab->editor();
     }
-    SetRow* rowFor(const Uuid& id) const {
-        for (SetRow* row : visibleRows()) {
-            if (row->set() && row->set()->id() == id)
-                return row;
-        }
-        return nullptr;
-    }
-    // Each row as "mark name badge | buttons", the mark "✓" or "·".
+    // Each row of the list as "mark name badge", the mark "✓" or "·".
     QStringList rowTexts() const {
         QStringList texts;
-        for (SetRow* row : visibleRows()) {
-            QString text = row->findChild<QLabel*>("currentMark")->pixmap().isNull() ? "· " : "✓ ";
-            auto* field = row->findChild<NameField*>();
-            text += field->isVisible() ? "[" + field->text() + "]"
-                                       : row->findChild<QLabel*>("setName")->text() + " " +
-                                             row->findChild<QLabel*>("builtInBadge")->text();
-            QStringList buttons;
-            for (QPushButton* button : row->findChildren<QPushButton*>()) {
-                if (button->isVisible())
-                    buttons << button->text();
-            }
-            texts << text + " | " + buttons.join(' ');
+        for (int row = 0; row < sets().rowCount(); ++row) {
+            const QModelIndex index = sets().index(row);
+            texts << (index.data(SoundSetsModel::activeRole).toBool() ? "✓ " : "· ") +
+                         index.data().toString() +
+                         (index.data(SoundSetsModel::builtInRole).toBool() ? " 内蔵" : "");
         }
         return texts;
+    }
+    // The chosen set's controls as "mark name badge | buttons"; a user set's name in brackets.
+    QString editorText() const {
+        SetRow* row = tab->editor();
+        QString text = row->findChild<QLabel*>("currentMark")->pixmap().isNull() ? "· " : "✓ ";
+        auto* field = row->findChild<NameField*>();
+        text += field->isVisible() ? "[" + field->text() + "]"
+                                   : row->findChild<QLabel*>("setName")->text() + " " +
+                                         row->findChild<QLabel*>("builtInBadge")->text();
+        QStringList buttons;
+        for (QPushButton* button : row->findChildren<QPushButton*>()) {
+            if (button->isVisible())
+                buttons << button->text();
+        }
+        return text + " | " + buttons.join(' ');
     }
     SeriesRow* seriesRow(const SoundSeries& series) const {
         const QString name = soundSeriesDisplayName(series);
@@ -114,29 +122,43 @@ TEST_F(SetsTabTest, BuiltInSetsAreFixedAndTheUsersAreEditableWithOneCurrentMark)
     model->sets().apply(mine.id());
     makeTab();
     EXPECT_EQ(rowTexts(),
+              QStringList({"· 静か 内蔵", "· タイプライター 内蔵", "· ゲーム風 内蔵", "✓ <b>x & y"}));
+    // The current set is chosen first; each set shows its own controls when chosen.
+    EXPECT_EQ(editorText(), "✓ [<b>x & y] | 適用 書き出す… 削除");
+    QStringList controls;
+    for (const SoundSet& set : model->sets().list()) {
+        choose(set.id());
+        controls << editorText();
+    }
+    EXPECT_EQ(controls,
               QStringList({"· 静か 内蔵 | 適用 書き出す…", "· タイプライター 内蔵 | 適用 書き出す…",
                            "· ゲーム風 内蔵 | 適用 書き出す…", "✓ [<b>x & y] | 適用 書き出す… 削除"}));
-    // The mark keeps its place in every row, and tells assistive technologies which set is current.
-    for (SetRow* row : visibleRows()) {
-        auto* mark = row->findChild<QLabel*>("currentMark");
-        EXPECT_EQ(mark->size(), visibleRows().front()->findChild<QLabel*>("currentMark")->size());
-        EXPECT_EQ(mark->accessibleName(), row == visibleRows().back() ? "今のセット" : "");
-    }
+    // The mark tells assistive technologies which set is current, in the list and beside the controls.
+    auto* mark = tab->editor()->findChild<QLabel*>("currentMark");
+    const QSize markSize = mark->size();
+    EXPECT_EQ(mark->accessibleName(), "今のセット");
+    EXPECT_EQ(sets().index(0).data(Qt::AccessibleDescriptionRole).toString(), "内蔵");
+    EXPECT_EQ(sets().index(3).data(Qt::AccessibleDescriptionRole).toString(), "今のセット");
 
-    tab->findChildren<SetRow*>().front()->findChild<QPushButton*>("applySet")->click();
+    choose(BuiltInSoundSets::all().front().id())->findChild<QPushButton*>("applySet")->click();
     EXPECT_TRUE(model->sets().isActive(BuiltInSoundSets::all().front().id()));
-    EXPECT_TRUE(rowTexts().front().startsWith("✓ 静か"));
-    EXPECT_TRUE(rowTexts().back().startsWith("· "));
+    EXPECT_EQ(rowTexts(),
+              QStringList({"✓ 静か 内蔵", "· タイプライター 内蔵", "· ゲーム風 内蔵", "· <b>x & y"}));
+    EXPECT_EQ(editorText(), "✓ 静か 内蔵 | 適用 書き出す…");
+    EXPECT_EQ(sets().index(0).data(Qt::AccessibleDescriptionRole).toString(), "内蔵 今のセット");
+    // The mark's place stays reserved when it is not shown.
+    choose(mine.id());
+    EXPECT_EQ(mark->accessibleName(), "");
+    EXPECT_EQ(mark->size(), markSize);
 }
 
 TEST_F(SetsTabTest, NamesCommitOnReturnAlwaysAndOnLeavingOnlyWhenChanged) {
     make();
     const SoundSet mine = addUserSet("旅");
     makeTab();
-    auto* field = rowFor(mine.id())->findChild<NameField*>();
+    auto* field = choose(mine.id())->findChild<NameField*>();
     auto storedName = [&] { return AppModelTestAccess::setStore(*model).find(mine.id())->name(); };
-    auto* other = rowFor(BuiltInSoundSets::all().front().id())->findChild<QPushButton*>("applySet");
-    other->setFocusPolicy(Qt::StrongFocus);
+    QWidget* other = tab->setsList();
 
     // Return without a change stores the same name again.
     field->setFocus();
@@ -172,7 +194,7 @@ TEST_F(SetsTabTest, ExportSuggestsTheDisplayNameAndWritesTheArchive) {
     makeTab();
     const QString target = QString::fromStdString(file("out.tappinoset"));
     dialogs.saveAnswers = {target, std::nullopt};
-    rowFor(BuiltInSoundSets::all().front().id())->findChild<QPushButton*>("exportSet")->click();
+    choose(BuiltInSoundSets::all().front().id())->findChild<QPushButton*>("exportSet")->click();
     ASSERT_EQ(dialogs.savePanels.size(), 1u);
     EXPECT_EQ(dialogs.savePanels[0].suggestedName, "静か.tappinoset");
     EXPECT_EQ(dialogs.savePanels[0].extension, "tappinoset");
@@ -180,7 +202,7 @@ TEST_F(SetsTabTest, ExportSuggestsTheDisplayNameAndWritesTheArchive) {
     EXPECT_TRUE(dialogs.alerts.empty());
 
     // A "/" in a name never turns into a folder; a cancelled panel reports nothing.
-    rowFor(slash.id())->findChild<QPushButton*>("exportSet")->click();
+    choose(slash.id())->findChild<QPushButton*>("exportSet")->click();
     EXPECT_EQ(dialogs.savePanels[1].suggestedName, "a-b.tappinoset");
     EXPECT_TRUE(dialogs.alerts.empty());
 }
@@ -191,7 +213,7 @@ TEST_F(SetsTabTest, AFailedExportIsReportedWithTheSetsName) {
     makeTab();
     dialogs.saveAnswers = {QString::fromStdString(file("missing-folder/out.tappinoset"))};
     const auto setsBefore = model->sets().list();
-    rowFor(mine.id())->findChild<QPushButton*>("exportSet")->click();
+    choose(mine.id())->findChild<QPushButton*>("exportSet")->click();
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].style, AlertRequest::Style::warning);
     EXPECT_EQ(dialogs.alerts[0].message, "「<b>x & y」を書き出せませんでした");
@@ -203,20 +225,23 @@ TEST_F(SetsTabTest, AFailedExportIsReportedWithTheSetsName) {
 TEST_F(SetsTabTest, DeleteAsksFirstAndDeletesOnlyOnDelete) {
     make();
     const SoundSet mine = addUserSet("<b>x & y");
+    addUserSet("後");
     makeTab();
     dialogs.alertAnswers = {1, 0};
-    rowFor(mine.id())->findChild<QPushButton*>("deleteSet")->click();
+    choose(mine.id())->findChild<QPushButton*>("deleteSet")->click();
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].message, "セット「<b>x & y」を削除しますか？");
     EXPECT_EQ(dialogs.alerts[0].informativeText, "元には戻せません。");
     EXPECT_EQ(dialogs.buttonTexts(0), QStringList({"削除", "キャンセル"}));
     EXPECT_TRUE(dialogs.alerts[0].buttons[0].isDestructive);
     EXPECT_TRUE(dialogs.alerts[0].buttons[1].isCancel);
-    EXPECT_EQ(visibleRows().size(), 4);
+    EXPECT_EQ(sets().rowCount(), 5);
 
-    rowFor(mine.id())->findChild<QPushButton*>("deleteSet")->click();
+    tab->editor()->findChild<QPushButton*>("deleteSet")->click();
     EXPECT_FALSE(AppModelTestAccess::setStore(*model).find(mine.id()));
-    EXPECT_EQ(visibleRows().size(), 3);
+    EXPECT_EQ(rowTexts().mid(3), QStringList({"· 後"}));
+    // The set that took its place is chosen.
+    EXPECT_EQ(editorText(), "· [後] | 適用 書き出す… 削除");
 }
 
 TEST_F(SetsTabTest, DroppedSetFilesRunTheImportFlowOneAfterAnotherAndOtherFilesAreIgnored) {
@@ -239,7 +264,9 @@ TEST_F(SetsTabTest, DroppedSetFilesRunTheImportFlowOneAfterAnotherAndOtherFilesA
     EXPECT_EQ(messages,
               QStringList({"音のセット「一つ目」を取り込みますか？", "「一つ目」を取り込みました",
                            "音のセット「二つ目」を取り込みますか？", "「二つ目」を取り込みました"}));
-    EXPECT_EQ(visibleRows().size(), 5);
+    EXPECT_EQ(rowTexts().mid(3), QStringList({"· 一つ目", "· 二つ目"}));
+    // The set imported last is chosen, ready to be renamed.
+    EXPECT_EQ(editorText(), "· [二つ目] | 適用 書き出す… 削除");
     EXPECT_TRUE(model->sounds().list().size() == 2);
 }
 
@@ -279,8 +306,9 @@ TEST_F(SetsTabTest, SaveButtonSavesTheCurrentSettingsAsANewSet) {
     makeTab();
     dialogs.promptAnswers = {QString("夜")};
     tab->findChild<QPushButton*>("saveCurrentAsSet")->click();
-    ASSERT_EQ(visibleRows().size(), 4);
-    EXPECT_EQ(rowTexts().back(), "✓ [夜] | 適用 書き出す… 削除");
+    ASSERT_EQ(sets().rowCount(), 4);
+    EXPECT_EQ(rowTexts().back(), "✓ 夜");
+    EXPECT_EQ(editorText(), "✓ [夜] | 適用 書き出す… 削除");
 }
 
 TEST_F(SetsTabTest, SeriesRowsShowAppliedAndPreviewStates) {
@@ -332,6 +360,117 @@ TEST_F(SetsTabTest, EveryButtonIsNamedByItsText) {
               "シリーズは音の割り当てだけを替えます。音量・高さ・気づきの工夫などは今のままです。");
 }
 
+TEST_F(SetsTabTest, EveryActionOfAChosenSetIsInReachOfTheKeyboard) {
+    make();
+    const SoundSet mine = addUserSet("旅");
+    const SoundSet sea = addUserSet("海");
+    makeTab();
+    QListView* list = tab->setsList();
+    list->setFocus();
+    // Arrows choose a set, and its controls follow.
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(tab->editor()->set()->id(), BuiltInSoundSets::all().front().id());
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(tab->editor()->set()->id(), sea.id());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(tab->editor()->set()->id(), mine.id());
+
+    // Tab leads from the list through the chosen set's controls, each named.
+    auto next = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    QWidget* field = next();
+    ASSERT_EQ(field->accessibleName(), "名前");
+    qobject_cast<QLineEdit*>(field)->selectAll();
+    QTest::keyClicks(field, "yama");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(AppModelTestAccess::setStore(*model).find(mine.id())->name(), "yama");
+    EXPECT_EQ(rowTexts()[3], "· yama");
+
+    QWidget* apply = next();
+    ASSERT_EQ(apply->accessibleName(), "適用");
+    QTest::keyClick(apply, Qt::Key_Space);
+    EXPECT_TRUE(model->sets().isActive(mine.id()));
+    EXPECT_EQ(rowTexts()[3], "✓ yama");
+
+    QWidget* exportButton = next();
+    ASSERT_EQ(exportButton->accessibleName(), "書き出す…");
+    dialogs.saveAnswers = {std::nullopt};
+    QTest::keyClick(exportButton, Qt::Key_Space);
+    ASSERT_EQ(dialogs.savePanels.size(), 1u);
+    EXPECT_EQ(dialogs.savePanels[0].suggestedName, "yama.tappinoset");
+
+    QWidget* remove = next();
+    ASSERT_EQ(remove->accessibleName(), "削除");
+    EXPECT_EQ(remove->accessibleDescription(), "yama");
+    dialogs.alertAnswers = {0};
+    QTest::keyClick(remove, Qt::Key_Space);
+    EXPECT_FALSE(AppModelTestAccess::setStore(*model).find(mine.id()));
+    EXPECT_EQ(tab->editor()->set()->id(), sea.id());
+}
+
+TEST_F(SetsTabTest, ANameBeingEditedIsStoredWhenAnotherSetIsChosen) {
+    make();
+    const SoundSet mine = addUserSet("旅");
+    makeTab();
+    auto* field = choose(mine.id())->findChild<NameField*>();
+    field->setFocus();
+    field->setText("山の旅");
+    QListView* list = tab->setsList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(sets().index(0)).center());
+    EXPECT_EQ(AppModelTestAccess::setStore(*model).find(mine.id())->name(), "山の旅");
+    EXPECT_EQ(tab->editor()->set()->id(), BuiltInSoundSets::all().front().id());
+    EXPECT_EQ(rowTexts()[3], "· 山の旅");
+}
+
+TEST_F(SetsTabTest, ALongNameIsCutInTheListAndReadWhole) {
+    make();
+    const QString name = QString(QStringLiteral("とても長い名前のセット")).repeated(9);
+    const SoundSet set = addUserSet(name.toStdString());
+    makeTab();
+    QApplication::processEvents();
+    for (QWidget* widget : tab->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        const QRect placed(widget->mapTo(tab.get(), QPoint(0, 0)), widget->size());
+        EXPECT_LE(placed.right(), tab->width()) << widget->metaObject()->className();
+    }
+    QListView* list = tab->setsList();
+    EXPECT_LT(list->viewport()->width(), list->fontMetrics().horizontalAdvance(name));
+    const QModelIndex row = sets().index(sets().rowOf(set.id()));
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "音のセット");
+    ASSERT_GE(accessible->childCount(), 4);
+    EXPECT_EQ(accessible->child(0)->text(QAccessible::Name), "静か");
+    EXPECT_EQ(accessible->child(3)->text(QAccessible::Name), name);
+    auto* field = choose(set.id())->findChild<NameField*>();
+    EXPECT_EQ(field->text(), name);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(field->toolTip(), name);
+}
+
+TEST_F(SetsTabTest, TheTabHoldsNoWidgetPerSet) {
+    makeTab();
+    const auto few = tab->findChildren<QWidget*>().size();
+    tab.reset();
+    model.reset();
+    nlohmann::json stored = nlohmann::json::array();
+    SystemRandomSource random;
+    for (int i = 0; i < 500; ++i)
+        stored.push_back({{"id", Uuid::random(random).upperText()},
+                          {"name", "セット " + std::to_string(i)},
+                          {"settings", nlohmann::json::object()}});
+    defaults.setData("soundSets", stored.dump());
+    makeTab();
+    EXPECT_EQ(tab->findChildren<QWidget*>().size(), few);
+    EXPECT_EQ(sets().rowCount(), 503);
+    // The list scrolls its rows: the page stays about as tall as with three sets.
+    EXPECT_LT(tab->setsList()->height(), 400);
+}
+
 TEST_F(SetsTabTest, ScreenshotUnderAJapaneseFont) {
     if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
@@ -349,6 +488,16 @@ TEST_F(SetsTabTest, ScreenshotUnderAJapaneseFont) {
     tab->resize(700, 1900);
     QApplication::processEvents();
     EXPECT_TRUE(tab->grab().save(shots + "/sets-tab-whole.png"));
+    // Another set chosen: the current one keeps its mark in the list. Then a long name among many.
+    tab->resize(700, 520);
+    choose(BuiltInSoundSets::all()[1].id());
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->grab().save(shots + "/sets-tab-chosen.png"));
+    for (int i = 0; i < 30; ++i)
+        addUserSet("セット " + std::to_string(i));
+    choose(addUserSet(QString(QStringLiteral("とても長い名前のセット")).repeated(9).toStdString()).id());
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->grab().save(shots + "/sets-tab-many.png"));
     QApplication::setFont(font);
 }
 

@@ -45,9 +45,15 @@ ClickPlayer::ClickPlayer(Parts parts)
     });
     findBuiltInTakes(parts.soundsFolder, *parts.catalog);
     rebuildIfNeeded();
+    m_inbox->context = &m_context;
 }
 
 ClickPlayer::~ClickPlayer() {
+    {
+        // Decodes still running keep their results; those already handed over die with m_context.
+        const std::lock_guard lock(m_inbox->mutex);
+        m_inbox->context = nullptr;
+    }
     if (m_idleCloseToken != 0)
         m_scheduler.cancel(m_idleCloseToken);
     if (m_reconnectToken != 0)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,7 +65,10 @@ class ClickPlayer final {
     void play(const std::string& sound, double volume, double pitch);
 
     // The whole custom-sound library, in library order, each sound with the path of its file.
-    // Unchanged files are not read again and unchanged gains are not applied again.
+    // Unchanged files are not read again and unchanged gains are not applied again. Files are read
+    // and scaled on the background pool: a key never waits for them. Until a sound's samples arrive
+    // (on the player's thread, through its event loop) a key plays it at its former gain, or not at
+    // all when it is new or its file changed. Sounds no longer in the library go at once.
     void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds);
 
     // While sounds are paused the device is closed, so an idle program costs nothing; a preview opens
@@ -110,6 +114,26 @@ class ClickPlayer final {
         SampleBuffer buffer;
     };
 
+    // A custom sound as the library last asked for it, and its samples once read and scaled.
+    struct CustomRequest {
+        std::string path;
+        double gain = 1.0;
+        bool operator==(const CustomRequest&) const = default;
+    };
+    struct CustomDecode {
+        std::string id;
+        CustomRequest request;
+        // Read already (only the gain changed); otherwise read from request.path.
+        SampleBuffer raw;
+        SampleBuffer scaled;
+    };
+
+    // Where finished decodes are handed back: the player's thread, while the player exists.
+    struct DecodeInbox {
+        std::mutex mutex;
+        QObject* context = nullptr;
+    };
+
     // Empty on success, otherwise the name of the failure's type.
     std::string rebuild();
     bool openDevice();
@@ -118,6 +142,8 @@ class ClickPlayer final {
     void armPausedIdleClose();
     void armReconnect();
     void dropCustom(const std::string& id);
+    void decodeInBackground(std::vector<CustomDecode> work);
+    void takeDecoded(std::vector<CustomDecode> done);
     void logFailure(const char* failure);
     void findBuiltInTakes(const std::string& folder, const std::vector<BuiltInSound>& catalog);
     const std::vector<SampleBuffer>& openedTakes(BuiltIn& sound) const;
@@ -129,6 +155,10 @@ class ClickPlayer final {
     std::unique_ptr<RandomSource> m_random;
     std::map<std::string, RawCustom, std::less<>> m_customRaw;
     std::map<std::string, double, std::less<>> m_customAppliedGain;
+    std::map<std::string, CustomRequest, std::less<>> m_customWanted;
+    // Requests on their way through the background pool, so that a repeated update does not read again.
+    std::map<std::string, CustomRequest, std::less<>> m_customDecoding;
+    std::shared_ptr<DecodeInbox> m_inbox = std::make_shared<DecodeInbox>();
 
     Scheduler& m_scheduler;
     std::unique_ptr<AudioOutput> m_output;

@@ -5,9 +5,12 @@
 #include <set>
 #include <unordered_set>
 
+#include <QMetaObject>
+
 #include "app/audio/ClickPlayer.h"
 #include "app/audio/ClickPlayerLog.h"
 #include "app/audio/SoundFileReader.h"
+#include "app/system/BackgroundWork.h"
 
 namespace tappino {
 
@@ -128,44 +131,86 @@ SampleBuffer ClickPlayer::buffer(const std::string& sound) {
 
 void ClickPlayer::updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) {
     std::set<std::string, std::less<>> seen;
-    long failures = 0;
+    std::vector<CustomDecode> work;
     for (const auto& [custom, path] : sounds) {
         const std::string& id = custom.id();
-        const double gain = custom.gain();
+        const CustomRequest request{path, custom.gain()};
         seen.insert(id);
-        SampleBuffer raw;
-        if (auto it = m_customRaw.find(id); it != m_customRaw.end() && it->second.path == path) {
-            raw = it->second.buffer;
-        } else {
-            auto loaded = loadCustomBuffer(path);
-            if (!loaded) {
-                ++failures;
-                dropCustom(id);
-                continue;
-            }
-            raw = *loaded;
-            m_customRaw.insert_or_assign(id, RawCustom{path, raw});
-            m_customAppliedGain.erase(id);
-        }
-        if (auto it = m_customAppliedGain.find(id);
-            it != m_customAppliedGain.end() && it->second == gain && m_buffers.count(id) != 0)
+        m_customWanted.insert_or_assign(id, request);
+        if (auto it = m_customDecoding.find(id); it != m_customDecoding.end() && it->second == request)
             continue;
-        m_buffers.insert_or_assign(id, applyingGain(raw, gain));
-        m_customAppliedGain.insert_or_assign(id, gain);
+        CustomDecode decode{id, request, nullptr, nullptr};
+        if (auto it = m_customRaw.find(id); it != m_customRaw.end() && it->second.path == path) {
+            if (auto applied = m_customAppliedGain.find(id); applied != m_customAppliedGain.end() &&
+                                                             applied->second == request.gain &&
+                                                             m_buffers.count(id) != 0)
+                continue;
+            decode.raw = it->second.buffer;
+        } else {
+            // Another file: the old samples are another sound, so nothing plays until the new ones are in.
+            m_buffers.erase(id);
+        }
+        m_customDecoding.insert_or_assign(id, request);
+        work.push_back(std::move(decode));
     }
     std::vector<std::string> gone;
-    for (const auto& [id, raw] : m_customRaw)
+    for (const auto& [id, request] : m_customWanted)
         if (seen.count(id) == 0)
             gone.push_back(id);
     for (const auto& id : gone)
         dropCustom(id);
-    if (failures > 0)
-        qCCritical(clickPlayerLog, "custom sounds unavailable: %ld", failures);
+    if (!work.empty())
+        decodeInBackground(std::move(work));
     // Buffers dropped here may still be on a voice; they go once the mixer has moved past them.
     m_voices.collect();
 }
 
+void ClickPlayer::decodeInBackground(std::vector<CustomDecode> work) {
+    BackgroundWork::detail::start([work = std::move(work), inbox = m_inbox, this]() mutable {
+        for (CustomDecode& decode : work) {
+            if (!decode.raw)
+                decode.raw = loadCustomBuffer(decode.request.path).value_or(nullptr);
+            if (decode.raw)
+                decode.scaled = applyingGain(decode.raw, decode.request.gain);
+        }
+        // Posted while the player exists; a call still queued when it goes dies with its context.
+        const std::lock_guard lock(inbox->mutex);
+        if (inbox->context != nullptr)
+            QMetaObject::invokeMethod(
+                inbox->context, [this, work = std::move(work)]() mutable { takeDecoded(std::move(work)); },
+                Qt::QueuedConnection);
+    });
+}
+
+void ClickPlayer::takeDecoded(std::vector<CustomDecode> done) {
+    long failures = 0;
+    for (CustomDecode& decode : done) {
+        if (auto it = m_customDecoding.find(decode.id);
+            it != m_customDecoding.end() && it->second == decode.request)
+            m_customDecoding.erase(it);
+        // A later update asked for something else (or for nothing): its own decode decides.
+        if (auto it = m_customWanted.find(decode.id);
+            it == m_customWanted.end() || !(it->second == decode.request))
+            continue;
+        if (!decode.scaled) {
+            ++failures;
+            m_customRaw.erase(decode.id);
+            m_customAppliedGain.erase(decode.id);
+            m_buffers.erase(decode.id);
+            continue;
+        }
+        m_customRaw.insert_or_assign(decode.id, RawCustom{decode.request.path, decode.raw});
+        m_customAppliedGain.insert_or_assign(decode.id, decode.request.gain);
+        m_buffers.insert_or_assign(decode.id, std::move(decode.scaled));
+    }
+    if (failures > 0)
+        qCCritical(clickPlayerLog, "custom sounds unavailable: %ld", failures);
+    m_voices.collect();
+}
+
 void ClickPlayer::dropCustom(const std::string& id) {
+    m_customWanted.erase(id);
+    m_customDecoding.erase(id);
     m_customRaw.erase(id);
     m_customAppliedGain.erase(id);
     m_buffers.erase(id);

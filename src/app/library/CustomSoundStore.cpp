@@ -57,21 +57,26 @@ CustomSoundStore::CustomSoundStore(Defaults& defaults, std::optional<std::string
                 const auto name = element.find("name");
                 if (name != element.end() && name->is_string() &&
                     name->get_ref<const std::string&>().size() > maxNameCharacters) {
-                    *name =
+                    std::string cut =
                         UnicodeText::prefixCharacters(name->get_ref<const std::string&>(), maxNameCharacters);
+                    m_shortenedNames += cut.size() < name->get_ref<const std::string&>().size() ? 1U : 0U;
+                    *name = std::move(cut);
                 }
             }
             kept.push_back(std::move(element));
         }
         *sounds = std::move(kept);
     }
-    if (m_droppedRecords > 0) {
-        std::fprintf(stderr, "Tappino: %zu custom-sound records were dropped (repeated or over %zu)\n",
-                     m_droppedRecords, maxRecords);
-    }
+    const std::size_t read = sounds != json->end() && sounds->is_array() ? sounds->size() : 0;
     if (auto decoded = CustomSoundLibrary::decode(*json)) {
         library = std::move(*decoded);
         m_readCleanly = true;
+        m_droppedRecords += read > library.sounds.size() ? read - library.sounds.size() : 0;
+    }
+    if (m_droppedRecords > 0) {
+        std::fprintf(stderr,
+                     "Tappino: %zu custom-sound records were dropped (unreadable, repeated or over %zu)\n",
+                     m_droppedRecords, maxRecords);
     }
 }
 
@@ -114,6 +119,12 @@ bool CustomSoundStore::save() {
     const auto encoded = library.encode();
     if (!encoded)
         return false;
+    // The stored library holds more than the start took: the file is kept as it was before it goes.
+    if (!m_backupKept && (m_droppedRecords > 0 || m_shortenedNames > 0)) {
+        if (!m_defaults.keepBackup())
+            return false;
+        m_backupKept = true;
+    }
     return m_defaults.setData(defaultsKey, dumpJson(*encoded));
 }
 

@@ -38,8 +38,11 @@ class CustomSoundStore {
     // so that a kill in between leaves an unlisted file (cleared at a later start), never a listed
     // sound without its file. An unknown id changes and saves nothing.
     void remove(std::string_view id);
-    // Records dropped at the last read (over the limit or repeated).
+    // Records dropped at the read (over the limit, repeated or unreadable) and names cut there. The
+    // stored library stays as it was until a change is saved; the first such save keeps a backup of
+    // the file first.
     std::size_t droppedRecords() const { return m_droppedRecords; }
+    std::size_t shortenedNames() const { return m_shortenedNames; }
     // The stored library, if any, was read: the files it does not list are not the user's.
     bool readCleanly() const;
     Defaults& defaults() { return m_defaults; }
@@ -50,7 +53,9 @@ class CustomSoundStore {
     Defaults& m_defaults;
     std::string m_directory;
     std::size_t m_droppedRecords = 0;
+    std::size_t m_shortenedNames = 0;
     bool m_readCleanly = true;
+    bool m_backupKept = false;
 };
 
 }  // namespace tappino

@@ -101,6 +101,37 @@ std::string saveProblemDetail(const FolderProblem& problem) {
     return {};
 }
 
+std::optional<std::pair<std::string, std::string>> trimmedStoresMessage(const TrimmedStores& t) {
+    const auto line = [](const char* text, std::size_t count, std::size_t limit) {
+        return QCoreApplication::translate("DurableFiles", text)
+                   .arg(QString::number(count), QString::number(limit))
+                   .toStdString() +
+               "\n";
+    };
+    std::string detail;
+    if (t.droppedSounds > 0)
+        detail += line("自分の音 %1 件を読み込めませんでした（重複や壊れた記録、%2 件を超えた分）。",
+                       t.droppedSounds, t.maxSounds);
+    if (t.shortenedSoundNames > 0)
+        detail +=
+            line("自分の音の名前 %1 件を先頭 %2 文字に短くしました。", t.shortenedSoundNames, t.maxSoundName);
+    if (t.droppedSets > 0)
+        detail += line("保存したセット %1 件を読み込めませんでした（重複や壊れた記録、%2 件を超えた分）。",
+                       t.droppedSets, t.maxSets);
+    if (t.shortenedSetNames > 0)
+        detail += line("セットの名前 %1 件を先頭 %2 文字に短くしました。", t.shortenedSetNames, t.maxSetName);
+    if (detail.empty())
+        return std::nullopt;
+    detail += QCoreApplication::translate("DurableFiles",
+                                          "読み込めた分はそのまま使えます。次に変更を保存するときは、元の設定"
+                                          "ファイルを同じフォルダに「.bak」を付けた名前で残します。")
+                  .toStdString();
+    return std::pair{
+        QCoreApplication::translate("DurableFiles", "保存されていた内容の一部を読み込めませんでした")
+            .toStdString(),
+        detail};
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tappino {
 
@@ -19,6 +20,21 @@ std::string folderProblemText(const FolderProblem& problem);
 // The alert when changes cannot be saved: "設定を保存できません（~/.config）" and what the user can do.
 std::string saveProblemMessage(const FolderProblem& problem);
 std::string saveProblemDetail(const FolderProblem& problem);
+
+// What a start left out of the stores, as counted there.
+struct TrimmedStores {
+    std::size_t droppedSounds = 0;
+    std::size_t shortenedSoundNames = 0;
+    std::size_t droppedSets = 0;
+    std::size_t shortenedSetNames = 0;
+    std::size_t maxSounds = 0;
+    std::size_t maxSoundName = 0;
+    std::size_t maxSets = 0;
+    std::size_t maxSetName = 0;
+};
+// The alert after such a start: "保存されていた内容の一部を読み込めませんでした" and a line for each
+// store with how many entries were dropped or shortened. Nothing when nothing was left out.
+std::optional<std::pair<std::string, std::string>> trimmedStoresMessage(const TrimmedStores& trimmed);
 
 // The folder a path lies in ("." for a bare name).
 std::string folderOf(const std::string& path);

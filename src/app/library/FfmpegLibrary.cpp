@@ -90,8 +90,10 @@ std::unique_ptr<FfmpegLibrary> FfmpegLibrary::load(const Sonames& sonames) {
 const FfmpegLibrary* FfmpegLibrary::shared() {
     if (ffmpegOverridden.load(std::memory_order_acquire))
         return ffmpegOverride.load(std::memory_order_acquire);
-    static const std::unique_ptr<FfmpegLibrary> library = load(defaultSonames());
-    return library.get();
+    // Never unloaded: an exit() from under the event loop waits for conversions that still use it
+    // (a destroyed static would leave them calling through a closed library).
+    static const FfmpegLibrary* const library = load(defaultSonames()).release();
+    return library;
 }
 
 void FfmpegLibrary::overrideForTesting(std::optional<const FfmpegLibrary*> library) {

@@ -39,7 +39,7 @@ std::optional<SoundSet> readStored(const nlohmann::json& element) {
 }  // namespace
 
 SoundSetStore::SoundSetStore(Defaults& defaults)
-    : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey))) {}
+    : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey), &m_trimmed)) {}
 
 const std::string& SoundSetStore::defaultSetName() {
     static const std::string text =
@@ -55,7 +55,8 @@ std::optional<std::string> SoundSetStore::normalizedName(std::string_view text) 
     return UnicodeText::trimmed(UnicodeText::prefixCharacters(trimmed, maxNameCharacters));
 }
 
-std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::string>& stored) {
+std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::string>& stored,
+                                                  Trimmed* trimmed) {
     std::vector<SoundSet> sets;
     if (!stored)
         return sets;
@@ -66,6 +67,7 @@ std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::strin
     for (const auto& builtIn : BuiltInSoundSets::all())
         seen.insert(builtIn.id().upperText());
     std::size_t dropped = 0;
+    std::size_t shortened = 0;
     for (const auto& element : *json) {
         if (sets.size() >= maxRecords) {
             ++dropped;
@@ -73,16 +75,20 @@ std::vector<SoundSet> SoundSetStore::loadUserSets(const std::optional<std::strin
         }
         auto set = readStored(element);
         if (!set || !seen.insert(set->id().upperText()).second) {
-            dropped += set ? 1U : 0U;
+            ++dropped;
             continue;
         }
-        set->setName(normalizedName(set->name()).value_or(defaultSetName()));
+        const auto name = normalizedName(set->name());
+        shortened += name && *name != UnicodeText::trimmed(set->name()) ? 1U : 0U;
+        set->setName(name.value_or(defaultSetName()));
         set->setSettings(set->settings().normalized());
         sets.push_back(std::move(*set));
     }
     if (dropped > 0)
-        std::fprintf(stderr, "Tappino: %zu saved sets were dropped (repeated or over %zu)\n", dropped,
-                     maxRecords);
+        std::fprintf(stderr, "Tappino: %zu saved sets were dropped (unreadable, repeated or over %zu)\n",
+                     dropped, maxRecords);
+    if (trimmed)
+        *trimmed = {dropped, shortened};
     return sets;
 }
 
@@ -129,6 +135,12 @@ void SoundSetStore::remove(const Uuid& id) {
 }
 
 bool SoundSetStore::save() {
+    // The stored sets hold more than the start took: the file is kept as it was before they go.
+    if (!m_backupKept && (m_trimmed.droppedRecords > 0 || m_trimmed.shortenedNames > 0)) {
+        if (!m_defaults.keepBackup())
+            return false;
+        m_backupKept = true;
+    }
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& set : m_userSets) {
         auto settings = set.settings().encode();

@@ -26,10 +26,19 @@ class SoundSetStore {
     static const std::string& defaultSetName();
     // Trimmed and cut to its first 100 characters; nothing when blank.
     static std::optional<std::string> normalizedName(std::string_view text);
+    // What a read left out: records dropped (unreadable, repeated or over the limit) and names cut.
+    struct Trimmed {
+        std::size_t droppedRecords = 0;
+        std::size_t shortenedNames = 0;
+    };
     // Bad elements, duplicate ids and built-in ids are dropped; names and settings are repaired.
-    static std::vector<SoundSet> loadUserSets(const std::optional<std::string>& stored);
+    static std::vector<SoundSet> loadUserSets(const std::optional<std::string>& stored,
+                                              Trimmed* trimmed = nullptr);
 
     const std::vector<SoundSet>& userSets() const { return m_userSets; }
+    // What the read at the start left out; the stored sets stay as they were until a change is saved,
+    // and the first such save keeps a backup of the file first.
+    const Trimmed& trimmed() const { return m_trimmed; }
 
     // A new set with a fresh id and the settings exactly as given, appended and saved.
     SoundSet add(std::string_view name, const DeciderSettings& settings);
@@ -42,7 +51,9 @@ class SoundSetStore {
 
   private:
     Defaults& m_defaults;
+    Trimmed m_trimmed;
     std::vector<SoundSet> m_userSets;
+    bool m_backupKept = false;
 };
 
 }  // namespace tappino

@@ -37,6 +37,10 @@ class OwnSoundsPart final : public QObject {
     // What an interrupted run left in the store's folder: unlisted sound files, work folders,
     // temporary files. Run once at start-up.
     void clearInterruptedWork();
+    // What the start left out of the stored records (repeated, unreadable or over the limit) and how
+    // many names it shortened; the user is told once.
+    std::size_t droppedOnLoad() const { return m_store.droppedRecords(); }
+    std::size_t shortenedOnLoad() const { return m_store.shortenedNames(); }
 
   signals:
     void changed();

@@ -37,6 +37,8 @@ class SetsPart final : public QObject {
     // Trimmed; a blank name keeps the old one.
     void rename(const Uuid& id, std::string_view name);
     void remove(const Uuid& id);
+    // What the start left out of the stored sets and how many names it shortened.
+    const SoundSetStore::Trimmed& trimmedOnLoad() const { return m_store.trimmed(); }
 
   signals:
     void changed();

@@ -45,6 +45,10 @@ class Defaults {
     // False when the batch's writes could not be saved.
     virtual bool endBatch() { return true; }
 
+    // Keeps a copy of the stored file as it is on the disk now ("<file>.bak" beside it), before a
+    // rewrite drops entries that a start could not take. False when no copy could be made.
+    virtual bool keepBackup() { return true; }
+
     // False when the store existed but could not be read whole: nothing may then be cleared on the
     // grounds that the store does not list it.
     virtual bool readCleanly() const { return true; }

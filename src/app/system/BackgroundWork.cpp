@@ -18,4 +18,15 @@ void waitForDone() {
     QThreadPool::globalInstance()->waitForDone();
 }
 
+void abandon() {
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    if (pool == nullptr)
+        return;
+    pool->clear();
+    pool->waitForDone();
+    // Each result waits in a call posted to the application object; deleting the call lets go of it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+}
+
 }  // namespace tappino::BackgroundWork

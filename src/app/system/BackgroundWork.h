@@ -25,6 +25,11 @@ void run(QObject* receiver, Work work, Deliver deliver, Drop dropped);
 // their way are delivered by the main thread's event loop. The application waits like this before it quits.
 void waitForDone();
 
+// For an end that never returns to the event loop (an exit() from under it): work not yet started
+// is cancelled, running work is waited for, and every result still on its way to the main thread
+// is let go, so that its `dropped` removes the files it made. Main thread only.
+void abandon();
+
 namespace detail {
 
 void start(std::function<void()> task);

@@ -1,6 +1,7 @@
 #include "ui/entry/AppDelegate.h"
 
 #include "app/library/DurableFiles.h"
+#include "app/library/SoundSetStore.h"
 #include "app/model/AppModel.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/entry/ResidentFilePages.h"
@@ -53,6 +54,7 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::start() {
     m_parts.model.status().watchSaves();
     m_parts.model.sounds().clearInterruptedWork();
+    tellTrimmedStores();
     AppModel& model = m_parts.model;
     if (model.status().permissionGranted() || model.status().onboardingRequested())
         return;
@@ -117,17 +119,41 @@ void AppDelegate::tellSaveProblem() {
         return;
     }
     m_toldSaveProblem = problem;
-    QTimer::singleShot(0, this, [this, told = *problem] {
-        if (m_quitPending || m_parts.model.status().saveProblem() != told)
-            return;
-        AlertRequest request;
-        request.style = AlertRequest::Style::warning;
-        request.message = QString::fromStdString(saveProblemMessage(told));
-        request.informativeText = QString::fromStdString(saveProblemDetail(told));
-        request.buttons = {{QStringLiteral("OK"), true, false}};
-        m_parts.dialogs.activateApp();
-        m_parts.dialogs.alert(request);
-    });
+    const FolderProblem told = *problem;
+    warnLater(saveProblemMessage(told), saveProblemDetail(told),
+              [this, told] { return m_parts.model.status().saveProblem() == told; });
+}
+
+// Once per run: what the start left out of a hostile or damaged store, and that the rest is there.
+void AppDelegate::tellTrimmedStores() {
+    const OwnSoundsPart& sounds = m_parts.model.sounds();
+    const SoundSetStore::Trimmed& sets = m_parts.model.sets().trimmedOnLoad();
+    const auto text = trimmedStoresMessage({.droppedSounds = sounds.droppedOnLoad(),
+                                            .shortenedSoundNames = sounds.shortenedOnLoad(),
+                                            .droppedSets = sets.droppedRecords,
+                                            .shortenedSetNames = sets.shortenedNames,
+                                            .maxSounds = CustomSoundStore::maxRecords,
+                                            .maxSoundName = CustomSoundStore::maxNameCharacters,
+                                            .maxSets = SoundSetStore::maxRecords,
+                                            .maxSetName = SoundSetStore::maxNameCharacters});
+    if (text)
+        warnLater(text->first, text->second, [] { return true; });
+}
+
+void AppDelegate::warnLater(std::string message, std::string detail, std::function<bool()> stillTrue) {
+    QTimer::singleShot(
+        0, this,
+        [this, message = std::move(message), detail = std::move(detail), stillTrue = std::move(stillTrue)] {
+            if (m_quitPending || !stillTrue())
+                return;
+            AlertRequest request;
+            request.style = AlertRequest::Style::warning;
+            request.message = QString::fromStdString(message);
+            request.informativeText = QString::fromStdString(detail);
+            request.buttons = {{QStringLiteral("OK"), true, false}};
+            m_parts.dialogs.activateApp();
+            m_parts.dialogs.alert(request);
+        });
 }
 
 void AppDelegate::requestQuit() {

@@ -82,6 +82,9 @@ class AppDelegate final : public QObject {
     void finishQuitIfIdle();
     void onStatusChanged();
     void tellSaveProblem();
+    void tellTrimmedStores();
+    // A warning with an OK button, from the event loop unless a quit is under way by then.
+    void warnLater(std::string message, std::string detail, std::function<bool()> stillTrue);
     void settingsWindowDestroyed();
     static void present(QWidget* window);
 

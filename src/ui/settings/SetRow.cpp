@@ -13,12 +13,6 @@
 
 namespace tappino {
 
-namespace {
-
-constexpr int markSize = 16;
-
-}  // namespace
-
 SetRow::SetRow(AppModel& model, QWidget* parent)
     : QWidget(parent),
       m_model(model),
@@ -31,7 +25,7 @@ SetRow::SetRow(AppModel& model, QWidget* parent)
       m_delete(makeButton(L("削除"), QStringLiteral("deleteSet"), this)) {
     setObjectName(QStringLiteral("setRow"));
     m_mark->setObjectName(QStringLiteral("currentMark"));
-    m_mark->setFixedSize(markSize, markSize);
+    m_mark->setFixedSize(currentSetMarkSize, currentSetMarkSize);
     m_builtInName->setObjectName(QStringLiteral("setName"));
     m_builtInName->setWordWrap(false);
     m_builtInBadge->setObjectName(QStringLiteral("builtInBadge"));
@@ -91,7 +85,7 @@ void SetRow::refreshMark() {
     const bool active = m_set && m_model.sets().isActive(m_set->id());
     if (active)
         m_mark->setPixmap(currentSetIcon(palette().color(QPalette::Highlight))
-                              .pixmap(QSize(markSize, markSize), devicePixelRatioF()));
+                              .pixmap(QSize(currentSetMarkSize, currentSetMarkSize), devicePixelRatioF()));
     else
         m_mark->clear();
     m_mark->setAccessibleName(active ? L("今のセット") : QString());

@@ -10,7 +10,9 @@
 #include "ui/flows/SetFlows.h"
 #include "ui/settings/SeriesRow.h"
 #include "ui/settings/SetRow.h"
+#include "ui/settings/SetsTabList.h"
 #include "ui/settings/TabContext.h"
+#include "ui/widgets/ChoiceList.h"
 #include "ui/widgets/DropZone.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
@@ -21,17 +23,35 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tappino {
+
+namespace {
+
+// The sets' list shows this many rows and scrolls the rest.
+constexpr int visibleSetRows = 8;
+
+}  // namespace
 
 SetsTab::SetsTab(TabContext& context, QWidget* parent)
     : QWidget(parent), m_model(context.model), m_dialogs(context.dialogs) {
     FormPage* page = FormPage::filling(this);
 
     FormSection* sets = page->addSection(L("音のセット"));
-    m_setRows = new QVBoxLayout;
-    sets->rows()->addLayout(m_setRows);
+    m_sets = new SoundSetsModel(m_model, this);
+    m_list = new ChoiceList(L("音のセット"), visibleSetRows, sets);
+    m_list->setObjectName(QStringLiteral("soundSets"));
+    m_list->setModel(m_sets);
+    m_list->setItemDelegate(new SoundSetDelegate(m_list));
+    connect(m_list, &ChoiceList::chosen, this, &SetsTab::showChosen);
+    // A set saved or imported is chosen, ready to be renamed.
+    connect(m_sets, &QAbstractItemModel::rowsInserted, m_list,
+            [this](const QModelIndex&, int first, int) { m_list->choose(first); });
+    sets->addWidget(m_list);
+    m_editor = new SetRow(m_model, sets);
+    m_editor->onExport = [this](const SoundSet& set) { exportSet(set); };
+    m_editor->onDelete = [this](const SoundSet& set) { confirmDelete(set); };
+    sets->addWidget(m_editor);
     auto* drop = new DropZone(L("ここにセットのファイル（.tappinoset）をドロップ"), sets);
     drop->setObjectName(QStringLiteral("setDropZone"));
     sets->addWidget(drop);
@@ -68,6 +88,10 @@ SetsTab::SetsTab(TabContext& context, QWidget* parent)
     connect(save, &QPushButton::clicked, this, [this] { runSaveSetDialog(m_model, m_dialogs); });
     connect(m_import, &QPushButton::clicked, this, &SetsTab::importSetWithPanel);
 
+    // The list first, so that the tab's refresh sees it current.
+    connect(&m_model.sets(), &SetsPart::changed, m_sets, &SoundSetsModel::reload);
+    connect(&m_model.settings(), &SettingsPart::changed, m_sets, &SoundSetsModel::reload);
+    connect(&m_model.sounds(), &OwnSoundsPart::changed, m_sets, &SoundSetsModel::reload);
     connect(&m_model.sets(), &SetsPart::changed, this, &SetsTab::refreshSets);
     connect(&m_model.settings(), &SettingsPart::changed, this, &SetsTab::refresh);
     connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &SetsTab::refresh);
@@ -76,6 +100,13 @@ SetsTab::SetsTab(TabContext& context, QWidget* parent)
         m_import->setEnabled(!m_model.imports().isImporting());
         m_importing->setVisible(m_model.imports().isImporting());
     });
+    // The current set is the one chosen first.
+    int current = 0;
+    for (const SoundSet& set : m_model.sets().list()) {
+        if (m_model.sets().isActive(set.id()))
+            current = m_sets->rowOf(set.id());
+    }
+    m_list->choose(current);
     refresh();
     m_import->setEnabled(!m_model.imports().isImporting());
     m_importing->setVisible(m_model.imports().isImporting());
@@ -86,26 +117,20 @@ void SetsTab::refresh() {
     refreshSeries();
 }
 
-SetRow& SetsTab::row(std::size_t index) {
-    while (m_rows.size() <= index) {
-        auto* row = new SetRow(m_model);
-        row->onExport = [this](const SoundSet& set) { exportSet(set); };
-        row->onDelete = [this](const SoundSet& set) { confirmDelete(set); };
-        m_setRows->addWidget(row);
-        m_rows.push_back(row);
-    }
-    return *m_rows[index];
+void SetsTab::refreshSets() {
+    m_list->followRows();
+    showChosen();
 }
 
-void SetsTab::refreshSets() {
-    const std::vector<SoundSet>& sets = m_model.sets().list();
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        SetRow& shown = row(i);
-        shown.setSet(sets[i]);
-        shown.setVisible(true);
-    }
-    for (std::size_t i = sets.size(); i < m_rows.size(); ++i)
-        m_rows[i]->setVisible(false);
+QListView* SetsTab::setsList() const {
+    return m_list;
+}
+
+void SetsTab::showChosen() {
+    const SoundSet* set = m_sets->setAt(m_list->currentIndex().row());
+    if (set)
+        m_editor->setSet(*set);
+    m_editor->setVisible(set != nullptr);
 }
 
 void SetsTab::refreshSeries() {

@@ -7,20 +7,23 @@
 
 #include <vector>
 
+class QListView;
 class QPushButton;
-class QVBoxLayout;
 
 namespace tappino {
 
 class AppModel;
+class ChoiceList;
 class Dialogs;
 class ImportingIndicator;
 class SeriesRow;
 class SetRow;
+class SoundSetsModel;
 struct TabContext;
 
 // The sound sets (apply, rename, export, delete, import by drop or panel, save the current settings)
-// and the built-in series (preview, stop, apply).
+// and the built-in series (preview, stop, apply). The sets are rows of one list with one row of
+// controls for the chosen set, so that the tab costs the same with five hundred sets as with three.
 class SetsTab final : public QWidget {
     Q_OBJECT
 
@@ -34,17 +37,22 @@ class SetsTab final : public QWidget {
     void confirmDelete(const SoundSet& set);
     // The name the save panel suggests: the display name, with no "/" that would make it a path.
     static QString exportFileName(const SoundSet& set);
+    QListView* setsList() const;
+    // The controls of the chosen set.
+    SetRow* editor() const { return m_editor; }
 
   private:
     void refreshSets();
     void refreshSeries();
-    SetRow& row(std::size_t index);
+    // Shows the chosen row in the editor.
+    void showChosen();
 
     AppModel& m_model;
     Dialogs& m_dialogs;
-    QVBoxLayout* m_setRows = nullptr;
-    // Rows are kept and reused: the one pressed must not be deleted inside its own click.
-    std::vector<SetRow*> m_rows;
+    SoundSetsModel* m_sets = nullptr;
+    ChoiceList* m_list = nullptr;
+    // One editor, kept and reused: the one pressed must not be deleted inside its own click.
+    SetRow* m_editor = nullptr;
     std::vector<SeriesRow*> m_series;
     QPushButton* m_import = nullptr;
     ImportingIndicator* m_importing = nullptr;

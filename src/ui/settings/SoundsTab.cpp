@@ -14,6 +14,7 @@
 #include "ui/settings/CustomSoundRow.h"
 #include "ui/settings/SoundsTabList.h"
 #include "ui/settings/TabContext.h"
+#include "ui/widgets/ChoiceList.h"
 #include "ui/widgets/DropZone.h"
 #include "ui/widgets/FormPage.h"
 #include "ui/widgets/FormSection.h"
@@ -23,7 +24,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -123,18 +123,11 @@ void SoundsTab::makeCustomSection(FormSection* section) {
     section->addWidget(m_hint);
 
     m_ownSounds = new OwnSoundsModel(m_model, this);
-    m_list = new QListView(section);
+    m_list = new ChoiceList(L("自分の音"), visibleOwnRows, section);
     m_list->setObjectName(QStringLiteral("ownSounds"));
-    m_list->setAccessibleName(L("自分の音"));
     m_list->setModel(m_ownSounds);
     m_list->setItemDelegate(new OwnSoundDelegate(m_list));
-    m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setTextElideMode(Qt::ElideRight);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &SoundsTab::showChosen);
+    connect(m_list, &ChoiceList::chosen, this, &SoundsTab::showChosen);
     section->addWidget(m_list);
 
     m_editor = new CustomSoundRow(m_model, section);
@@ -171,29 +164,18 @@ void SoundsTab::refreshCustomSounds() {
     const int count = m_ownSounds->rowCount();
     m_hint->setVisible(count == 0);
     m_list->setVisible(count > 0);
-    if (count > 0) {
-        const int rows = std::min(count, visibleOwnRows);
-        m_list->setFixedHeight(rows * m_list->sizeHintForRow(0) + 2 * m_list->frameWidth());
-    }
-    // A deleted row hands the choice to the one that took its place.
-    if (!m_list->currentIndex().isValid() && count > 0)
-        choose(std::min(m_chosenRow, count - 1));
+    m_list->followRows();
     showChosen();
 }
 
-void SoundsTab::choose(int row) {
-    const QModelIndex index = m_ownSounds->index(row);
-    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_list->scrollTo(index);
+QListView* SoundsTab::ownSoundsList() const {
+    return m_list;
 }
 
 void SoundsTab::showChosen() {
-    const int row = m_list->currentIndex().row();
-    const CustomSound* sound = m_ownSounds->soundAt(row);
-    if (sound) {
-        m_chosenRow = row;
+    const CustomSound* sound = m_ownSounds->soundAt(m_list->currentIndex().row());
+    if (sound)
         m_editor->setSound(*sound);
-    }
     m_editor->setVisible(sound != nullptr);
 }
 
@@ -256,7 +238,7 @@ void SoundsTab::showResults(const SoundImporter::ImportResult& result) {
     if (!result.added.empty()) {
         const int row = m_ownSounds->rowOf(result.added.front().id());
         if (row >= 0)
-            choose(row);
+            m_list->choose(row);
     }
     while (m_resultLabels.size() < static_cast<std::size_t>(m_resultLines.size())) {
         QLabel* label = makeLabel(QString(), {TextStyle::callout, TextStyle::secondary});

@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace tappino {
 
 class AppModel;
+class ChoiceList;
 class CustomSoundRow;
 class Dialogs;
 class FormPage;
@@ -50,7 +51,7 @@ class SoundsTab final : public QWidget {
     void confirmDelete(const CustomSound& sound);
     const QStringList& resultLines() const { return m_resultLines; }
     QToolButton* builtInToggle() const { return m_builtInToggle; }
-    QListView* ownSoundsList() const { return m_list; }
+    QListView* ownSoundsList() const;
     // The editor of the chosen own sound.
     CustomSoundRow* editor() const { return m_editor; }
 
@@ -72,7 +73,6 @@ class SoundsTab final : public QWidget {
     void refreshImporting();
     // Shows the chosen row in the editor.
     void showChosen();
-    void choose(int row);
 
     AppModel& m_model;
     Dialogs& m_dialogs;
@@ -82,10 +82,9 @@ class SoundsTab final : public QWidget {
     QWidget* m_builtInList = nullptr;
     QLabel* m_hint = nullptr;
     OwnSoundsModel* m_ownSounds = nullptr;
-    QListView* m_list = nullptr;
+    ChoiceList* m_list = nullptr;
     // One editor, kept and reused: the one pressed must not be deleted inside its own click.
     CustomSoundRow* m_editor = nullptr;
-    int m_chosenRow = 0;
     QPushButton* m_add = nullptr;
     ImportingIndicator* m_importing = nullptr;
     QVBoxLayout* m_resultColumn = nullptr;

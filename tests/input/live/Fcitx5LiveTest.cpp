@@ -76,7 +76,12 @@ bool readsWithoutEventLoop(InputSourceWatcher& watcher, const std::string& id) {
 TEST(Fcitx5Watcher, ReadsTheCurrentInputMethodAtEachReadAndAnnouncesSwitchesByPolling) {
     InputSourceWatcher watcher;
     int changes = 0;
-    watcher.setOnChange([&] { ++changes; });
+    // What a listener reads on each notice, as the model does.
+    InputSourceInfo announced;
+    watcher.setOnChange([&] {
+        ++changes;
+        announced = watcher.current();
+    });
     watcher.start();
     ASSERT_EQ(watcher.framework(), InputSourceWatcher::Framework::fcitx5);
     // No window has had the focus yet: the layout fallback stands in.
@@ -85,17 +90,24 @@ TEST(Fcitx5Watcher, ReadsTheCurrentInputMethodAtEachReadAndAnnouncesSwitchesByPo
     FocusedClient client;
     ASSERT_TRUE(client.ok());
     ASSERT_TRUE(readsWithoutEventLoop(watcher, "keyboard-jp"));
-    EXPECT_FALSE(watcher.current().name.empty());
+    // The names come with the connection, or a little later from a slow daemon; the poll then
+    // announces the focus. How many notices that took depends on the machine's pace, so the count
+    // starts once the poll has caught up.
+    ASSERT_TRUE(test::waitUntil([&] { return !watcher.current().name.empty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return announced.id == "keyboard-jp" && !announced.name.empty(); }));
+    const int before = changes;
 
-    // A read right after the switch already sees it, before any notice.
+    // A read right after the switch already sees it, before any notice (unless a slow answer let
+    // the poll run in between).
     client.control(QStringLiteral("Activate"));
     ASSERT_TRUE(readsWithoutEventLoop(watcher, "anthy"));
     EXPECT_EQ(watcher.current().name, "Anthy");
-    EXPECT_LE(changes, 1);
+    EXPECT_LE(changes, before + 1);
 
-    ASSERT_TRUE(test::waitUntil([&] { return changes == 1; }, InputSourceWatcher::pollIntervalMs * 2));
+    ASSERT_TRUE(test::waitUntil([&] { return announced.id == "anthy"; }));
+    EXPECT_EQ(changes, before + 1) << "one notice for one switch";
     test::spin(InputSourceWatcher::pollIntervalMs + 200);
-    EXPECT_EQ(changes, 1) << "no notice without a change";
+    EXPECT_EQ(changes, before + 1) << "no notice without a change";
 }
 
 TEST(Fcitx5Watcher, KeepsTheLastInputMethodWhenTheFocusedWindowHasNone) {

@@ -6,6 +6,7 @@
 #include "input/live/FakeLogind.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,10 @@ TEST(LogindSleepWatcher, TellsOfEachWakingButNotOfGoingToSleep) {
     LogindSleepWatcher watcher(QDBusConnection::sessionBus());
     int resumes = 0;
     watcher.onResume = [&] { ++resumes; };
-    test::spin(50);  // the match rule is in place
+    // The bus handles one connection's messages in order: once a later call returns, the watcher's
+    // match rule is in place.
+    ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.DBus")));
     for (const bool sleeping : {true, false, true, false})
         logind->prepareForSleep(sleeping);
     EXPECT_TRUE(test::waitUntil([&] { return resumes == 2; }));

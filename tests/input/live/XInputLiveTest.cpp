@@ -137,7 +137,9 @@ TEST(XInputKeyTapLock, KeysOfALockedSessionAreDropped) {
     test::FakeLogindThread logind;
     logind->locked = true;
     logind.start();
-    KeyTap tap{"/nonexistent", std::make_unique<LogindGate>(QDBusConnection::sessionBus())};
+    auto ownGate = std::make_unique<LogindGate>(QDBusConnection::sessionBus());
+    const LogindGate* gate = ownGate.get();
+    KeyTap tap{"/nonexistent", std::move(ownGate)};
     std::vector<std::uint16_t> delivered;
     tap.setOnKeyDown([&](std::uint16_t code, KeyModifiers, bool, double) { delivered.push_back(code); });
     ASSERT_TRUE(tap.start());
@@ -147,7 +149,7 @@ TEST(XInputKeyTapLock, KeysOfALockedSessionAreDropped) {
     EXPECT_TRUE(delivered.empty());
 
     logind->setLocked(false);
-    test::spin(100);
+    ASSERT_TRUE(test::waitUntil([&] { return gate->isOpen(); }));
     typist.tap(KEY_B);
     ASSERT_TRUE(test::waitUntil([&] { return !delivered.empty(); }));
     EXPECT_EQ(delivered, std::vector<std::uint16_t>{11});

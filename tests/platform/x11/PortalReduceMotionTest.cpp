@@ -5,7 +5,6 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -15,6 +14,9 @@
 
 namespace tappino {
 namespace {
+
+// Long enough for a loaded machine; a passing wait ends as soon as its condition holds.
+constexpr int waitMs = 20000;
 
 // A stand-in for the desktop portal's settings on the private session bus of the test run.
 class FakePortal final : public QObject, protected QDBusContext {
@@ -86,16 +88,16 @@ TEST(PortalReduceMotionTest, FollowsThePortalAndItsChanges) {
     ASSERT_TRUE(portal.start()) << "needs the session bus of run-x11-tests.sh";
 
     PortalReduceMotion reduce(QDBusConnection::sessionBus(), false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs));
 
     portal.change("org.gnome.desktop.interface", "enable-animations", true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, waitMs));
     portal.change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs));
     portal.change("org.kde.kdeglobals.KDE", "AnimationDurationFactor",
                   QStringLiteral("fast"));  // not a number
     portal.change("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, waitMs));
 }
 
 // gsettings is asked without waiting for it, and serves only until the portal answers: on KDE it
@@ -103,12 +105,10 @@ TEST(PortalReduceMotionTest, FollowsThePortalAndItsChanges) {
 TEST(PortalReduceMotionTest, GsettingsNeitherHoldsUpTheStartNorOutvotesThePortal) {
     {
         FakeGsettings gsettings("false", 1.5);  // GNOME's animations off
-        QElapsedTimer started;
-        started.start();
         PortalReduceMotion reduce(QDBusConnection::sessionBus(), true);
-        EXPECT_LT(started.elapsed(), 1000) << "made without waiting for gsettings";
-        EXPECT_FALSE(reduce.reduceMotion());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000)) << "no portal: gsettings";
+        // Had it waited, gsettings' answer would be in already.
+        EXPECT_FALSE(reduce.reduceMotion()) << "made without waiting for gsettings";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs)) << "no portal: gsettings";
     }
     {
         // Asked later, as the program does once its tray icon shows: not before, once after.
@@ -118,7 +118,7 @@ TEST(PortalReduceMotionTest, GsettingsNeitherHoldsUpTheStartNorOutvotesThePortal
         EXPECT_FALSE(reduce.reduceMotion()) << "gsettings not asked yet";
         reduce.askGsettings();
         reduce.askGsettings();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, 3000)) << "asked later";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs)) << "asked later";
     }
     FakeGsettings gsettings("false", 0.1);
     PortalOnBus portal;
@@ -138,16 +138,16 @@ TEST(PortalAppearanceTest, FollowsTheColourSchemeAndPlasmasColours) {
     int changes = 0;
     QObject::connect(&appearance, &PortalAppearance::changed, [&] { ++changes; });
     EXPECT_EQ(appearance.panelForeground(), std::nullopt) << "nothing known before the answer";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, waitMs));
     EXPECT_EQ(changes, 1);
 
     portal.change("org.freedesktop.appearance", "color-scheme", 2u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::black); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::black); }, waitMs));
     portal.change("org.kde.kdeglobals.Colors:Window", "ForegroundNormal", QStringLiteral("35,38,41"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(35, 38, 41); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(35, 38, 41); }, waitMs));
     portal.change("org.freedesktop.appearance", "color-scheme", 1u);  // Plasma's colour still rules
     portal.change("org.kde.kdeglobals.Colors:Window", "ForegroundNormal", QStringLiteral("35,38"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, waitMs))
         << "a broken colour is no colour";
     EXPECT_EQ(changes, 4);
 }
@@ -159,13 +159,13 @@ TEST(PortalAppearanceTest, ADarkGtkThemeCountsWhereNoSchemeIsSaid) {
                             {"org.gnome.desktop.interface/gtk-theme", QStringLiteral("Adwaita-dark")}};
     ASSERT_TRUE(portal.start());
     PortalAppearance appearance(QDBusConnection::sessionBus());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, waitMs));
     portal.change("org.gnome.desktop.interface", "gtk-theme", QStringLiteral("Adwaita"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == std::nullopt; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == std::nullopt; }, waitMs));
     portal.change("org.gnome.desktop.interface", "gtk-theme", QStringLiteral("Arc-Dark-solid"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::white); }, waitMs));
     portal.change("org.freedesktop.appearance", "color-scheme", 2u);  // a stated scheme wins
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::black); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.panelForeground() == QColor(Qt::black); }, waitMs));
 }
 
 TEST(PortalReduceMotionTest, NoPortalMeansNoWish) {

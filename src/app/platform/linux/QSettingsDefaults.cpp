@@ -330,6 +330,19 @@ bool QSettingsDefaults::endBatch() {
     return save();
 }
 
+bool QSettingsDefaults::keepBackup() {
+    // One per run: a second store's backup would otherwise replace the file as the start read it
+    // with one the first store has already rewritten.
+    if (m_backupKept)
+        return true;
+    const std::string path = QFile::encodeName(m_filePath).toStdString();
+    const auto bytes = readRegularFile(path, static_cast<std::size_t>(maxFileBytes));
+    if (!bytes || writeFileAtomically(path + ".bak", *bytes, 0600) != 0)
+        return false;
+    m_backupKept = true;
+    return true;
+}
+
 bool QSettingsDefaults::save() {
     if (m_batchDepth > 0) {
         m_batchDirty = true;

@@ -39,6 +39,7 @@ class QSettingsDefaults final : public Defaults {
     bool contains(std::string_view key) const override;
     void beginBatch() override;
     bool endBatch() override;
+    bool keepBackup() override;
     bool readCleanly() const override { return !m_readDamaged; }
 
     const QString& filePath() const { return m_filePath; }
@@ -53,6 +54,7 @@ class QSettingsDefaults final : public Defaults {
     QString m_filePath;
     QMap<QString, QVariant> m_values;
     bool m_damaged = false;
+    bool m_backupKept = false;
     bool m_readDamaged = false;
     bool m_readable = false;
     int m_batchDepth = 0;
