@@ -206,7 +206,8 @@ TEST_F(HostileStoresTest, EachHostileStoreStartsBoundedSaysWhatWasLeftOutAndKeep
         if (c.key == CustomSoundStore::defaultsKey && !model->sounds().list().empty())
             model->sounds().remove(model->sounds().list().front().id());
         else
-            AppModelTestAccess::setStore(*model).remove(AppModelTestAccess::setStore(*model).userSets().front().id());
+            AppModelTestAccess::setStore(*model).remove(
+                AppModelTestAccess::setStore(*model).userSets().front().id());
         const bool trimmed = !c.told.empty();
         ASSERT_EQ(defaults.backups.size(), trimmed ? 1u : 0u);
         if (trimmed) {
