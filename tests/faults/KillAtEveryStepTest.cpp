@@ -63,12 +63,15 @@ void releaseHeldWorker() {
     held.changed.notify_all();
 }
 
+AbruptExit* armedExit = nullptr;
+
 // Starts an import (of sounds or of a set) and ends the process with exit() from the main thread,
 // as Qt does when the X server goes away: while the first sound is converted ("running"), or once
 // the work is done but its result not yet delivered ("done"). A settings value is left pending.
 [[noreturn]] void exitDuringImport(Stores& stores, const std::string& kind, const std::string& when) {
-    // Never destroyed: a static's destructor would run before the exit handler and disarm it.
-    new AbruptExit([&stores] { stores.defaults.setString("pending", "written at the end"); });
+    // Never destroyed: a static's destructor would run before the exit handler and disarm it. The
+    // global pointer keeps it reachable, so the leak checker does not count it.
+    armedExit = new AbruptExit([&stores] { stores.defaults.setString("pending", "written at the end"); });
     if (when == "running") {
         setStepObserver([](std::string_view step) {
             if (step != "soundFile.inPlace")
