@@ -143,14 +143,16 @@ class MainRoadTest : public ::testing::Test {
         ASSERT_FALSE(audioFile.isEmpty());
     }
 
-    // Six quick letters, 150 ms apart (well inside a burst); returns what the device wrote meanwhile.
+    // Six letters, 400 ms apart: well inside a burst (its idle time is 2 s), and far enough apart that
+    // an output running late on a loaded machine does not lay two sounds over each other, which the
+    // check of what was heard could not tell apart.
     std::vector<float> typeSixLetters() {
         const qint64 from = QFileInfo(audioFile).size();
         const std::size_t before = road.keyDowns;
         const unsigned letters[] = {KEY_T, KEY_A, KEY_P, KEY_I, KEY_N, KEY_O};
         for (unsigned code : letters) {
             typist.tap(code);
-            test::spin(150);
+            test::spin(400);
         }
         EXPECT_TRUE(test::waitUntil([&] { return road.keyDowns == before + 6; }));
         test::spin(400);  // let the device write the tail
