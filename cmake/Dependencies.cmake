@@ -19,8 +19,11 @@ target_include_directories(tappino_sdl_headers SYSTEM INTERFACE ${SDL2_INCLUDE_D
 target_compile_options(tappino_sdl_headers INTERFACE ${SDL2_CFLAGS_OTHER})
 pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst xcb)
-if(TAPPINO_BUILD_TESTS)
+# The screen benchmarks run over the tests' fakes, which need GoogleTest too.
+if(TAPPINO_BUILD_TESTS OR TAPPINO_BUILD_BENCH OR TAPPINO_CHECK_BENCH)
   find_package(GTest REQUIRED)
+endif()
+if(TAPPINO_BUILD_TESTS)
   include(GoogleTest)
 endif()
 if(TAPPINO_BUILD_BENCH OR TAPPINO_CHECK_BENCH)
