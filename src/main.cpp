@@ -116,20 +116,24 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<QtScheduler> scheduler;
         std::unique_ptr<ClickPlayer> player;
         std::unique_ptr<AppModelClickPlayer> keyPlayer;
+        std::unique_ptr<AppModelClickPlayer> screenPlayer;
         // Made and ended on the key thread; calls posted before the end still find them.
         ~OnKeyThread() {
             thread.runBlocking([this] {
+                screenPlayer.reset();
                 keyPlayer.reset();
                 player.reset();
                 scheduler.reset();
             });
         }
-    } audio{keyThread, nullptr, nullptr, nullptr};
+    } audio{keyThread, nullptr, nullptr, nullptr, nullptr};
     // The player connects to the sound server on the key thread while this thread makes the watchers.
     keyThread.post([&audio] {
         audio.scheduler = std::make_unique<QtScheduler>();
         audio.player = ClickPlayer::make(*audio.scheduler);
         audio.keyPlayer = std::make_unique<AppModelClickPlayer>(*audio.player);
+        audio.screenPlayer =
+            std::make_unique<AppModelClickPlayer>(*audio.player, AppModelClickPlayer::Plays::previews);
     });
     InputSourceWatcher inputSource;
     DesktopEntries desktopEntries(DesktopEntries::sessionFolders());
@@ -149,7 +153,8 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
     keyThread.runBlocking([] {});
-    KeyThreadPlayer player(keyThread, *audio.keyPlayer);
+    // The screens' sounds are previews: an own sound not in use is read first, then played.
+    KeyThreadPlayer player(keyThread, *audio.screenPlayer);
     AppModelServices services{
         .defaults = defaults,
         .scheduler = scheduler,

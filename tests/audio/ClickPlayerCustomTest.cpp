@@ -44,7 +44,7 @@ TEST_F(CustomSoundsTest, GainScalesAndClampsAndOneSharesTheDecodedSamples) {
     EXPECT_NE(ClickPlayer::applyingGain(raw, 0.5), raw);
 }
 
-TEST_F(CustomSoundsTest, UnchangedSoundsAreNotReadAgainAndAGainChangeRescalesTheCachedSamples) {
+TEST_F(CustomSoundsTest, UnchangedSoundsAreNotReadAgainAndAGainChangeReadsTheFileAgain) {
     const auto file = writeCustom("kick.caf", std::vector<float>(16, 0.4f));
     auto player = makePlayer();
     m_log.clear();
@@ -52,9 +52,13 @@ TEST_F(CustomSoundsTest, UnchangedSoundsAreNotReadAgainAndAGainChangeRescalesThe
     ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
 
     updateAndDecode(*player, {customSound(kick, 1.0, file)});
+    player->useCustomSounds({kick, "click"});
+    deliverDecodes();
     EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.4f) << "the same file was read again";
+    // Only the scaled samples are kept, so a new gain is applied to the file read again.
+    writeCustom("kick.caf", std::vector<float>(16, 0.4f));
     updateAndDecode(*player, {customSound(kick, 0.5, file)});
-    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.2f) << "a gain change must reuse the decoded samples";
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.2f);
     EXPECT_TRUE(m_log.lines().empty());
 
     // Another location is read: here it is missing, so the sound becomes unplayable.
@@ -66,6 +70,7 @@ TEST_F(CustomSoundsTest, UnchangedSoundsAreNotReadAgainAndAGainChangeRescalesThe
 TEST_F(CustomSoundsTest, AKeyPlaysOnlySamplesThatHaveArrived) {
     const auto file = writeCustom("kick.caf", std::vector<float>(16, 0.4f));
     auto player = makePlayer();
+    player->useCustomSounds({kick});
     player->updateCustomSounds({customSound(kick, 1.0, file)});
     EXPECT_EQ(playedLevel(*player, kick), 0.0f) << "a sound still being read plays nothing";
     deliverDecodes();
@@ -101,6 +106,97 @@ TEST_F(CustomSoundsTest, TheLibraryDecidesWhichSoundsStay) {
     EXPECT_FALSE(player->hasCustomBuffer(snare));
     EXPECT_EQ(playedLevel(*player, snare), 0.0f);
     EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.25f);
+}
+
+TEST_F(CustomSoundsTest, OnlyTheSoundsInUseAreInMemory) {
+    const auto a = writeCustom("a.caf", std::vector<float>(16, 0.25f));
+    const auto b = writeCustom("b.caf", std::vector<float>(16, 0.5f));
+    const auto longFile = writeCustom("long.caf", std::vector<float>(4096, 0.75f));
+    const std::string bell = "custom:bell";
+    auto player = makePlayer();
+    const std::vector library{customSound(kick, 1.0, a), customSound(snare, 1.0, b),
+                              customSound(bell, 1.0, longFile)};
+    player->useCustomSounds({"click", kick, "custom:not-in-library"});
+    player->updateCustomSounds(library);
+    deliverDecodes();
+    EXPECT_TRUE(player->hasCustomBuffer(kick));
+    EXPECT_FALSE(player->hasCustomBuffer(snare));
+    EXPECT_FALSE(player->hasCustomBuffer(bell));
+    EXPECT_EQ(playedLevel(*player, snare), 0.0f) << "a key never reads a sound";
+    deliverDecodes();
+    EXPECT_FALSE(player->hasCustomBuffer(snare));
+
+    // Newly named sounds are read in the background and play once they are in; dropped ones go at once.
+    player->useCustomSounds({snare, bell});
+    EXPECT_FALSE(player->hasCustomBuffer(kick));
+    EXPECT_EQ(playedLevel(*player, snare), 0.0f);
+    deliverDecodes();
+    EXPECT_FLOAT_EQ(playedLevel(*player, snare), 0.5f);
+
+    // A sound let go while it sounds plays to its end.
+    m_output->render(4096);
+    player->play(bell, 1.0, 0.0);
+    EXPECT_FLOAT_EQ(m_output->render(8)[0], 0.75f);
+    player->useCustomSounds({snare});
+    EXPECT_FALSE(player->hasCustomBuffer(bell));
+    EXPECT_EQ(soundingLength(m_output->render(8192)), 4096u - 8u);
+
+    // Dropped while it is read: not kept when it arrives, unless named again meanwhile.
+    player->useCustomSounds({snare, kick});
+    player->useCustomSounds({snare});
+    deliverDecodes();
+    EXPECT_FALSE(player->hasCustomBuffer(kick));
+    player->useCustomSounds({snare, kick});
+    player->useCustomSounds({snare});
+    player->useCustomSounds({snare, kick});
+    deliverDecodes();
+    EXPECT_FLOAT_EQ(playedLevel(*player, kick), 0.25f);
+}
+
+TEST_F(CustomSoundsTest, APreviewReadsASoundNotInUseFirstAndKeepsOnlyTheLastOne) {
+    const auto a = writeCustom("a.caf", std::vector<float>(16, 0.25f));
+    const auto b = writeCustom("b.caf", std::vector<float>(16, 0.5f));
+    const std::string third = "custom:3";
+    const std::string broken = "custom:broken";
+    auto player = makePlayer();
+    player->useCustomSounds({kick});
+    player->updateCustomSounds({customSound(kick, 1.0, a), customSound(snare, 1.0, b),
+                                customSound(third, 1.0, a), customSound(broken, 1.0, path("missing.caf"))});
+    deliverDecodes();
+    ASSERT_FALSE(player->hasCustomBuffer(snare));
+
+    m_output->render(4096);
+    player->preview(snare, 1.0, 0.0);
+    player->preview(snare, 1.0, 0.0);  // clicked twice while it is read: heard once
+    EXPECT_EQ(m_output->render(8)[0], 0.0f);
+    deliverDecodes();
+    EXPECT_FLOAT_EQ(m_output->render(8)[0], 0.5f) << "the preview plays once its sound is in, on one voice";
+    EXPECT_FLOAT_EQ(playedLevel(*player, snare), 0.5f) << "kept while it is the sound previewed";
+
+    // Previewing a sound in use, or a built-in one, keeps it; the next sound not in use replaces it.
+    player->preview(kick, 1.0, 0.0);
+    player->preview("click", 1.0, 0.0);
+    EXPECT_TRUE(player->hasCustomBuffer(snare));
+    player->preview(third, 1.0, 0.0);
+    EXPECT_FALSE(player->hasCustomBuffer(snare));
+    deliverDecodes();
+    EXPECT_TRUE(player->hasCustomBuffer(third));
+
+    // A sound that cannot be read plays nothing and is told once.
+    m_log.clear();
+    m_output->render(4096);
+    player->preview(broken, 1.0, 0.0);
+    deliverDecodes();
+    EXPECT_EQ(m_output->render(8)[0], 0.0f);
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"custom sounds unavailable: 1"});
+
+    // Gone from the library before its read ends: nothing plays.
+    player->preview(snare, 1.0, 0.0);
+    player->updateCustomSounds({customSound(kick, 1.0, a)});
+    deliverDecodes();
+    EXPECT_EQ(m_output->render(8)[0], 0.0f);
+    EXPECT_FALSE(player->hasCustomBuffer(snare));
+    EXPECT_TRUE(player->hasCustomBuffer(kick));
 }
 
 TEST_F(CustomSoundsTest, UnusableFilesAreCountedInOneLine) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,14 @@ class PlayerTest : public ::testing::Test {
         return std::make_unique<ClickPlayer>(std::move(parts));
     }
 
-    // Hands the library to the player and lets the background reads finish and arrive (the fixture
-    // needs a TestApplication).
+    // Hands the library to the player, every sound of it in use, and lets the background reads finish
+    // and arrive (the fixture needs a TestApplication).
     static void updateAndDecode(ClickPlayer& player,
                                 const std::vector<std::pair<CustomSound, std::string>>& sounds) {
+        std::set<std::string> ids;
+        for (const auto& sound : sounds)
+            ids.insert(sound.first.id());
+        player.useCustomSounds(ids);
         player.updateCustomSounds(sounds);
         deliverDecodes();
     }

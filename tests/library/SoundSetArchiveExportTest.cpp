@@ -8,6 +8,7 @@
 #include "core/SystemRandomSource.h"
 
 #include <filesystem>
+#include <set>
 
 namespace tappino {
 namespace {
@@ -234,6 +235,15 @@ TEST(SoundSetArchiveIds, ReferencedSoundsComeInTheirFixedOrder) {
                                             "k-delete", "k-eisu", "k-escape", "k-kana", "k-return", "k-space",
                                             "k-tab",    "bell",   "base",     "key3",   "key40"};
     EXPECT_EQ(SoundSetArchive::referencedSoundIDs(s), expected);
+
+    // The player keeps in memory only these: each is a reference resolved() checks, and none is missing.
+    const std::set<std::string> all(expected.begin(), expected.end());
+    EXPECT_EQ(s.resolved(all), s);
+    for (const std::string& id : all) {
+        std::set<std::string> without = all;
+        without.erase(id);
+        EXPECT_FALSE(s.resolved(without) == s) << id;
+    }
 }
 
 }  // namespace

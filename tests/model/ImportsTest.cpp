@@ -1,17 +1,24 @@
 #include "support/ArchiveFixture.h"
 
 #include "app/library/ArchiveReader.h"
+#include "app/library/SoundSetArchive.h"
 #include "core/BuiltInSoundSets.h"
 
 #include <QSignalSpy>
 
 #include <filesystem>
+#include <set>
 
 namespace tappino::test {
 namespace {
 
 namespace fs = std::filesystem;
 using ImportsTest = ArchiveFixture;
+
+std::set<std::string> namedBy(const DeciderSettings& settings) {
+    const std::vector<std::string> ids = SoundSetArchive::referencedSoundIDs(settings);
+    return {ids.begin(), ids.end()};
+}
 
 SoundSetPreview previewOf(SoundSetArchive::PreviewResult result) {
     if (const auto* e = std::get_if<SoundSetImportError>(&result))
@@ -100,6 +107,12 @@ TEST_F(ImportsTest, ArchiveIsPreviewedThenImportedAsANewSetThatIsNotApplied) {
     EXPECT_EQ(sounds.count(), 1);
     EXPECT_EQ(player.customSounds.size(), 2u);
     EXPECT_TRUE(noWorkFolderLeft());
+
+    // The player keeps in memory only the sounds the settings name: the set's, once it is applied.
+    EXPECT_EQ(player.soundsInUse, namedBy(before));
+    model->sets().apply(set.id());
+    EXPECT_EQ(player.soundsInUse, namedBy(model->settings().current()));
+    EXPECT_EQ(player.soundsInUse.count(set.settings().englishSound), 1u);
 }
 
 TEST_F(ImportsTest, FailedArchiveImportRefreshesTheLibraryAndAddsNoSet) {
@@ -155,6 +168,7 @@ TEST_F(ImportsTest, DeletingAUsedCustomSoundResolvesTheSettingsAndRemovesItsFile
     settings.englishSound = used.id();
     settings.japaneseSound = used.id();
     model->settings().set(settings);
+    EXPECT_EQ(player.soundsInUse.count(used.id()), 1u);
     QSignalSpy sounds(&model->sounds(), &OwnSoundsPart::changed);
 
     model->sounds().remove(used.id());
@@ -169,6 +183,7 @@ TEST_F(ImportsTest, DeletingAUsedCustomSoundResolvesTheSettingsAndRemovesItsFile
     EXPECT_EQ(model->decider().settings(), model->settings().current());
     ASSERT_EQ(player.customSounds.size(), 1u);
     EXPECT_EQ(player.customSounds[0].first.id(), model->sounds().list()[0].id());
+    EXPECT_EQ(player.soundsInUse, namedBy(model->settings().current()));
 }
 
 }  // namespace

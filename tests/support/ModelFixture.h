@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,12 @@ class RecordingPlayer final : public AppModelPlayer {
     void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) override {
         customSounds = sounds;
     }
+    void useCustomSounds(const std::set<std::string>& ids) override { soundsInUse = ids; }
     void setPaused(bool value) override { paused.push_back(value); }
 
     std::vector<PlayedSound> played;
     std::vector<std::pair<CustomSound, std::string>> customSounds;
+    std::set<std::string> soundsInUse;
     std::vector<bool> paused;
 
   private:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,8 @@
 namespace tappino {
 
 // The one audio player of the program: built-in takes (each sound's opened on its first play) and
-// custom sounds in memory, played on eight voices in turn through the mixer and the default output.
+// the custom sounds that can play now in memory, played on eight voices in turn through the mixer and the
+// default output.
 //
 // Threads: the player lives on one thread, which makes it, plays, changes it (custom sounds, pause,
 // device loss) and destroys it, and whose scheduler runs its timers; the program's is the key thread
@@ -61,15 +63,23 @@ class ClickPlayer final {
     ClickPlayer& operator=(const ClickPlayer&) = delete;
 
     // Plays sound at volume (clamped to 0...1, 0 when not finite) and pitch in semitones (clamped to
-    // -24...24, 0 when not finite) on the next voice. Never fails visibly.
+    // -24...24, 0 when not finite) on the next voice. Never fails visibly. Plays only samples that are
+    // ready: a custom sound still being read stays silent.
     void play(const std::string& sound, double volume, double pitch);
+    // As play(), for a screen: a custom sound not in memory is read on the background pool first and
+    // plays when it arrives. It stays in memory until another sound not in use is previewed.
+    void preview(const std::string& sound, double volume, double pitch);
 
-    // The whole custom-sound library, in library order, each sound with the path of its file.
-    // Unchanged files are not read again and unchanged gains are not applied again. Files are read
-    // and scaled on the background pool: a key never waits for them. Until a sound's samples arrive
-    // (on the player's thread, through its event loop) a key plays it at its former gain, or not at
-    // all when it is new or its file changed. Sounds no longer in the library go at once.
+    // The whole custom-sound library, in library order, each sound with the path of its file. Only
+    // the sounds in use (and one previewed) are read: files on the background pool, so that a key
+    // never waits for them. Until a sound's samples arrive (on the player's thread, through its
+    // event loop) a key plays it at its former gain, or not at all when it is new, its file changed or
+    // it was not in use. An unchanged sound is not read again; a gain change reads its file again,
+    // so that only the scaled samples are kept. Sounds no longer in the library go at once.
     void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds);
+    // The sound ids the settings name: the custom sounds among them are read as above, the others
+    // leave memory (a voice still playing one keeps it until it ends).
+    void useCustomSounds(const std::set<std::string>& ids);
 
     // While sounds are paused the device is closed, so an idle program costs nothing; a preview opens
     // it again on demand. Closed this way the engine still counts as usable, not as stopped.
@@ -109,11 +119,6 @@ class ClickPlayer final {
         bool opened = false;
     };
 
-    struct RawCustom {
-        std::string path;
-        SampleBuffer buffer;
-    };
-
     // A custom sound as the library last asked for it, and its samples once read and scaled.
     struct CustomRequest {
         std::string path;
@@ -123,9 +128,13 @@ class ClickPlayer final {
     struct CustomDecode {
         std::string id;
         CustomRequest request;
-        // Read already (only the gain changed); otherwise read from request.path.
-        SampleBuffer raw;
         SampleBuffer scaled;
+    };
+    // A preview waiting for its sound to be read.
+    struct PendingPreview {
+        std::string sound;
+        double volume;
+        double pitch;
     };
 
     // Where finished decodes are handed back: the player's thread, while the player exists.
@@ -141,7 +150,12 @@ class ClickPlayer final {
     void closeForPause();
     void armPausedIdleClose();
     void armReconnect();
-    void dropCustom(const std::string& id);
+    bool keepsCustom(const std::string& id) const;
+    // Reads what should be in memory and is not, and lets go of what should not.
+    void refreshCustom();
+    void requestCustom(const std::string& id, const CustomRequest& request, std::vector<CustomDecode>& work);
+    void releaseCustom(const std::string& id);
+    void playPendingPreviews(const std::string& id);
     void decodeInBackground(std::vector<CustomDecode> work);
     void takeDecoded(std::vector<CustomDecode> done);
     void logFailure(const char* failure);
@@ -153,9 +167,14 @@ class ClickPlayer final {
     std::map<std::string, SampleBuffer, std::less<>> m_buffers;
     TakePicker m_takePicker;
     std::unique_ptr<RandomSource> m_random;
-    std::map<std::string, RawCustom, std::less<>> m_customRaw;
-    std::map<std::string, double, std::less<>> m_customAppliedGain;
+    // What each custom buffer in m_buffers was made from.
+    std::map<std::string, CustomRequest, std::less<>> m_customMade;
+    // The library.
     std::map<std::string, CustomRequest, std::less<>> m_customWanted;
+    std::set<std::string, std::less<>> m_customInUse;
+    // The last custom sound previewed while not in use.
+    std::optional<std::string> m_customPreviewed;
+    std::vector<PendingPreview> m_pendingPreviews;
     // Requests on their way through the background pool, so that a repeated update does not read again.
     std::map<std::string, CustomRequest, std::less<>> m_customDecoding;
     std::shared_ptr<DecodeInbox> m_inbox = std::make_shared<DecodeInbox>();

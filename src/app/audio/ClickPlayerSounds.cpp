@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include <QMetaObject>
 
@@ -129,49 +130,104 @@ SampleBuffer ClickPlayer::buffer(const std::string& sound) {
     return nullptr;
 }
 
-void ClickPlayer::updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) {
-    std::set<std::string, std::less<>> seen;
-    std::vector<CustomDecode> work;
-    for (const auto& [custom, path] : sounds) {
-        const std::string& id = custom.id();
-        const CustomRequest request{path, custom.gain()};
-        seen.insert(id);
-        m_customWanted.insert_or_assign(id, request);
-        if (auto it = m_customDecoding.find(id); it != m_customDecoding.end() && it->second == request)
-            continue;
-        CustomDecode decode{id, request, nullptr, nullptr};
-        if (auto it = m_customRaw.find(id); it != m_customRaw.end() && it->second.path == path) {
-            if (auto applied = m_customAppliedGain.find(id); applied != m_customAppliedGain.end() &&
-                                                             applied->second == request.gain &&
-                                                             m_buffers.count(id) != 0)
-                continue;
-            decode.raw = it->second.buffer;
-        } else {
-            // Another file: the old samples are another sound, so nothing plays until the new ones are in.
-            m_buffers.erase(id);
-        }
-        m_customDecoding.insert_or_assign(id, request);
-        work.push_back(std::move(decode));
+void ClickPlayer::preview(const std::string& sound, double volume, double pitch) {
+    const auto wanted = m_customWanted.find(sound);
+    if (wanted == m_customWanted.end() || m_builtIn.count(sound) != 0) {
+        play(sound, volume, pitch);
+        return;
     }
+    if (m_customInUse.count(sound) == 0 && m_customPreviewed != sound) {
+        const std::optional<std::string> former = std::exchange(m_customPreviewed, sound);
+        if (former && !keepsCustom(*former))
+            releaseCustom(*former);
+    }
+    if (auto made = m_customMade.find(sound); made != m_customMade.end() && made->second == wanted->second) {
+        play(sound, volume, pitch);
+        return;
+    }
+    // One waiting preview a sound: repeated clicks while it is read do not pile up on arrival.
+    auto pending = std::find_if(m_pendingPreviews.begin(), m_pendingPreviews.end(),
+                                [&sound](const PendingPreview& p) { return p.sound == sound; });
+    if (pending != m_pendingPreviews.end())
+        *pending = PendingPreview{sound, volume, pitch};
+    else
+        m_pendingPreviews.push_back({sound, volume, pitch});
+    std::vector<CustomDecode> work;
+    requestCustom(sound, wanted->second, work);
+    if (!work.empty())
+        decodeInBackground(std::move(work));
+}
+
+void ClickPlayer::updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) {
+    std::map<std::string, CustomRequest, std::less<>> wanted;
+    for (const auto& [custom, path] : sounds)
+        wanted.insert_or_assign(custom.id(), CustomRequest{path, custom.gain()});
+    m_customWanted = std::move(wanted);
+    std::erase_if(m_pendingPreviews,
+                  [this](const PendingPreview& p) { return m_customWanted.count(p.sound) == 0; });
+    if (m_customPreviewed && m_customWanted.count(*m_customPreviewed) == 0)
+        m_customPreviewed.reset();
+    refreshCustom();
+}
+
+void ClickPlayer::useCustomSounds(const std::set<std::string>& ids) {
+    m_customInUse = std::set<std::string, std::less<>>(ids.begin(), ids.end());
+    refreshCustom();
+}
+
+bool ClickPlayer::keepsCustom(const std::string& id) const {
+    return m_customInUse.count(id) != 0 || m_customPreviewed == id ||
+           std::any_of(m_pendingPreviews.begin(), m_pendingPreviews.end(),
+                       [&id](const PendingPreview& p) { return p.sound == id; });
+}
+
+void ClickPlayer::refreshCustom() {
     std::vector<std::string> gone;
-    for (const auto& [id, request] : m_customWanted)
-        if (seen.count(id) == 0)
+    for (const auto& [id, made] : m_customMade)
+        if (!m_customWanted.count(id) || !keepsCustom(id))
             gone.push_back(id);
     for (const auto& id : gone)
-        dropCustom(id);
+        releaseCustom(id);
+    std::vector<CustomDecode> work;
+    // The sounds in use are few; the library may hold a thousand.
+    for (const std::string& id : m_customInUse)
+        if (auto it = m_customWanted.find(id); it != m_customWanted.end())
+            requestCustom(id, it->second, work);
+    if (m_customPreviewed)
+        if (auto it = m_customWanted.find(*m_customPreviewed); it != m_customWanted.end())
+            requestCustom(it->first, it->second, work);
+    for (const PendingPreview& p : m_pendingPreviews)
+        if (auto it = m_customWanted.find(p.sound); it != m_customWanted.end())
+            requestCustom(it->first, it->second, work);
     if (!work.empty())
         decodeInBackground(std::move(work));
     // Buffers dropped here may still be on a voice; they go once the mixer has moved past them.
     m_voices.collect();
 }
 
+void ClickPlayer::requestCustom(const std::string& id, const CustomRequest& request,
+                                std::vector<CustomDecode>& work) {
+    if (auto it = m_customDecoding.find(id); it != m_customDecoding.end() && it->second == request)
+        return;
+    if (auto made = m_customMade.find(id); made != m_customMade.end()) {
+        if (made->second == request)
+            return;
+        // Another file: the old samples are another sound, so nothing plays until the new ones are in.
+        // Another gain: the former one plays meanwhile.
+        if (made->second.path != request.path)
+            releaseCustom(id);
+    }
+    if (std::any_of(work.begin(), work.end(), [&id](const CustomDecode& d) { return d.id == id; }))
+        return;
+    m_customDecoding.insert_or_assign(id, request);
+    work.push_back(CustomDecode{id, request, nullptr});
+}
+
 void ClickPlayer::decodeInBackground(std::vector<CustomDecode> work) {
     BackgroundWork::detail::start([work = std::move(work), inbox = m_inbox, this]() mutable {
         for (CustomDecode& decode : work) {
-            if (!decode.raw)
-                decode.raw = loadCustomBuffer(decode.request.path).value_or(nullptr);
-            if (decode.raw)
-                decode.scaled = applyingGain(decode.raw, decode.request.gain);
+            if (auto raw = loadCustomBuffer(decode.request.path).value_or(nullptr))
+                decode.scaled = applyingGain(raw, decode.request.gain);
         }
         // Posted while the player exists; a call still queued when it goes dies with its context.
         const std::lock_guard lock(inbox->mutex);
@@ -194,25 +250,38 @@ void ClickPlayer::takeDecoded(std::vector<CustomDecode> done) {
             continue;
         if (!decode.scaled) {
             ++failures;
-            m_customRaw.erase(decode.id);
-            m_customAppliedGain.erase(decode.id);
-            m_buffers.erase(decode.id);
+            releaseCustom(decode.id);
+            std::erase_if(m_pendingPreviews,
+                          [&decode](const PendingPreview& p) { return p.sound == decode.id; });
             continue;
         }
-        m_customRaw.insert_or_assign(decode.id, RawCustom{decode.request.path, decode.raw});
-        m_customAppliedGain.insert_or_assign(decode.id, decode.request.gain);
+        // Dropped from use while it was read.
+        if (!keepsCustom(decode.id))
+            continue;
+        m_customMade.insert_or_assign(decode.id, decode.request);
         m_buffers.insert_or_assign(decode.id, std::move(decode.scaled));
+        playPendingPreviews(decode.id);
     }
     if (failures > 0)
         qCCritical(clickPlayerLog, "custom sounds unavailable: %ld", failures);
     m_voices.collect();
 }
 
-void ClickPlayer::dropCustom(const std::string& id) {
-    m_customWanted.erase(id);
-    m_customDecoding.erase(id);
-    m_customRaw.erase(id);
-    m_customAppliedGain.erase(id);
+void ClickPlayer::playPendingPreviews(const std::string& id) {
+    const auto pending = std::find_if(m_pendingPreviews.begin(), m_pendingPreviews.end(),
+                                      [&id](const PendingPreview& p) { return p.sound == id; });
+    if (pending == m_pendingPreviews.end())
+        return;
+    const PendingPreview preview = *pending;
+    m_pendingPreviews.erase(pending);
+    play(preview.sound, preview.volume, preview.pitch);
+    // Another sound was previewed meanwhile: this one played and goes (its voice keeps the samples).
+    if (!keepsCustom(id))
+        releaseCustom(id);
+}
+
+void ClickPlayer::releaseCustom(const std::string& id) {
+    m_customMade.erase(id);
     m_buffers.erase(id);
 }
 

@@ -43,6 +43,7 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
     makeKeyRoad();
     m_status.start();
 
+    m_sounds.updateSoundsInUse();
     m_sounds.updatePlayer();
     syncCustomSoundPitches();
 }

@@ -17,6 +17,9 @@ class KeyThreadPlayer final : public AppModelPlayer {
     void updateCustomSounds(const std::vector<std::pair<CustomSound, std::string>>& sounds) override {
         m_thread.post([&inner = m_inner, sounds] { inner.updateCustomSounds(sounds); });
     }
+    void useCustomSounds(const std::set<std::string>& ids) override {
+        m_thread.post([&inner = m_inner, ids] { inner.useCustomSounds(ids); });
+    }
     void setPaused(bool paused) override {
         m_thread.post([&inner = m_inner, paused] { inner.setPaused(paused); });
     }

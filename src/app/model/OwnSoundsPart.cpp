@@ -1,5 +1,6 @@
 #include "app/model/OwnSoundsPart.h"
 
+#include "app/library/SoundSetArchive.h"
 #include "app/library/StoreCleanup.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
@@ -69,6 +70,15 @@ void OwnSoundsPart::updatePlayer() {
             files.emplace_back(sound, std::move(*path));
     }
     m_model.m_player.updateCustomSounds(files);
+}
+
+void OwnSoundsPart::updateSoundsInUse() {
+    const std::vector<std::string> named = SoundSetArchive::referencedSoundIDs(m_model.m_settings.current());
+    std::set<std::string> inUse(named.begin(), named.end());
+    if (m_soundsInUse && *m_soundsInUse == inUse)
+        return;
+    m_soundsInUse = inUse;
+    m_model.m_player.useCustomSounds(inUse);
 }
 
 std::set<std::string> OwnSoundsPart::knownIDs() const {

@@ -55,12 +55,15 @@ class OwnSoundsPart final : public QObject {
     // Publishes the store's library again and hands its files and pitches to the player and the road.
     void reload();
     void updatePlayer();
+    // Tells the player which sounds the settings name, when that changed.
+    void updateSoundsInUse();
     std::set<std::string> knownIDs() const;
     std::shared_ptr<const SoundDecider::SoundPitches> pitches() const;
 
     AppModel& m_model;
     CustomSoundStore m_store;
     std::vector<CustomSound> m_sounds;
+    std::optional<std::set<std::string>> m_soundsInUse;
 };
 
 }  // namespace tappino

@@ -35,6 +35,7 @@ void SettingsPart::set(const DeciderSettings& settings) {
     }
     m_settings = normalized;
     m_model.publishKeyRoad();
+    m_model.m_sounds.updateSoundsInUse();
     scheduleSave();
     m_model.announce(AppModel::Change::settings);
 }
