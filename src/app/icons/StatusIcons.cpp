@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 
 #include <map>
@@ -96,7 +97,12 @@ QImage StatusIcons::draw(StatusIconState state, int scale) {
     painter.setRenderHint(QPainter::Antialiasing);
     // Points with y growing upwards from the bottom-left corner.
     painter.setTransform(QTransform(scale, 0, 0, -scale, 0, height * scale));
-    painter.fillPath(StatusIconDrawing::shape(state), color(state));
+    // The shape's path operations cost more than the painting: made once for both scales.
+    static std::map<StatusIconState, QPainterPath> shapes;
+    auto shape = shapes.find(state);
+    if (shape == shapes.end())
+        shape = shapes.emplace(state, StatusIconDrawing::shape(state)).first;
+    painter.fillPath(shape->second, color(state));
     return image;
 }
 
@@ -117,7 +123,7 @@ QImage StatusIcons::tinted(const QImage& image, const QColor& color) {
     return result;
 }
 
-QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground) {
+QIcon StatusIcons::trayPictures(StatusIconState state, const QColor& panelForeground) {
     QIcon icon;
     for (const int scale : {1, 2}) {
         const int side = 22 * scale;
@@ -131,6 +137,11 @@ QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground
         painter.end();
         icon.addPixmap(QPixmap::fromImage(canvas));
     }
+    return icon;
+}
+
+QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground) {
+    const QIcon icon = trayPictures(state, panelForeground);
     const QString name = themeIconName(state);
     if (!QIcon::hasThemeIcon(name))
         return icon;

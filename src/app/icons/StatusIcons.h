@@ -36,6 +36,8 @@ class StatusIcons {
     // that a StatusNotifier host loads the themed icon and recolours a symbolic one; hosts that
     // take only pictures get the drawing.
     static QIcon trayIcon(StatusIconState state, const QColor& panelForeground);
+    // The same pictures without asking the icon theme for the name (which costs a theme lookup).
+    static QIcon trayPictures(StatusIconState state, const QColor& panelForeground);
     // The state's name in the icon theme: templates are symbolic icons, the desktop recolours them
     // to suit the panel; the coloured states keep their colour.
     static QString themeIconName(StatusIconState state);

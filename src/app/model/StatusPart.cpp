@@ -190,7 +190,9 @@ void StatusPart::initializeLaunchAtLogin() {
             announce();
         }
     }
-    services.defaults.setString(initializedPathKey, path);
+    // Written only when it changes: a write at every start would cost a synced save before the icon.
+    if (initPath != path)
+        services.defaults.setString(initializedPathKey, path);
     refreshLoginItemStatus();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/menu/MenuContent.h"
 
 #include <QCursor>
+#include <QIcon>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -16,19 +17,10 @@
 namespace tappino {
 
 TrayIcon::TrayIcon(AppModel& model, StatusItem* statusItem, QObject* parent)
-    : QObject(parent),
-      m_model(model),
-      m_menu(std::make_unique<MenuContent>(model)),
-      m_statusItem(statusItem) {
-    m_tray.setContextMenu(m_menu->menu());
-    if (m_statusItem)
-        m_statusItem->setMenu(m_menu->menu());
-    connect(m_menu.get(), &MenuContent::quitRequested, this, &TrayIcon::quitRequested);
-    connect(m_menu.get(), &MenuContent::settingsRequested, this, &TrayIcon::settingsRequested);
-    connect(m_menu.get(), &MenuContent::saveSetRequested, this, &TrayIcon::saveSetRequested);
+    : QObject(parent), m_model(model), m_statusItem(statusItem) {
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            m_menu->menu()->popup(QCursor::pos());
+            menu().menu()->popup(QCursor::pos());
     });
     connect(&m_model, &AppModel::changed, this, &TrayIcon::refresh);
     connect(&m_model, &AppModel::menuBarLightChanged, this, &TrayIcon::refresh);
@@ -36,6 +28,23 @@ TrayIcon::TrayIcon(AppModel& model, StatusItem* statusItem, QObject* parent)
 }
 
 TrayIcon::~TrayIcon() = default;
+
+MenuContent& TrayIcon::menu() {
+    makeMenu();
+    return *m_menu;
+}
+
+void TrayIcon::makeMenu() {
+    if (m_menu)
+        return;
+    m_menu = std::make_unique<MenuContent>(m_model);
+    m_tray.setContextMenu(m_menu->menu());
+    if (m_statusItem)
+        m_statusItem->setMenu(m_menu->menu());
+    connect(m_menu.get(), &MenuContent::quitRequested, this, &TrayIcon::quitRequested);
+    connect(m_menu.get(), &MenuContent::settingsRequested, this, &TrayIcon::settingsRequested);
+    connect(m_menu.get(), &MenuContent::saveSetRequested, this, &TrayIcon::saveSetRequested);
+}
 
 // Shown in any case: a tray that appears later (a panel starting after the program) takes the item.
 bool TrayIcon::show() {
@@ -47,6 +56,13 @@ bool TrayIcon::show() {
                 self->place();
         });
     place();
+    // A panel's calls for the menu or the picture are answered from the event loop, after these.
+    makeMenu();
+    if (!m_themeNames) {
+        m_themeNames = true;
+        if (m_shownState && QIcon::hasThemeIcon(StatusIcons::themeIconName(*m_shownState)))
+            redrawIcon();
+    }
     if (available())
         return true;
     std::fputs("Tappino: this desktop has no system tray; the program runs without its menu.\n", stderr);
@@ -96,7 +112,9 @@ void TrayIcon::refresh() {
     if (m_shownState == state)
         return;
     m_shownState = state;
-    const QIcon icon = StatusIcons::trayIcon(state, StatusIcons::panelForeground());
+    const QColor foreground = StatusIcons::panelForeground();
+    const QIcon icon = m_themeNames ? StatusIcons::trayIcon(state, foreground)
+                                    : StatusIcons::trayPictures(state, foreground);
     const QString text = StatusIcons::accessibilityText(state);
     m_tray.setIcon(icon);
     m_tray.setToolTip(text);

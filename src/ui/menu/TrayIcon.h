@@ -18,6 +18,8 @@ class StatusItem;
 // The program's tray item: the status icon for the model's state, its text as the tooltip, and the
 // menu on either click. Where the desktop keeps status items itself (`statusItem`, hosted), that
 // item shows the one menu, drawn by the panel for both clicks; elsewhere a tray icon does.
+// The icon comes first: the menu and the icon theme's name for the picture are made once the item
+// is shown (or when the menu is asked for), as no click can reach the item before.
 class TrayIcon final : public QObject {
     Q_OBJECT
 
@@ -35,7 +37,7 @@ class TrayIcon final : public QObject {
     // the start (a panel may start after the program), `tell` gets a title and a text for the user,
     // once.
     void tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell);
-    MenuContent& menu() { return *m_menu; }
+    MenuContent& menu();
     StatusIconState iconState() const;
 
     // The desktop's colours changed: the template pictures are drawn again in the new panel colour.
@@ -51,12 +53,15 @@ class TrayIcon final : public QObject {
   private:
     void refresh();
     void place();
+    void makeMenu();
 
     AppModel& m_model;
     std::unique_ptr<MenuContent> m_menu;
     StatusItem* m_statusItem;
     QSystemTrayIcon m_tray;
     bool m_shown = false;
+    // The icon theme is asked for the picture's name only once the item shows.
+    bool m_themeNames = false;
     std::optional<StatusIconState> m_shownState;
 };
 

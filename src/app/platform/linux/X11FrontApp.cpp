@@ -2,6 +2,7 @@
 
 #include "app/platform/linux/FrontAppId.h"
 #include "app/platform/linux/SessionKind.h"
+#include "app/platform/linux/XcbAtoms.h"
 
 #include <QSocketNotifier>
 
@@ -13,14 +14,6 @@
 namespace tappino {
 
 namespace {
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // The raw bytes of a property, or nothing when the window or property is missing.
 std::optional<QByteArray> readProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
@@ -84,11 +77,14 @@ std::unique_ptr<X11FrontApp> X11FrontApp::open(DesktopEntries& entries, const ch
 
 X11FrontApp::X11FrontApp(xcb_connection_t* connection, std::uint32_t root, DesktopEntries& entries)
     : m_connection(connection), m_root(root), m_entries(entries), m_atoms(std::make_unique<Atoms>()) {
-    m_atoms->activeWindow = intern(connection, "_NET_ACTIVE_WINDOW");
-    m_atoms->wmPid = intern(connection, "_NET_WM_PID");
-    m_atoms->gtkApplicationId = intern(connection, "_GTK_APPLICATION_ID");
-    m_atoms->kdeDesktopFile = intern(connection, "_KDE_NET_WM_DESKTOP_FILE");
-    m_atoms->utf8String = intern(connection, "UTF8_STRING");
+    const std::vector<xcb_atom_t> atoms =
+        internAtoms(connection, {"_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_GTK_APPLICATION_ID",
+                                 "_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING"});
+    m_atoms->activeWindow = atoms[0];
+    m_atoms->wmPid = atoms[1];
+    m_atoms->gtkApplicationId = atoms[2];
+    m_atoms->kdeDesktopFile = atoms[3];
+    m_atoms->utf8String = atoms[4];
     m_noneDebounce.setSingleShot(true);
     m_noneDebounce.setInterval(100);
     connect(&m_noneDebounce, &QTimer::timeout, this, [this] {

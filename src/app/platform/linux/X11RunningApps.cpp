@@ -1,5 +1,7 @@
 #include "app/platform/linux/X11RunningApps.h"
 
+#include "app/platform/linux/XcbAtoms.h"
+
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -30,14 +32,6 @@ std::vector<std::uint32_t> readWords(xcb_connection_t* c, std::uint32_t window, 
     }
     std::free(reply);
     return words;
-}
-
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
 }
 
 bool contains(const std::vector<std::uint32_t>& words, std::uint32_t word) {
@@ -77,17 +71,19 @@ X11RunningApps::X11RunningApps(xcb_connection_t* connection, std::uint32_t root,
       m_windows(windows),
       m_display(display),
       m_atoms(std::make_unique<Atoms>()) {
-    m_atoms->clientList = atomNamed(connection, "_NET_CLIENT_LIST");
-    m_atoms->wmPid = atomNamed(connection, "_NET_WM_PID");
-    m_atoms->windowType = atomNamed(connection, "_NET_WM_WINDOW_TYPE");
-    m_atoms->normalType = atomNamed(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
-    for (const char* type :
-         {"_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-          "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_DOCK",
-          "_NET_WM_WINDOW_TYPE_DESKTOP"})
-        m_atoms->otherTypes.push_back(atomNamed(connection, type));
-    m_atoms->state = atomNamed(connection, "_NET_WM_STATE");
-    m_atoms->skipTaskbar = atomNamed(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const std::vector<xcb_atom_t> atoms = internAtoms(
+        connection,
+        {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+         "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE_DIALOG",
+         "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+         "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP"});
+    m_atoms->clientList = atoms[0];
+    m_atoms->wmPid = atoms[1];
+    m_atoms->windowType = atoms[2];
+    m_atoms->normalType = atoms[3];
+    m_atoms->state = atoms[4];
+    m_atoms->skipTaskbar = atoms[5];
+    m_atoms->otherTypes.assign(atoms.begin() + 6, atoms.end());
 }
 
 X11RunningApps::~X11RunningApps() {
