@@ -529,6 +529,9 @@ void reportWindowTimes() {
     std::vector<double> first;
     std::vector<double> later;
     std::vector<double> handedOver;
+    // The running program's own part: from the end of the second start to the window shown.
+    std::vector<double> firstAfter;
+    std::vector<double> laterAfter;
     for (int run = 0; run < options.starts; ++run) {
         Process program(options.program, profile);
         if (!desktop->waitForDock(std::chrono::seconds(30)))
@@ -541,6 +544,7 @@ void reportWindowTimes() {
                 break;
             (round == 0 ? first : later).push_back(asked->shownMs);
             handedOver.push_back(asked->handedOverMs);
+            (round == 0 ? firstAfter : laterAfter).push_back(asked->shownMs - asked->handedOverMs);
             pause(0.5);
             desktop->close(asked->window);
             waitUntilGone(program);
@@ -554,11 +558,14 @@ void reportWindowTimes() {
     }
     std::printf(
         "second start to settings window shown, median of %zu runs: first window of a run %.0f ms "
-        "(%.0f-%.0f), later ones %.0f ms (%.0f-%.0f); the second start itself ended after %.0f ms\n",
+        "(%.0f-%.0f), later ones %.0f ms (%.0f-%.0f); the second start itself ended after %.0f ms, the "
+        "window "
+        "came %.0f ms (first) and %.0f ms (later) after that\n",
         first.size(), median(first), *std::min_element(first.begin(), first.end()),
         *std::max_element(first.begin(), first.end()), median(later),
         later.empty() ? 0.0 : *std::min_element(later.begin(), later.end()),
-        later.empty() ? 0.0 : *std::max_element(later.begin(), later.end()), median(handedOver));
+        later.empty() ? 0.0 : *std::max_element(later.begin(), later.end()), median(handedOver),
+        median(firstAfter), median(laterAfter));
 }
 
 void reportMemory() {
