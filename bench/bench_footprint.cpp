@@ -108,7 +108,10 @@ void fillOwnSounds(const Profile& profile, int count) {
 // The X side: the tray that takes dock requests, the program's windows and typed keys.
 class Desktop {
   public:
-    Desktop() : m_display(XOpenDisplay(nullptr)) {}
+    Desktop() : m_display(XOpenDisplay(nullptr)) {
+        // A window listed a moment ago may be gone when its properties are read: not a fault here.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Desktop() {
         if (m_display)
             XCloseDisplay(m_display);
