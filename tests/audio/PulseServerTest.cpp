@@ -225,6 +225,7 @@ class PulseStream : public ::testing::Test {
     bool mixEnded() const { return m_player->mixer().activeVoices() == 0; }
 
     void expectCleanTone(const std::vector<std::chrono::milliseconds>& keysDuringTone);
+    void expectFadeOnCut(std::chrono::milliseconds playedFor);
 
     static constexpr double toneHertz = 7000.0;
     int m_argc = 1;
@@ -323,11 +324,14 @@ TEST_F(PulseStream, WritesOncePerKeyAndNothingOnceTheSoundsHaveEnded) {
     EXPECT_EQ(m_pulse->writes() - before, written);
 }
 
-TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
+// Plays the long held sound, then after playedFor cuts it off with silent sounds on every voice, and
+// checks that it fades out rather than stopping dead.
+void PulseStream::expectFadeOnCut(std::chrono::milliseconds playedFor) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     Capture capture(48000);
     m_player->play("held", 1.0, 0.0);
     ASSERT_TRUE(capture.heard(0.5f, 4800));
+    spin(playedFor);
     for (std::uint32_t i = 0; i < Mixer::voiceCount; ++i)
         m_player->play("hush", 1.0, 0.0);  // the last of them takes the held sound's voice
     // Recorded until the cut and some silence after it are in, however long that takes.
@@ -351,6 +355,15 @@ TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
     for (std::size_t i = end - 100; i < end + 100; ++i)
         step = std::max(step, std::fabs(out[i + 1] - out[i]));
     EXPECT_LT(step, 1.5f * 0.5f / 72.0f) << "a fade of 1.5 ms at 48 kHz; underruns: " << m_pulse->underruns();
+}
+
+TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
+    expectFadeOnCut(0ms);
+}
+
+TEST_F(PulseStream, ASoundCutOffAfterSecondsOfPlayFadesOutWithoutAStep) {
+    // Long enough for the play position estimate to have been set right by the server's.
+    expectFadeOnCut(2500ms);
 }
 
 TEST_F(PulseStream, AKilledServerIsReconnectedWithoutAKey) {

@@ -402,6 +402,8 @@ void PulseAudioOutput::startSounds() {
         m_anchorFrame = at;
         m_anchorNs = now;
         m_dry = false;
+    } else {
+        resyncIfStale(now);
     }
     if (m_corked.load(std::memory_order_relaxed)) {
         // Written first, so the sound starts with the server's next read after the uncork.
@@ -431,6 +433,40 @@ void PulseAudioOutput::topUp() {
     keepMixFrom(floor);
     m_mixer->commit(floor);
     writeMix(m_written, std::min(m_mixer->soundEnd(), floor + m_leadFrames));
+    resyncIfStale(now);
+}
+
+void PulseAudioOutput::resyncIfStale(std::int64_t nowNs) {
+    if (m_syncing || nowNs - m_anchorNs < static_cast<std::int64_t>(resyncMilliseconds * 1e6))
+        return;
+    if (pa_operation* op = pa_stream_update_timing_info(m_stream, &PulseAudioOutput::onTiming, this)) {
+        m_syncing = true;
+        m_syncAnchorNs = m_anchorNs;
+        pa_operation_unref(op);
+    }
+}
+
+void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* userdata) {
+    auto* self = static_cast<PulseAudioOutput*>(userdata);
+    self->m_syncing = false;
+    // A start since the query has set the estimate anew; a dry or corked stream has stopped counting.
+    if (success == 0 || self->m_anchorNs != self->m_syncAnchorNs || self->m_dry ||
+        self->m_corked.load(std::memory_order_relaxed))
+        return;
+    const pa_timing_info* info = pa_stream_get_timing_info(stream);
+    if (info == nullptr || info->read_index_corrupt != 0 || !info->synchronized_clocks)
+        return;
+    // What the sink has taken, less what it holds unplayed, had been played when the server answered.
+    const std::int64_t played =
+        self->m_base + info->read_index / static_cast<std::int64_t>(sizeof(float)) -
+        static_cast<std::int64_t>(std::llround(static_cast<double>(info->sink_usec) * self->m_rate / 1e6));
+    timeval wall{};
+    pa_gettimeofday(&wall);
+    const auto age = static_cast<std::int64_t>(pa_timeval_diff(&wall, &info->timestamp));
+    if (played < self->m_mixer->committedFrame() - self->m_leadFrames || played > self->m_written)
+        return;
+    self->m_anchorFrame = played;
+    self->m_anchorNs = steadyNanoseconds() - age * 1000;
 }
 
 void PulseAudioOutput::armTimer() {

@@ -39,10 +39,16 @@ class PulseAudioOutput final : public AudioOutput {
     static constexpr double leadMilliseconds = 300.0;
     static constexpr double lowWaterMilliseconds = 100.0;
     // Beyond the sink's block, for a rewrite to reach the server before the sink reads there: a
-    // loaded machine took up to 5 ms to get it there, and one that lands late loses its first frames.
-    static constexpr double marginMilliseconds = 6.0;
+    // rewrite that lands late loses the new sound's first frames and the cut-off one's fade, and on a
+    // loaded machine the server took 10 to 17 ms to answer. A key that comes while sounds play waits
+    // about the block and this, still less than behind a refilled buffer; one on a silent stream only
+    // the block.
+    static constexpr double marginMilliseconds = 15.0;
     // Silence after the last sound before the stream is corked, so typing does not cork it between keys.
     static constexpr double corkMilliseconds = 500.0;
+    // While sounds play without a break, our clock's estimate of the play position is set right by the
+    // server's this often: a device's clock may run a little faster or slower than ours.
+    static constexpr double resyncMilliseconds = 2000.0;
 
     PulseAudioOutput();
     ~PulseAudioOutput() override;
@@ -84,6 +90,7 @@ class PulseAudioOutput final : public AudioOutput {
     // Renders the mix on to `until` and writes [from, until) to the server (from not after m_written).
     bool writeMix(std::int64_t from, std::int64_t until);
     void startSounds();
+    void resyncIfStale(std::int64_t nowNs);
     void topUp();
     void armTimer();
     void onTimer();
@@ -95,6 +102,7 @@ class PulseAudioOutput final : public AudioOutput {
     static void onStreamState(pa_stream* stream, void* self);
     static void onUnderflow(pa_stream* stream, void* self);
     static void onMoved(pa_stream* stream, void* self);
+    static void onTiming(pa_stream* stream, int success, void* self);
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
@@ -123,6 +131,9 @@ class PulseAudioOutput final : public AudioOutput {
     // The server has reported the stream dry at m_written.
     bool m_dry = false;
     std::int64_t m_dryNs = 0;
+    // A timing query is on its way, asked while the estimate started at m_syncAnchorNs.
+    bool m_syncing = false;
+    std::int64_t m_syncAnchorNs = 0;
     bool m_timedOut = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_corked{true};
