@@ -246,6 +246,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
     m_anchorFrame = m_base;
     m_anchorNs = 0;
     m_dry = false;
+    m_syncing = false;
     const auto bytes = [](std::int64_t count) {
         return static_cast<std::uint32_t>(count) * std::uint32_t{sizeof(float)};
     };

@@ -24,10 +24,11 @@ namespace tappino {
 // Few, large writes, so that the server sleeps while we type. A key's sound is written whole in one go
 // (up to leadMilliseconds ahead; a longer sound is topped up by our own timer), and nothing is written
 // after the last sound ends: the stream runs dry, and once it has stayed silent for corkMilliseconds it
-// is corked. A key that comes while sounds play does not wait behind what is queued: the mix is written
-// again from just after what the sink has taken (our clock's estimate of the play position plus the
-// sink's block), with the new sound added to what was written, so the sounds already playing go on
-// sample for sample. The server's requests for data are not answered; they are made rare.
+// is corked. A key that comes while sounds play does not wait behind all that is queued: the mix is
+// written again from just after what the sink may have taken (our clock's estimate of the play position
+// plus the sink's block and a margin), with the new sound added to what was written, so the sounds
+// already playing go on sample for sample. The server's requests for data are not answered; they are
+// made rare.
 class PulseAudioOutput final : public AudioOutput {
   public:
     // The sink's block: a key waits for about this long. The server splits the latency asked for
@@ -39,11 +40,11 @@ class PulseAudioOutput final : public AudioOutput {
     static constexpr double leadMilliseconds = 300.0;
     static constexpr double lowWaterMilliseconds = 100.0;
     // Beyond the sink's block, for a rewrite to reach the server before the sink reads there: a
-    // rewrite that lands late loses the new sound's first frames and the cut-off one's fade, and on a
-    // loaded machine the server took 10 to 17 ms to answer. A key that comes while sounds play waits
-    // about the block and this, still less than behind a refilled buffer; one on a silent stream only
-    // the block.
-    static constexpr double marginMilliseconds = 15.0;
+    // rewrite that lands late loses the new sound's first frames and the cut-off one's fade, and a
+    // loaded machine's server took 10 to over 17 ms to take one in. A key that comes while sounds play
+    // waits about the block and this, as it waited behind a refilled buffer; one on a silent stream
+    // only the block.
+    static constexpr double marginMilliseconds = 20.0;
     // Silence after the last sound before the stream is corked, so typing does not cork it between keys.
     static constexpr double corkMilliseconds = 500.0;
     // While sounds play without a break, our clock's estimate of the play position is set right by the
