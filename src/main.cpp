@@ -73,17 +73,13 @@ int main(int argc, char* argv[]) {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // The lock comes before anything else, so that of two starts at once only one goes on.
     SingleInstance instance(SingleInstance::defaultSocketPath(QString::fromUtf8(build::appId)));
-    const bool running = instance.claim();
-    // On Wayland the program runs on XWayland where it can, so its screen-edge panel can be placed.
-    SessionKind::preferXcbOnWayland(argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tappino"));
-    QApplication::setDesktopFileName(QString::fromUtf8(build::appId));
-    // A tray program: closing a window never ends it.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    const QStringList files = SingleInstance::absolutePaths(QApplication::arguments().mid(1));
-    if (!running) {
+    // A second start only hands its request over: it does so before the application and its display
+    // connection are made, so that the running copy's window comes without that wait.
+    if (!instance.claim()) {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const QStringList files = SingleInstance::absolutePaths(arguments);
         switch (instance.handOverOrClaim(files, std::chrono::seconds(30))) {
             case SingleInstance::Outcome::handedOver:
                 std::printf(files.isEmpty() ? "Tappino is already running: its settings window opens.\n"
@@ -96,6 +92,14 @@ int main(int argc, char* argv[]) {
                 break;
         }
     }
+    // On Wayland the program runs on XWayland where it can, so its screen-edge panel can be placed.
+    SessionKind::preferXcbOnWayland(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tappino"));
+    QApplication::setDesktopFileName(QString::fromUtf8(build::appId));
+    // A tray program: closing a window never ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList files = SingleInstance::absolutePaths(QApplication::arguments().mid(1));
     // From here on a termination or a closed terminal waits for the event loop, which quits cleanly.
     QuitSignals quitSignals;
     instance.listen();
