@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace tappino {
 namespace {
@@ -33,6 +35,36 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningOne) {
     EXPECT_TRUE(later.handOver(files));
     ASSERT_TRUE(handed.wait(5000));
     EXPECT_EQ(handed.front().front().toStringList(), files);
+}
+
+// More than any list of files is dropped, and the next start is heard as before. The socket is the
+// user's alone and goes with the copy that made it.
+TEST(SingleInstanceTest, AnOversizedHandOverIsDroppedAndTheSocketGoesWithItsCopy) {
+    testing::TempDir dir;
+    const QString socket = QString::fromStdString(dir / "instance");
+    {
+        SingleInstance running(socket);
+        ASSERT_TRUE(running.listen());
+        EXPECT_EQ(fs::status(dir / "instance").permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
+        QSignalSpy handed(&running, &SingleInstance::filesHandedOver);
+        SingleInstance later(socket);
+        std::atomic<bool> sent{false};
+        std::thread sender([&] {
+            later.handOver({QString(SingleInstance::maxHandedBytes + 1, QLatin1Char('a'))});
+            sent = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return sent.load(); }, 20000);
+        sender.join();
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(later.handOver({QStringLiteral("/b")}));
+        ASSERT_TRUE(handed.wait(5000));
+        QTest::qWait(50);
+        ASSERT_EQ(handed.size(), 1);
+        EXPECT_EQ(handed.front().front().toStringList(), QStringList{QStringLiteral("/b")});
+    }
+    EXPECT_FALSE(fs::exists(dir / "instance"));
+    EXPECT_FALSE(SingleInstance(socket).handOver({}));
 }
 
 TEST(QuitSignalsTest, TerminationArrivesAsASignalOnTheEventLoop) {
