@@ -13,8 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace tappino {
 namespace {
@@ -33,6 +42,110 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningOne) {
     EXPECT_TRUE(later.handOver(files));
     ASSERT_TRUE(handed.wait(5000));
     EXPECT_EQ(handed.front().front().toStringList(), files);
+}
+
+// More than any list of files is dropped, and the next start is heard as before. The socket is the
+// user's alone and goes with the copy that made it.
+TEST(SingleInstanceTest, AnOversizedHandOverIsDroppedAndTheSocketGoesWithItsCopy) {
+    testing::TempDir dir;
+    const QString socket = QString::fromStdString(dir / "instance");
+    {
+        SingleInstance running(socket);
+        ASSERT_TRUE(running.listen());
+        EXPECT_EQ(fs::status(dir / "instance").permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
+        QSignalSpy handed(&running, &SingleInstance::filesHandedOver);
+        SingleInstance later(socket);
+        std::atomic<bool> sent{false};
+        std::thread sender([&] {
+            later.handOver({QString(SingleInstance::maxHandedBytes + 1, QLatin1Char('a'))});
+            sent = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return sent.load(); }, 20000);
+        sender.join();
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(later.handOver({QStringLiteral("/b")}));
+        ASSERT_TRUE(handed.wait(5000));
+        QTest::qWait(50);
+        ASSERT_EQ(handed.size(), 1);
+        EXPECT_EQ(handed.front().front().toStringList(), QStringList{QStringLiteral("/b")});
+    }
+    EXPECT_FALSE(fs::exists(dir / "instance"));
+    EXPECT_FALSE(SingleInstance(socket).handOver({}));
+}
+
+// Run as root, a child turned into another user stands for that user: with the folder and the socket
+// opened to everyone, the running copy still ignores what that user sends, and a later start does
+// not hand its files to a socket of that user.
+TEST(SingleInstanceTest, NothingIsHandedBetweenUsers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t otherUser = 65534;
+    testing::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const QString socket = QString::fromStdString(dir / "instance");
+    // The child: as the other user, run `act` on the socket's path and end when told.
+    auto asOtherUser = [&](auto act) {
+        int ready[2];
+        int finish[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(finish), 0);
+        const QByteArray path = QFile::encodeName(socket);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            char byte = 0;
+            if (::setgid(otherUser) != 0 || ::setuid(otherUser) != 0)
+                ::_exit(2);
+            act(path.constData());
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(finish[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        return [=]() {
+            (void)!::write(finish[1], &byte, 1);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            for (int fd : {ready[0], ready[1], finish[0], finish[1]})
+                ::close(fd);
+        };
+    };
+    auto addressOf = [](const char* path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+        return address;
+    };
+    {
+        SingleInstance running(socket);
+        ASSERT_TRUE(running.listen());
+        fs::permissions(dir / "instance", fs::perms::all);
+        QSignalSpy handed(&running, &SingleInstance::filesHandedOver);
+        auto end = asOtherUser([&](const char* path) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un address = addressOf(path);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                (void)!::write(fd, "/theirs", 7);
+            ::close(fd);
+        });
+        EXPECT_FALSE(handed.wait(500));
+        end();
+        EXPECT_TRUE(SingleInstance(socket).handOver({QStringLiteral("/mine")}));
+        ASSERT_TRUE(handed.wait(5000));
+        EXPECT_EQ(handed.front().front().toStringList(), QStringList{QStringLiteral("/mine")});
+    }
+    auto end = asOtherUser([&](const char* path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(path);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            ::chmod(path, 0777);
+            ::listen(fd, 5);
+        }
+    });
+    EXPECT_TRUE(fs::is_socket(dir / "instance"));
+    EXPECT_FALSE(SingleInstance(socket).handOver({QStringLiteral("/mine")}));
+    end();
 }
 
 TEST(QuitSignalsTest, TerminationArrivesAsASignalOnTheEventLoop) {

@@ -13,6 +13,7 @@ fail() {
 env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
 share=$prefix/share
 test -x "$prefix/bin/tappino" || fail "program not installed"
+test -f "$prefix/lib/tappino/libtappino_fetch.so" || fail "download module not installed"
 ls "$share"/tappino/sounds/*.wav >/dev/null 2>&1 || fail "built-in sounds not installed"
 desktop=$share/applications/$app_id.desktop
 test -f "$desktop" || fail "no desktop file named after the application id"
@@ -76,6 +77,7 @@ for f in "${installed[@]}"; do
   [ ! -e "$f" ] || fail "left installed: $f"
 done
 [ ! -e "$share/tappino" ] || fail "the program's data folder is left"
+[ ! -e "$prefix/lib/tappino" ] || fail "the program's module folder is left"
 ! grep -rqs "$app_id" "$share/applications" || fail "the desktop database still names the program"
 ! grep -rqs "tappino" "$share/mime" || fail "the file-type database still names the program's types"
 ! grep -qs "$app_id" "$share/icons/hicolor/icon-theme.cache" || fail "the icon cache still names the icons"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace tappino {
@@ -123,7 +124,7 @@ class EphemeralUpdateFetcherTest : public ::testing::Test {
     EphemeralUpdateFetcher::Options options(bool trustTestCa = true) const {
         EphemeralUpdateFetcher::Options o;
         if (trustTestCa)
-            o.ssl.setCaCertificates({QSslCertificate(s_pki->read("ca.pem"))});
+            o.caCertificates = {s_pki->read("ca.pem")};
         o.requestTimeout = std::chrono::milliseconds(600);
         o.resourceTimeout = std::chrono::milliseconds(900);
         return o;
@@ -202,6 +203,49 @@ TEST_F(EphemeralUpdateFetcherTest, AServerOutsideTheTrustedAuthoritiesIsRefused)
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->code, Code::network);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// Without its module (not installed, or another file at its place) a fetch fails as without a network,
+// later, and a later fetch fails the same way.
+TEST_F(EphemeralUpdateFetcherTest, WithoutTheDownloadModuleAFetchFailsAsWithoutANetwork) {
+    QTemporaryDir dir;
+    QFile notAModule(dir.filePath("libtappino_fetch.so"));
+    ASSERT_TRUE(notAModule.open(QIODevice::WriteOnly) && notAModule.write("not a library") > 0);
+    notAModule.close();
+    FeedServer server(*s_pki);
+    server.script = {200, "{}"};
+    for (const QString& module : {dir.filePath("missing.so"), notAModule.fileName()}) {
+        SCOPED_TRACE(module.toStdString());
+        EphemeralUpdateFetcher::Options o = options();
+        o.modulePath = module.toStdString();
+        EphemeralUpdateFetcher fetcher(o);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool doneAtOnce = false;
+            bool called = false;
+            UpdateFetchResult result;
+            QEventLoop loop;
+            fetcher.fetch(server.url(), [&](const UpdateFetchResult& r) {
+                result = r;
+                called = true;
+                loop.quit();
+            });
+            doneAtOnce = called;
+            if (!called)
+                loop.exec();
+            EXPECT_FALSE(doneAtOnce);
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->code, Code::network);
+            EXPECT_FALSE(result.data);
+        }
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// The program finds the module it was built with.
+TEST(EphemeralUpdateFetcherModuleTest, TheBuildFolderModuleIsFound) {
+    const std::string path = EphemeralUpdateFetcher::defaultModulePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(path, TAPPINO_BINARY_DIR "/lib/tappino/libtappino_fetch.so"));
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <map>
+
+class QSocketNotifier;
 
 namespace tappino {
 
@@ -13,6 +18,7 @@ namespace tappino {
 // locked with flock beside the socket: of starts that race, exactly one gets it, and the lock of a
 // copy that has gone (killed, crashed) is free at once, whatever file it left. A later start hands
 // its files to the running copy over a local socket in the user's private runtime folder, and ends.
+// Either side talks only to a peer of its own user.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -53,12 +59,24 @@ class SingleInstance final : public QObject {
     void filesHandedOver(const QStringList& files);
 
   private:
+    struct Connection {
+        QSocketNotifier* notifier = nullptr;
+        QByteArray data;
+    };
+
     void acceptConnections();
+    void readConnection(int fd);
+    void dropConnection(int fd);
 
     QString m_socketPath;
-    QLocalServer m_server;
     int m_lockFd = -1;
     bool m_claimed = false;
+    int m_listenFd = -1;
+    QSocketNotifier* m_listenNotifier = nullptr;
+    // The socket file this copy made, so that it removes only its own.
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    std::map<int, Connection> m_connections;
 };
 
 }  // namespace tappino

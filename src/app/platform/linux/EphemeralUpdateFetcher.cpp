@@ -2,126 +2,80 @@
 
 #include "app/BuildConfig.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
-#include <memory>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace tappino {
 
 namespace {
 
-// One download and everything it owns; it deletes itself on its one way out.
-class FetchJob final : public QObject {
-  public:
-    FetchJob(const QUrl& url, const EphemeralUpdateFetcher::Options& options,
-             std::function<void(const UpdateFetchResult&)> done)
-        : m_maxBytes(options.maxBytes), m_done(std::move(done)) {
-        m_manager = new QNetworkAccessManager(this);
-        QNetworkRequest request(url);
-        request.setSslConfiguration(options.ssl);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setRawHeader("Accept-Encoding", "identity");
-        request.setHeader(QNetworkRequest::UserAgentHeader,
-                          QByteArray("Tappino/") + QByteArray(build::version));
-        request.setTransferTimeout(static_cast<int>(options.requestTimeout.count()));
-        m_reply = m_manager->get(request);
-        // A hostile server cannot make us buffer more than the limit and one byte.
-        m_reply->setReadBufferSize(m_maxBytes + 1);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, &FetchJob::checkResponse);
-        connect(m_reply, &QNetworkReply::readyRead, this, &FetchJob::readBody);
-        connect(m_reply, &QNetworkReply::finished, this, &FetchJob::finish);
-        m_total.setSingleShot(true);
-        connect(&m_total, &QTimer::timeout, this,
-                [this] { fail(UpdateFetchError::Code::network, QStringLiteral("The request timed out.")); });
-        m_total.start(options.resourceTimeout);
-    }
+namespace fs = std::filesystem;
 
-  private:
-    static bool isRedirect(int status) {
-        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+std::unique_ptr<UpdateFetching> loadModule(const std::string& path, const UpdateFetchOptions& options) {
+    if (path.empty()) {
+        std::fprintf(stderr, "Tappino: the download module %s is not installed\n", updateFetchModuleFile);
+        return nullptr;
     }
-
-    bool responseAcceptable() const {
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        // A length not announced passes; the bytes are counted as they come.
-        return status.isValid() && status.toInt() == 200 &&
-               (!length.isValid() || length.toLongLong() <= m_maxBytes);
+    // Never closed: the network library it brings keeps threads and handlers of its own.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        std::fprintf(stderr, "Tappino: cannot load the download module: %s\n", ::dlerror());
+        return nullptr;
     }
-
-    void checkResponse() {
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (isRedirect(status))
-            return;  // the final response is checked
-        if (!responseAcceptable())
-            fail(UpdateFetchError::Code::badServerResponse, QStringLiteral("Bad server response."));
+    const auto create = reinterpret_cast<UpdateFetchModuleFactory>(::dlsym(module, updateFetchModuleFactory));
+    if (!create) {
+        std::fprintf(stderr, "Tappino: %s is not the download module\n", path.c_str());
+        return nullptr;
     }
-
-    void readBody() {
-        if (m_over)
-            return;
-        const qint64 room = m_maxBytes - m_buffer.size();
-        m_buffer += m_reply->read(room);
-        if (m_reply->bytesAvailable() > 0)
-            fail(UpdateFetchError::Code::dataLengthExceedsMaximum,
-                 QStringLiteral("Resource exceeds maximum size."));
-    }
-
-    void finish() {
-        if (m_over)
-            return;
-        if (m_reply->error() != QNetworkReply::NoError) {
-            fail(UpdateFetchError::Code::network, m_reply->errorString());
-            return;
-        }
-        if (!responseAcceptable()) {
-            fail(UpdateFetchError::Code::badServerResponse, QStringLiteral("Bad server response."));
-            return;
-        }
-        readBody();
-        if (m_over)
-            return;
-        end(UpdateFetchResult{m_buffer, std::nullopt});
-    }
-
-    void fail(UpdateFetchError::Code code, const QString& description) {
-        if (!m_over)
-            end(UpdateFetchResult{std::nullopt, UpdateFetchError{code, description}});
-    }
-
-    void end(const UpdateFetchResult& result) {
-        m_over = true;
-        m_total.stop();
-        // Nothing of this download outlives it.
-        m_reply->disconnect(this);
-        if (!m_reply->isFinished())
-            m_reply->abort();
-        deleteLater();
-        auto done = std::move(m_done);
-        done(result);
-    }
-
-    QNetworkAccessManager* m_manager;
-    QNetworkReply* m_reply;
-    QTimer m_total;
-    QByteArray m_buffer;
-    qint64 m_maxBytes;
-    std::function<void(const UpdateFetchResult&)> m_done;
-    bool m_over = false;
-};
+    return std::unique_ptr<UpdateFetching>(create(&options));
+}
 
 }  // namespace
 
+EphemeralUpdateFetcher::EphemeralUpdateFetcher() = default;
+EphemeralUpdateFetcher::EphemeralUpdateFetcher(Options options) : m_options(std::move(options)) {}
+EphemeralUpdateFetcher::~EphemeralUpdateFetcher() = default;
+
+std::string EphemeralUpdateFetcher::defaultModulePath() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const fs::path installed =
+        executable.parent_path().parent_path() / "lib" / "tappino" / updateFetchModuleFile;
+    if (fs::is_regular_file(installed, error))
+        return installed.string();
+    // Only a program of the build folder takes the module from there, never an installed one.
+    const fs::path buildTree = fs::weakly_canonical(build::buildTree, error);
+    if (error)
+        return {};
+    if (std::mismatch(buildTree.begin(), buildTree.end(), executable.begin(), executable.end()).first !=
+        buildTree.end())
+        return {};
+    const fs::path built = buildTree / "lib" / "tappino" / updateFetchModuleFile;
+    return fs::is_regular_file(built, error) ? built.string() : std::string();
+}
+
 void EphemeralUpdateFetcher::fetch(const QUrl& url, std::function<void(const UpdateFetchResult&)> done) {
-    if (!m_options)
-        m_options.emplace();
-    new FetchJob(url, *m_options, std::move(done));
+    if (!m_module)
+        m_module =
+            loadModule(m_options.modulePath.empty() ? defaultModulePath() : m_options.modulePath, m_options);
+    if (m_module) {
+        m_module->fetch(url, std::move(done));
+        return;
+    }
+    // Later, as a failed download would end.
+    QTimer::singleShot(0, [done = std::move(done)] {
+        done(UpdateFetchResult{std::nullopt,
+                               UpdateFetchError{UpdateFetchError::Code::network,
+                                                QStringLiteral("The download module is missing.")}});
+    });
 }
 
 }  // namespace tappino

@@ -1,35 +1,36 @@
 #pragma once
 
 #include "app/platform/UpdateFetching.h"
+#include "app/platform/linux/UpdateFetchModule.h"
 
-#include <QSslConfiguration>
-
-#include <chrono>
-#include <optional>
+#include <memory>
 
 namespace tappino {
 
 // Downloads with nothing kept: a fresh network manager per fetch, no cookies sent or stored, no
 // cache read or written, a time-out without progress and one for the whole download, and a size
-// limit checked against the announced length and against the bytes as they arrive.
+// limit checked against the announced length and against the bytes as they arrive. The work is done
+// by the download module, loaded at the first fetch; without it a fetch fails as without a network.
 class EphemeralUpdateFetcher final : public UpdateFetching {
   public:
-    struct Options {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        std::chrono::milliseconds requestTimeout{10000};
-        std::chrono::milliseconds resourceTimeout{10000};
-        qint64 maxBytes = 65536;
+    struct Options : UpdateFetchOptions {
+        // The module; empty: the one installed beside the program (or built beside it).
+        std::string modulePath;
     };
 
-    EphemeralUpdateFetcher() = default;
-    explicit EphemeralUpdateFetcher(Options options) : m_options(std::move(options)) {}
+    EphemeralUpdateFetcher();
+    explicit EphemeralUpdateFetcher(Options options);
+    ~EphemeralUpdateFetcher() override;
 
     void fetch(const QUrl& url, std::function<void(const UpdateFetchResult&)> done) override;
 
+    // lib/tappino/ in the installed program's prefix; for a program or test run from the build
+    // folder, the module built there. Empty when neither is found.
+    static std::string defaultModulePath();
+
   private:
-    // Made at the first fetch when not given: the default TLS setup loads the TLS libraries, which
-    // a run that never checks for updates does not need.
-    std::optional<Options> m_options;
+    Options m_options;
+    std::unique_ptr<UpdateFetching> m_module;
 };
 
 }  // namespace tappino
