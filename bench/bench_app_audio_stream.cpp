@@ -1,6 +1,7 @@
 // The sound server's stream: how often the process wakes and what it costs while idle (corked) and
-// while typing, underruns while typing, and the time from play() on a corked stream to the first write
-// of the sound. Needs a PulseAudio server (tests/audio/pulse_server.sh run ...); skipped otherwise.
+// while typing, the writes to the server per key and the underruns while typing, and the time from
+// play() on a corked stream to the first write of the sound. Needs a PulseAudio server
+// (tests/audio/pulse_server.sh run ...); skipped otherwise.
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -101,13 +102,17 @@ void BM_StreamWhileTyping(benchmark::State& state, const char* sound) {
     std::uniform_int_distribution<int> gap(80, 170);
     for (auto _ : state) {
         const std::uint64_t underrunsBefore = s.output->underruns();
+        const std::uint64_t writesBefore = s.output->writes();
         const Usage before = usage();
         const auto start = Clock::now();
+        int keys = 0;
         while (Clock::now() - start < 6s) {
             s.player->play(sound, 0.5, 0.0);
+            ++keys;
             std::this_thread::sleep_for(std::chrono::milliseconds(gap(jitter)));
         }
         measure(state, before, start);
+        state.counters["writes_per_key"] = static_cast<double>(s.output->writes() - writesBefore) / keys;
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         state.counters["underruns_per_s"] =
             static_cast<double>(s.output->underruns() - underrunsBefore) / wall;

@@ -3,14 +3,16 @@
 //   - start to tray icon: from the start of the process to its request to dock its icon in the tray,
 //     and the CPU time it had used by then (median over the starts);
 //   - resident memory after an idle time; after the settings window was opened (a second start asks
-//     for it), its nine tabs visited by keyboard and the window closed; the same with 1,000 own sounds.
+//     for it), its nine tabs visited by keyboard and the window closed; the same with 1,000 own sounds;
+//   - from a second start (which asks the running program for its settings window) to the window shown,
+//     for the first window of a run and later ones.
 // The benchmark is the tray itself (it owns the X tray selection and takes the dock requests), so the
 // display must have no other tray; it also needs a session bus and a sound server.
 // bench/footprint.sh starts all of them headless:
 //
 //   bash bench/footprint.sh BUILD_DIR [benchmark flags]
 //   bench_footprint --program=PATH --floor=PATH [--idle=SECONDS] [--sounds=N] [--starts=N] [--memory=0]
-//                   [benchmark flags]
+//                   [--windows=0] [benchmark flags]
 #include "app/library/CustomSoundFile.h"
 #include "app/library/CustomSoundStore.h"
 #include "app/platform/linux/QSettingsDefaults.h"
@@ -60,6 +62,7 @@ struct Options {
     int sounds = 1000;
     int starts = 15;
     bool memory = true;
+    bool windows = true;
 };
 Options options;
 
@@ -105,7 +108,10 @@ void fillOwnSounds(const Profile& profile, int count) {
 // The X side: the tray that takes dock requests, the program's windows and typed keys.
 class Desktop {
   public:
-    Desktop() : m_display(XOpenDisplay(nullptr)) {}
+    Desktop() : m_display(XOpenDisplay(nullptr)) {
+        // A window listed a moment ago may be gone when its properties are read: not a fault here.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Desktop() {
         if (m_display)
             XCloseDisplay(m_display);
@@ -170,6 +176,13 @@ class Desktop {
                 found.push_back(static_cast<Window>(window));
         }
         return found;
+    }
+
+    // Mapped by the window manager (the frame it made is on screen).
+    bool viewable(Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
     }
 
     std::string title(Window window) {
@@ -274,6 +287,14 @@ class Process {
             ::waitpid(m_pid, &status, 0);
         }
         m_pid = -1;
+    }
+
+    // Whether a process that ends by itself has ended; once it has, it is reaped.
+    bool ended() {
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_pid = -1;
+        return m_pid <= 0;
     }
 
     // Waits for a process that ends by itself (a second start handing over).
@@ -397,29 +418,71 @@ struct WindowFigures {
     Resident closed;
     Resident closedAgain;
     int tabsVisited = 0;
+    double firstMs = 0;
+    double againMs = 0;
 };
 
 Resident resident(const Process& program) {
     return {program.residentMegabytes(), program.anonymousMegabytes()};
 }
 
-// The settings window asked for by a second start, its nine tabs visited, closed; the resident size
-// open and closed, or nothing when no window came.
-std::optional<std::pair<Resident, Resident>> openVisitClose(const Process& program, const Profile& profile,
-                                                            int& tabsVisited) {
-    const auto before = desktop->windowsOf(program.pid());
-    Process second(options.program, profile);
-    second.join();
+struct Asked {
     Window window = None;
-    for (int i = 0; i < 100 && window == None; ++i) {
+    // From the second start to the window shown, and to the end of the second start.
+    double shownMs = 0;
+    double handedOverMs = 0;
+};
+
+// The settings window asked for by a second start: the window and the time from that start until the
+// window manager listed it and showed it, or nothing when none came within ten seconds.
+std::optional<Asked> askForWindow(const Process& program, const Profile& profile) {
+    const auto before = desktop->windowsOf(program.pid());
+    const auto start = Clock::now();
+    auto since = [&start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    Process second(options.program, profile);
+    Asked asked;
+    const auto end = start + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        if (asked.handedOverMs == 0 && second.ended())
+            asked.handedOverMs = since();
         for (const Window w : desktop->windowsOf(program.pid())) {
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                window = w;
+            if (std::find(before.begin(), before.end(), w) == before.end() && desktop->viewable(w)) {
+                asked.window = w;
+                asked.shownMs = since();
+                break;
+            }
         }
-        pause(0.1);
+        if (asked.window != None)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (window == None)
+    second.join();
+    if (asked.handedOverMs == 0)
+        asked.handedOverMs = since();
+    if (asked.window == None)
         return std::nullopt;
+    return asked;
+}
+
+// Waits until the program has no window listed any more.
+void waitUntilGone(const Process& program) {
+    for (int i = 0; i < 200 && !desktop->windowsOf(program.pid()).empty(); ++i)
+        pause(0.01);
+}
+
+struct Visit {
+    Resident open;
+    Resident closed;
+    double shownMs = 0;
+};
+
+// The settings window asked for by a second start, its nine tabs visited, closed; the resident size
+// open and closed and the time to the window, or nothing when no window came.
+std::optional<Visit> openVisitClose(const Process& program, const Profile& profile, int& tabsVisited) {
+    const auto asked = askForWindow(program, profile);
+    if (!asked)
+        return std::nullopt;
+    const Window window = asked->window;
     pause(1);
     // The first tab's button has the focus; the arrows move the selection along the row.
     std::string title = desktop->title(window);
@@ -437,7 +500,7 @@ std::optional<std::pair<Resident, Resident>> openVisitClose(const Process& progr
     desktop->close(window);
     // Past the program's pause before it gives memory back.
     pause(3);
-    return std::pair{open, resident(program)};
+    return Visit{open, resident(program), asked->shownMs};
 }
 
 // Idle, then the window opened and closed twice.
@@ -453,10 +516,59 @@ std::optional<WindowFigures> measureWindow(const Profile& profile) {
     const auto again = first ? openVisitClose(program, profile, tabsAgain) : std::nullopt;
     if (!again)
         return std::nullopt;
-    std::tie(figures.open, figures.closed) = *first;
-    figures.closedAgain = again->second;
+    figures.open = first->open;
+    figures.closed = first->closed;
+    figures.firstMs = first->shownMs;
+    figures.closedAgain = again->closed;
+    figures.againMs = again->shownMs;
     program.end();
     return figures;
+}
+
+// The time from a second start to the settings window shown, for the first window of a run and a
+// later one (the window closed in between), median over `options.starts` runs of the program.
+void reportWindowTimes() {
+    const Profile profile = makeProfile(scratch, "program-window");
+    std::vector<double> first;
+    std::vector<double> later;
+    std::vector<double> handedOver;
+    // The running program's own part: from the end of the second start to the window shown.
+    std::vector<double> firstAfter;
+    std::vector<double> laterAfter;
+    for (int run = 0; run < options.starts; ++run) {
+        Process program(options.program, profile);
+        if (!desktop->waitForDock(std::chrono::seconds(30)))
+            break;
+        // Past the work the program does after its icon shows.
+        pause(2);
+        for (int round = 0; round < 3; ++round) {
+            const auto asked = askForWindow(program, profile);
+            if (!asked)
+                break;
+            (round == 0 ? first : later).push_back(asked->shownMs);
+            handedOver.push_back(asked->handedOverMs);
+            (round == 0 ? firstAfter : laterAfter).push_back(asked->shownMs - asked->handedOverMs);
+            pause(0.5);
+            desktop->close(asked->window);
+            waitUntilGone(program);
+            pause(1);
+        }
+        program.end();
+    }
+    if (first.empty()) {
+        std::printf("settings window: none came after a second start\n");
+        return;
+    }
+    std::printf(
+        "second start to settings window shown, median of %zu runs: first window of a run %.0f ms "
+        "(%.0f-%.0f), later ones %.0f ms (%.0f-%.0f); the second start itself ended after %.0f ms, the "
+        "window "
+        "came %.0f ms (first) and %.0f ms (later) after that\n",
+        first.size(), median(first), *std::min_element(first.begin(), first.end()),
+        *std::max_element(first.begin(), first.end()), median(later),
+        later.empty() ? 0.0 : *std::min_element(later.begin(), later.end()),
+        later.empty() ? 0.0 : *std::max_element(later.begin(), later.end()), median(handedOver),
+        median(firstAfter), median(laterAfter));
 }
 
 void reportMemory() {
@@ -485,10 +597,11 @@ void reportMemory() {
             "%.1f MB "
             "(%+.1f); closed: %.1f MB (%+.1f over idle, anonymous memory %+.1f); opened and closed again: "
             "%.1f "
-            "MB (%+.1f)\n",
+            "MB (%+.1f); window shown %.0f ms after a second start, %.0f ms the second time\n",
             label.c_str(), f.idle.total, options.idleSeconds, f.tabsVisited, f.open.total,
             f.open.total - f.idle.total, f.closed.total, f.closed.total - f.idle.total,
-            f.closed.anonymous - f.idle.anonymous, f.closedAgain.total, f.closedAgain.total - f.idle.total);
+            f.closed.anonymous - f.idle.anonymous, f.closedAgain.total, f.closedAgain.total - f.idle.total,
+            f.firstMs, f.againMs);
     }
 }
 
@@ -513,6 +626,8 @@ int main(int argc, char** argv) {
             options.idleSeconds = std::stod(value);
         else if (takeOption(argv[i], "--memory=", value))
             options.memory = value != "0";
+        else if (takeOption(argv[i], "--windows=", value))
+            options.windows = value != "0";
         else if (takeOption(argv[i], "--starts=", value))
             options.starts = std::stoi(value);
         else if (takeOption(argv[i], "--sounds=", value))
@@ -540,6 +655,8 @@ int main(int argc, char** argv) {
 
     if (options.memory)
         reportMemory();
+    if (options.windows)
+        reportWindowTimes();
     for (const auto& [name, path, profile] :
          {std::tuple{"BM_StartToTrayIcon/floor", &options.floor, "floor-start"},
           std::tuple{"BM_StartToTrayIcon/program", &options.program, "program-start"}})

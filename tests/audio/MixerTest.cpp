@@ -143,18 +143,73 @@ TEST(Mixer, AFadeEndsAtTheCutOffSoundsEndAndKeepsItsSamplesUntilItHasEnded) {
     EXPECT_EQ(mixer.releasedSequence(), 3u);
 }
 
-TEST(Mixer, ClampsTheSumAndSilencesNaN) {
+// An output that writes ahead keeps the unclamped sum of what it wrote and starts a key's sound inside
+// it. Whatever was written, and wherever the new sound starts, the result is the mix rendered straight
+// through: the sounds already playing go on without a jump, and a cut-off one fades as it would.
+TEST(Mixer, ASoundStartedInsideTheWrittenMixSoundsAsIfRenderedStraightThrough) {
+    struct Case {
+        const char* name;
+        std::uint32_t voice;  // 0 cuts the playing sound off, 1 plays beside it
+        std::size_t at;       // where the new sound starts
+        std::size_t written;  // how far the mix had been written before
+    };
+    const std::vector<float> held = sine(20000, 0.013);
+    const std::vector<float> other = sine(3000, 0.05);
+    for (const Case c :
+         {Case{"beside", 1, 700, 2500}, Case{"cutting off", 0, 700, 2500},
+          Case{"at the written end", 0, 2500, 2500}, Case{"past what was written", 1, 300, 301}}) {
+        constexpr std::size_t total = 6000;
+        Mixer straight;
+        straight.setOutputRate(48000);
+        straight.enqueue(start(1, 0, held, 0.5f));
+        auto expected = render(straight, c.at);
+        straight.enqueue(start(2, c.voice, other, 0.5f, 1.5f));
+        const auto rest = render(straight, total - c.at);
+        expected.insert(expected.end(), rest.begin(), rest.end());
+
+        Mixer ahead;
+        ahead.setOutputRate(48000);
+        std::vector<float> mix(total, 0.0f);
+        ahead.enqueue(start(1, 0, held, 0.5f));
+        ASSERT_TRUE(ahead.startQueued(0, mix.data(), 0));
+        ahead.mixInto(mix.data(), 0, c.written);
+        ahead.commit(static_cast<std::int64_t>(c.at));
+        ahead.enqueue(start(2, c.voice, other, 0.5f, 1.5f));
+        ASSERT_TRUE(ahead.startQueued(static_cast<std::int64_t>(c.at), mix.data() + c.at, c.written - c.at));
+        EXPECT_FALSE(ahead.startQueued(static_cast<std::int64_t>(c.at), nullptr, 0)) << "nothing more queued";
+        ahead.mixInto(mix.data() + c.written, static_cast<std::int64_t>(c.written), total - c.written);
+        std::vector<float> out(total);
+        Mixer::clampInto(mix.data(), out.data(), total);
+
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < total; ++i)
+            worst = std::max(worst, std::fabs(out[i] - expected[i]));
+        EXPECT_LT(worst, 1e-6f) << c.name;
+        EXPECT_EQ(ahead.consumedSequence(), 2u);
+        EXPECT_EQ(ahead.soundEnd(), c.voice == 0 ? static_cast<std::int64_t>(c.at) + 2177 : 21769) << c.name;
+    }
+}
+
+TEST(Mixer, ClampsTheSumAndSilencesSamplesThatAreNotNumbers) {
     Mixer mixer;
     const std::vector<float> loud(16, 0.9f);
     const std::vector<float> low(16, -0.9f);
     std::vector<float> broken(16, 0.1f);
     broken[3] = std::numeric_limits<float>::quiet_NaN();
+    broken[4] = std::numeric_limits<float>::infinity();
     mixer.enqueue(start(1, 0, loud));
     mixer.enqueue(start(2, 1, loud));
-    mixer.enqueue(start(3, 2, broken));
+    mixer.enqueue(start(3, 2, broken, 1.0f, 0.5f));
     auto out = render(mixer, 8);
     EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[3], 1.0f) << "only the broken sound's sample is lost";
+
+    Mixer alone;
+    alone.enqueue(start(1, 0, broken));
+    out = render(alone, 8);
+    EXPECT_FLOAT_EQ(out[2], 0.1f);
     EXPECT_EQ(out[3], 0.0f);
+    EXPECT_EQ(out[4], 0.0f);
 
     Mixer negative;
     negative.enqueue(start(1, 0, low));

@@ -224,6 +224,9 @@ class PulseStream : public ::testing::Test {
     // before this may be a loaded machine's underrun).
     bool mixEnded() const { return m_player->mixer().activeVoices() == 0; }
 
+    void expectCleanTone(const std::vector<std::chrono::milliseconds>& keysDuringTone);
+    void expectFadeOnCut(std::chrono::milliseconds playedFor);
+
     static constexpr double toneHertz = 7000.0;
     int m_argc = 1;
     char m_name[8] = "tests";
@@ -252,10 +255,16 @@ TEST_F(PulseStream, IsCorkedWhileSilentAndAKeysSoundReachesTheSinkAtTheSinksRate
     EXPECT_TRUE(m_log.lines().empty());
 }
 
-TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
+// Plays the one-second tone, with silent sounds on the other voices at the given gaps while it plays
+// (each written into the queued mix), and checks what the sink played against the mixer's own bound.
+void PulseStream::expectCleanTone(const std::vector<std::chrono::milliseconds>& keysDuringTone) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     Capture capture(48000);
     m_player->play("tone", 1.0, 0.0);
+    for (const auto gap : keysDuringTone) {
+        spin(gap);
+        m_player->play("hush", 1.0, 0.0);
+    }
     ASSERT_TRUE(capture.heard(0.0f, 1));
     const auto out =
         capture.samplesUntil([this](const auto& s) { return mixEnded() && endedWithSilence(s, 0.1f, 4800); });
@@ -286,11 +295,43 @@ TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
     EXPECT_GE(within * 10, measured * 9) << within << " of " << measured << " windows within the bound";
 }
 
-TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
+TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
+    expectCleanTone({});
+}
+
+TEST_F(PulseStream, KeysWhileAToneSoundsAreWrittenIntoItWithoutASplice) {
+    // Seven keys, each rewriting what is queued from just after the sink's read position: a splice at
+    // any of them would fail one window in about six.
+    expectCleanTone({90ms, 110ms, 70ms, 130ms, 100ms, 80ms, 120ms});
+}
+
+TEST_F(PulseStream, WritesOncePerKeyAndNothingOnceTheSoundsHaveEnded) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    const std::uint64_t before = m_pulse->writes();
+    constexpr int keys = 6;
+    for (int i = 0; i < keys; ++i) {
+        m_player->play("click", 1.0, 0.0);
+        spin(60ms);
+    }
+    EXPECT_TRUE(waitUntil([this] { return mixEnded(); }, 5s));
+    const std::uint64_t written = m_pulse->writes() - before;
+    EXPECT_GE(written, 1u);
+    // Keys that reach the stream together share a write; a short sound never needs a second one.
+    EXPECT_LE(written, static_cast<std::uint64_t>(keys));
+    spin(300ms);
+    EXPECT_EQ(m_pulse->writes() - before, written) << "written while nothing sounds";
+    EXPECT_TRUE(waitUntil([this] { return m_pulse->isCorked(); }, 5s)) << "corked after the sounds";
+    EXPECT_EQ(m_pulse->writes() - before, written);
+}
+
+// Plays the long held sound, then after playedFor cuts it off with silent sounds on every voice, and
+// checks that it fades out rather than stopping dead.
+void PulseStream::expectFadeOnCut(std::chrono::milliseconds playedFor) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     Capture capture(48000);
     m_player->play("held", 1.0, 0.0);
     ASSERT_TRUE(capture.heard(0.5f, 4800));
+    spin(playedFor);
     for (std::uint32_t i = 0; i < Mixer::voiceCount; ++i)
         m_player->play("hush", 1.0, 0.0);  // the last of them takes the held sound's voice
     // Recorded until the cut and some silence after it are in, however long that takes.
@@ -313,7 +354,16 @@ TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
     float step = 0.0f;
     for (std::size_t i = end - 100; i < end + 100; ++i)
         step = std::max(step, std::fabs(out[i + 1] - out[i]));
-    EXPECT_LT(step, 1.5f * 0.5f / 72.0f) << "a fade of 1.5 ms at 48 kHz";
+    EXPECT_LT(step, 1.5f * 0.5f / 72.0f) << "a fade of 1.5 ms at 48 kHz; underruns: " << m_pulse->underruns();
+}
+
+TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
+    expectFadeOnCut(0ms);
+}
+
+TEST_F(PulseStream, ASoundCutOffAfterSecondsOfPlayFadesOutWithoutAStep) {
+    // Long enough for the play position estimate to have been set right by the server's.
+    expectFadeOnCut(2500ms);
 }
 
 TEST_F(PulseStream, AKilledServerIsReconnectedWithoutAKey) {

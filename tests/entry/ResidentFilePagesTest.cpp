@@ -20,41 +20,38 @@ namespace fs = std::filesystem;
 
 std::string header(const std::string& perms, const std::string& path, int inode = 42) {
     return "7f0000000000-7f0000004000 " + perms + " 00000000 08:01 " + std::to_string(inode) + "    " + path +
-           "\nSize:                 16 kB\nRss:                   8 kB\n";
+           "\n";
 }
 
-TEST(ResidentFilePagesTest, TakesOnlyReadOnlyCodeAndFontMappingsWithoutPagesOfTheirOwn) {
+TEST(ResidentFilePagesTest, TakesOnlyReadOnlyMappingsOfCodeFontsAndTheProgramItself) {
     struct Case {
         const char* what;
-        std::string smaps;
+        std::string maps;
         bool eligible;
     };
     const std::vector<Case> cases{
-        {"library code", header("r-xp", "/usr/lib/libQt6Gui.so.6.4.2") + "Anonymous:             0 kB\n",
-         true},
-        {"plain .so name", header("r--p", "/usr/lib/qt6/plugins/libqsvg.so") + "Anonymous: 0 kB\n", true},
-        {"font file", header("r--s", "/usr/share/fonts/ipag.TTF") + "Anonymous: 0 kB\n", true},
-        {"font cache", header("r--p", "/var/cache/fontconfig/9b89-le64.cache-8") + "Anonymous: 0 kB\n", true},
-        {"relocated data", header("r--p", "/usr/lib/libQt6Gui.so.6.4.2") + "Anonymous:            12 kB\n",
-         false},
-        {"writable data", header("rw-p", "/usr/lib/libQt6Gui.so.6.4.2") + "Anonymous: 0 kB\n", false},
-        {"locked", header("r-xp", "/usr/lib/libc.so.6") + "Anonymous: 0 kB\nLocked:                4 kB\n",
-         false},
-        {"swapped", header("r-xp", "/usr/lib/libc.so.6") + "Swap:                  4 kB\n", false},
-        {"shared memory", header("r--s", "/dev/shm/pulse-shm-1") + "Anonymous: 0 kB\n", false},
-        {"memfd", header("r--s", "/memfd:pulseaudio (deleted)") + "Anonymous: 0 kB\n", false},
-        {"other file", header("r--p", "/usr/lib/locale/C.utf8/LC_CTYPE") + "Anonymous: 0 kB\n", false},
-        {"no file", header("r--p", "", 0) + "Anonymous: 0 kB\n", false},
+        {"library code", header("r-xp", "/usr/lib/libQt6Gui.so.6.4.2"), true},
+        {"plain .so name", header("r--p", "/usr/lib/qt6/plugins/libqsvg.so"), true},
+        {"the program's code", header("r-xp", "/opt/tappino/bin/tappino"), true},
+        {"font file", header("r--s", "/usr/share/fonts/ipag.TTF"), true},
+        {"font cache", header("r--p", "/var/cache/fontconfig/9b89-le64.cache-8"), true},
+        {"writable data", header("rw-p", "/usr/lib/libQt6Gui.so.6.4.2"), false},
+        {"the program's data", header("rw-p", "/opt/tappino/bin/tappino"), false},
+        {"another program", header("r-xp", "/opt/tappino/bin/tappino-helper"), false},
+        {"shared memory", header("r--s", "/dev/shm/pulse-shm-1"), false},
+        {"memfd", header("r--s", "/memfd:pulseaudio (deleted)"), false},
+        {"other file", header("r--p", "/usr/lib/locale/C.utf8/LC_CTYPE"), false},
+        {"no file", header("r--p", "", 0), false},
         {"heap", header("rw-p", "[heap]", 0), false},
     };
     for (const Case& c : cases) {
-        const auto found = ResidentFilePages::eligibleMappings(c.smaps);
+        const auto found = ResidentFilePages::eligibleMappings(c.maps, "/opt/tappino/bin/tappino");
         EXPECT_EQ(found.size(), c.eligible ? 1U : 0U) << c.what;
     }
-    // Several mappings in a row: a field of one never counts for the next.
+    // Several mappings in a row, also in smaps' form, whose field lines are no mappings.
     const auto found = ResidentFilePages::eligibleMappings(
-        header("r--p", "/a/libx.so.1") + "Anonymous: 8 kB\n" + header("r-xp", "/a/libx.so.1", 43) +
-        "Anonymous: 0 kB\nVmFlags: rd ex mr mw me\n");
+        header("rw-p", "/a/libx.so.1") + "Anonymous:             8 kB\n" +
+        header("r-xp", "/a/libx.so.1", 43) + "Anonymous: 0 kB\nVmFlags: rd ex mr mw me\n");
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].inode, 43U);
     EXPECT_EQ(found[0].path, "/a/libx.so.1");
@@ -139,20 +136,25 @@ TEST(ResidentFilePagesTest, GivesBackThePagesTouchedSinceTheNoteAndKeepsTheConte
     EXPECT_TRUE(font.unchanged()) << "a page handed back reads the file again";
 }
 
-TEST(ResidentFilePagesTest, LeavesAMappingWithPagesOfItsOwnAlone) {
+TEST(ResidentFilePagesTest, KeepsThePagesOfItsOwnInAMappingAndGivesBackTheFilesPages) {
     testing::TempDir dir;
     // A library's relocated data: private, written, then read-only.
-    MappedFile data(dir / "libdata.so.1", 4, PROT_READ | PROT_WRITE, MAP_PRIVATE);
+    MappedFile data(dir / "libdata.so.1", 64, PROT_READ | PROT_WRITE, MAP_PRIVATE);
     ASSERT_NE(data.data(), MAP_FAILED);
     ResidentFilePages pages;
     pages.note();
     data.data()[0] = 'X';
     ::mprotect(data.data(), data.size(), PROT_READ);
-    data.touch(1, 4);
+    data.touch(32, 64);
     pages.giveBackSinceNote();
     EXPECT_EQ(data.data()[0], 'X') << "the page written here is kept";
-    for (const bool flag : resident(data.data(), 4))
-        EXPECT_TRUE(flag);
+    const std::vector<bool> now = resident(data.data(), 64);
+    EXPECT_TRUE(now[0]);
+    for (std::size_t p = 32; p < 64; ++p)
+        EXPECT_FALSE(now[p]) << "page " << p;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t i = page; i < data.size(); ++i)
+        ASSERT_EQ(data.data()[i], static_cast<char>(i * 7 % 251)) << "byte " << i;
 }
 
 TEST(ResidentFilePagesTest, AMappingMadeSinceTheNoteGoesBackWhole) {

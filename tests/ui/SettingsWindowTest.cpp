@@ -1,14 +1,20 @@
 #include "UiFixture.h"
 
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowIcons.h"
 #include "ui/settings/SettingsWindowTabs.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <fstream>
 
 namespace tappino::test {
 namespace {
@@ -108,6 +114,34 @@ TEST_F(SettingsWindowTest, CarriesTheProgramsIconAndClosesWithEscapeOrCtrlW) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull()) << c.name;
     }
+}
+
+// A tab's button shows the desktop theme's icon where the theme has one, and a drawn one elsewhere.
+TEST_F(SettingsWindowTest, TabIconsComeFromTheThemeWhereItHasThem) {
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QTemporaryDir dir;
+    const QDir theme(dir.filePath("hicolor"));
+    ASSERT_TRUE(theme.mkpath("24x24/categories"));
+    std::ofstream(theme.filePath("index.theme").toStdString())
+        << "[Icon "
+           "Theme]\nName=Hicolor\nDirectories=24x24/categories\n\n[24x24/categories]\nSize=24\nType=Fixed\n";
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(theme.filePath("24x24/categories/preferences-system.png")));
+    QIcon::setThemeSearchPaths({dir.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+
+    for (const SettingsWindowTab& tab : settingsWindowTabs()) {
+        SCOPED_TRACE(tab.iconName);
+        const QIcon icon = settingsTabIcon(tab.tab);
+        ASSERT_FALSE(icon.pixmap(24, 24).isNull());
+        const bool themed = tab.tab == SettingsTab::general;
+        EXPECT_EQ(icon.name(), themed ? QString::fromLatin1(tab.iconName) : QString());
+        EXPECT_EQ(icon.pixmap(24, 24).toImage().pixelColor(12, 12) == QColor(Qt::red), themed);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(themeName);
 }
 
 TEST_F(SettingsWindowTest, AFreshModelStartsOnGeneral) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 
 #include "app/audio/Mixer.h"
 
@@ -103,7 +105,6 @@ void PulseAudioOutput::close() {
             m_running.store(false, std::memory_order_release);
             if (m_stream != nullptr) {
                 pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-                pa_stream_set_write_callback(m_stream, nullptr, nullptr);
                 pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
                 pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
                 pa_stream_disconnect(m_stream);
@@ -116,10 +117,14 @@ void PulseAudioOutput::close() {
                 pa_context_unref(m_context);
                 m_context = nullptr;
             }
+            pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
             if (m_wakeEvent != nullptr) {
-                pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
                 api->io_free(m_wakeEvent);
                 m_wakeEvent = nullptr;
+            }
+            if (m_timer != nullptr) {
+                api->time_free(m_timer);
+                m_timer = nullptr;
             }
         }
         // Joins the mainloop thread: from here on the mixer is no longer read.
@@ -226,21 +231,36 @@ bool PulseAudioOutput::createStream(std::string& error) {
         error = pa_strerror(pa_context_errno(m_context));
         return false;
     }
-    m_targetFrames = static_cast<std::size_t>(m_rate * latencyMilliseconds / 1000.0);
-    m_refillFrames = static_cast<std::size_t>(m_rate * refillMilliseconds / 1000.0);
-    const auto bytes = [](std::size_t frames) { return static_cast<std::uint32_t>(frames * sizeof(float)); };
+    const auto frames = [this](double milliseconds) {
+        return static_cast<std::int64_t>(std::lround(m_rate * milliseconds / 1000.0));
+    };
+    m_sinkFrames = frames(sinkMilliseconds);
+    m_marginFrames = frames(marginMilliseconds);
+    m_leadFrames = frames(leadMilliseconds);
+    m_lowWaterFrames = frames(lowWaterMilliseconds);
+    m_corkNanoseconds = static_cast<std::int64_t>(corkMilliseconds * 1e6);
+    m_mix.assign(static_cast<std::size_t>(m_leadFrames), 0.0f);
+    m_base = m_mixer->committedFrame();
+    m_written = m_base;
+    m_mixStart = m_base;
+    m_anchorFrame = m_base;
+    m_anchorNs = 0;
+    m_dry = false;
+    m_syncing = false;
+    const auto bytes = [](std::int64_t count) {
+        return static_cast<std::uint32_t>(count) * std::uint32_t{sizeof(float)};
+    };
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = bytes(m_targetFrames);
-    attr.prebuf = bytes(m_targetFrames);
-    attr.minreq = bytes(m_refillFrames);
+    attr.minreq = bytes(frames(requestMilliseconds));
+    attr.tlength = 2 * attr.minreq + 2 * bytes(m_sinkFrames);
+    // Any data starts the stream: a sound is written whole, however short.
+    attr.prebuf = bytes(1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
-    pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
     pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
     pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
     m_corked.store(true, std::memory_order_release);
-    m_silentFrames = 0;
     // The server splits the latency between the sink's block and our buffer (see the header).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -257,13 +277,42 @@ bool PulseAudioOutput::createStream(std::string& error) {
         error);
     if (!ready)
         return false;
-    // The server may have adjusted the target; the first block after an uncork fills what it chose.
-    if (const pa_buffer_attr* actual = pa_stream_get_buffer_attr(m_stream); actual != nullptr) {
-        m_targetFrames = actual->tlength / sizeof(float);
-        m_refillFrames = actual->minreq / sizeof(float);
-    }
+    querySinkLatency();
+    m_timer = pa_context_rttime_new(
+        m_context, PA_USEC_INVALID,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+            static_cast<PulseAudioOutput*>(self)->onTimer();
+        },
+        this);
     m_running.store(true, std::memory_order_release);
     return true;
+}
+
+void PulseAudioOutput::querySinkLatency() {
+    // The sink's actual block, which may be larger than asked (a device with a fixed latency).
+    bool done = false;
+    struct Reply {
+        PulseAudioOutput* self;
+        bool* done;
+    } reply{this, &done};
+    pa_operation* op = pa_stream_update_timing_info(
+        m_stream,
+        [](pa_stream*, int, void* userdata) {
+            auto* r = static_cast<Reply*>(userdata);
+            *r->done = true;
+            pa_threaded_mainloop_signal(r->self->m_loop, 0);
+        },
+        &reply);
+    if (op == nullptr)
+        return;
+    waitFor([&done] { return done; });
+    if (!done)
+        pa_operation_cancel(op);
+    pa_operation_unref(op);
+    const pa_timing_info* info = done ? pa_stream_get_timing_info(m_stream) : nullptr;
+    if (info != nullptr && info->configured_sink_usec > 0)
+        m_sinkFrames = static_cast<std::int64_t>(
+            std::ceil(static_cast<double>(info->configured_sink_usec) * m_rate / PA_USEC_PER_SEC));
 }
 
 void PulseAudioOutput::soundQueued() {
@@ -273,43 +322,195 @@ void PulseAudioOutput::soundQueued() {
     [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
 }
 
-void PulseAudioOutput::renderInto(std::size_t bytes) {
-    const std::size_t frames = bytes / sizeof(float);
-    if (frames == 0)
-        return;
-    void* data = nullptr;
-    std::size_t size = frames * sizeof(float);
-    if (pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
-        return;
-    const std::size_t got = std::min(frames, size / sizeof(float));
-    m_mixer->render(static_cast<float*>(data), got);
-    pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
-    afterRender(got);
+std::int64_t PulseAudioOutput::playedEstimate(std::int64_t nowNs) const {
+    const auto elapsed = static_cast<double>(std::max<std::int64_t>(0, nowNs - m_anchorNs));
+    return m_anchorFrame + static_cast<std::int64_t>(elapsed * m_rate / 1e9);
 }
 
-void PulseAudioOutput::afterRender(std::size_t frames) {
-    if (m_mixer->activeVoices() > 0) {
-        m_silentFrames = 0;
+std::int64_t PulseAudioOutput::playTime(std::int64_t frame) const {
+    return m_anchorNs + static_cast<std::int64_t>(static_cast<double>(frame - m_anchorFrame) * 1e9 / m_rate);
+}
+
+std::int64_t PulseAudioOutput::silentSince() const {
+    return std::max(playTime(m_written), m_dry ? m_dryNs : 0);
+}
+
+bool PulseAudioOutput::drained(std::int64_t nowNs) const {
+    return m_dry || playedEstimate(nowNs) >= m_written;
+}
+
+void PulseAudioOutput::keepMixFrom(std::int64_t from) {
+    if (from <= m_mixStart)
+        return;
+    const std::int64_t kept = std::max<std::int64_t>(0, m_written - from);
+    if (kept > 0)
+        std::memmove(m_mix.data(), m_mix.data() + static_cast<std::size_t>(from - m_mixStart),
+                     static_cast<std::size_t>(kept) * sizeof(float));
+    m_mixStart = from;
+}
+
+bool PulseAudioOutput::writeMix(std::int64_t from, std::int64_t until) {
+    until = std::min(until, m_mixStart + static_cast<std::int64_t>(m_mix.size()));
+    if (until > m_written) {
+        float* tail = m_mix.data() + (m_written - m_mixStart);
+        const auto count = static_cast<std::size_t>(until - m_written);
+        std::fill(tail, tail + count, 0.0f);
+        m_mixer->mixInto(tail, m_written, count);
+    }
+    // The first block seeks back from the end of what was written to where the rewrite starts.
+    auto offset = static_cast<std::int64_t>((from - m_written) * static_cast<std::int64_t>(sizeof(float)));
+    std::int64_t at = from;
+    while (at < until) {
+        void* data = nullptr;
+        std::size_t size = static_cast<std::size_t>(until - at) * sizeof(float);
+        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
+            break;
+        const auto count = std::min(static_cast<std::size_t>(until - at), size / sizeof(float));
+        if (count == 0) {
+            pa_stream_cancel_write(m_stream);
+            break;
+        }
+        Mixer::clampInto(m_mix.data() + (at - m_mixStart), static_cast<float*>(data), count);
+        if (pa_stream_write(m_stream, data, count * sizeof(float), nullptr, offset, PA_SEEK_RELATIVE) < 0)
+            break;
+        offset = 0;
+        at += static_cast<std::int64_t>(count);
+    }
+    if (at == from)
+        return false;
+    m_written = std::max(m_written, at);
+    m_writes.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void PulseAudioOutput::startSounds() {
+    const std::int64_t now = steadyNanoseconds();
+    const bool restart = m_corked.load(std::memory_order_relaxed) || drained(now);
+    // A stream that ran dry plays the new sound at once; one that plays has it written again from just
+    // after what the sink has taken.
+    std::int64_t at = m_written;
+    if (!restart)
+        at = std::clamp(playedEstimate(now) + m_sinkFrames + m_marginFrames, m_mixer->committedFrame(),
+                        m_written);
+    keepMixFrom(at);
+    if (!m_mixer->startQueued(at, m_mix.data(), static_cast<std::size_t>(m_written - at)))
+        return;
+    m_mixer->commit(at);
+    const std::int64_t until = std::max(std::min(m_mixer->soundEnd(), at + m_leadFrames), m_written);
+    if (until <= at || !writeMix(at, until))
+        return;
+    if (restart) {
+        m_anchorFrame = at;
+        m_anchorNs = now;
+        m_dry = false;
+    } else {
+        resyncIfStale(now);
+    }
+    if (m_corked.load(std::memory_order_relaxed)) {
+        // Written first, so the sound starts with the server's next read after the uncork.
+        m_corked.store(false, std::memory_order_release);
+        m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
+        pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    }
+    armTimer();
+}
+
+void PulseAudioOutput::topUp() {
+    const std::int64_t now = steadyNanoseconds();
+    if (m_dry) {
+        // Ran dry before the sound's end (a busy machine): it goes on from where it stopped.
+        const std::int64_t at = m_written;
+        keepMixFrom(at);
+        if (writeMix(at, std::min(m_mixer->soundEnd(), at + m_leadFrames))) {
+            m_anchorFrame = at;
+            m_anchorNs = now;
+            m_dry = false;
+        }
         return;
     }
-    m_silentFrames += frames;
-    // Once a full buffer of silence has been asked for, the sound's last samples have been read.
-    if (m_silentFrames < m_targetFrames + m_refillFrames)
-        return;
-    // Nothing sounds: drop the buffered silence and stop, so neither side wakes until the next sound.
-    // Corked first: an empty buffer on a playing stream would count as an underrun.
-    pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
-    pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
-    m_corked.store(true, std::memory_order_release);
+    // No key will start a sound before what the sink may have taken by now.
+    const std::int64_t floor =
+        std::clamp(playedEstimate(now) + m_sinkFrames + m_marginFrames, m_mixer->committedFrame(), m_written);
+    keepMixFrom(floor);
+    m_mixer->commit(floor);
+    writeMix(m_written, std::min(m_mixer->soundEnd(), floor + m_leadFrames));
+    resyncIfStale(now);
 }
 
-void PulseAudioOutput::uncork() {
-    // The first block goes out with the uncork, so the sound starts with the server's next read.
-    m_silentFrames = 0;
-    m_corked.store(false, std::memory_order_release);
-    renderInto(m_targetFrames * sizeof(float));
-    m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
-    pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+void PulseAudioOutput::resyncIfStale(std::int64_t nowNs) {
+    if (m_syncing || nowNs - m_anchorNs < static_cast<std::int64_t>(resyncMilliseconds * 1e6))
+        return;
+    if (pa_operation* op = pa_stream_update_timing_info(m_stream, &PulseAudioOutput::onTiming, this)) {
+        m_syncing = true;
+        m_syncAnchorNs = m_anchorNs;
+        pa_operation_unref(op);
+    }
+}
+
+void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* userdata) {
+    auto* self = static_cast<PulseAudioOutput*>(userdata);
+    self->m_syncing = false;
+    // A start since the query has set the estimate anew; a dry or corked stream has stopped counting.
+    if (success == 0 || self->m_anchorNs != self->m_syncAnchorNs || self->m_dry ||
+        self->m_corked.load(std::memory_order_relaxed))
+        return;
+    const pa_timing_info* info = pa_stream_get_timing_info(stream);
+    if (info == nullptr || info->read_index_corrupt != 0 || !info->synchronized_clocks)
+        return;
+    // What the sink has taken, less what it holds unplayed, had been played when the server answered.
+    const std::int64_t played =
+        self->m_base + info->read_index / static_cast<std::int64_t>(sizeof(float)) -
+        static_cast<std::int64_t>(std::llround(static_cast<double>(info->sink_usec) * self->m_rate / 1e6));
+    timeval wall{};
+    pa_gettimeofday(&wall);
+    const auto age = static_cast<std::int64_t>(pa_timeval_diff(&wall, &info->timestamp));
+    if (played < self->m_mixer->committedFrame() - self->m_leadFrames || played > self->m_written)
+        return;
+    self->m_anchorFrame = played;
+    self->m_anchorNs = steadyNanoseconds() - age * 1000;
+}
+
+void PulseAudioOutput::armTimer() {
+    if (m_timer == nullptr)
+        return;
+    if (m_corked.load(std::memory_order_relaxed)) {
+        pa_context_rttime_restart(m_context, m_timer, PA_USEC_INVALID);
+        return;
+    }
+    // Topped up while a sound goes on past what was written; corked once it has stayed silent.
+    std::int64_t deadline = 0;
+    if (m_mixer->soundEnd() > m_written)
+        deadline = m_dry ? steadyNanoseconds() : playTime(m_written - m_lowWaterFrames);
+    else
+        deadline = silentSince() + m_corkNanoseconds;
+    // Our clock and the mainloop's are both the monotonic clock.
+    pa_context_rttime_restart(m_context, m_timer,
+                              static_cast<pa_usec_t>(std::max<std::int64_t>(deadline, 0) / 1000));
+}
+
+void PulseAudioOutput::onTimer() {
+    if (m_stream == nullptr || pa_stream_get_state(m_stream) != PA_STREAM_READY ||
+        m_corked.load(std::memory_order_relaxed))
+        return;
+    const std::int64_t now = steadyNanoseconds();
+    if (m_mixer->soundEnd() > m_written) {
+        if (m_dry || m_written - playedEstimate(now) <= m_lowWaterFrames)
+            topUp();
+    } else if (drained(now) && now >= silentSince() + m_corkNanoseconds) {
+        cork();
+        return;
+    }
+    armTimer();
+}
+
+void PulseAudioOutput::cork() {
+    // Nothing is queued: the stream stops without a flush, and the next sound goes on from where it ended.
+    pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    m_corked.store(true, std::memory_order_release);
+    m_dry = false;
+    m_mixer->commit(m_written);
+    keepMixFrom(m_written);
+    armTimer();
 }
 
 void PulseAudioOutput::lose() {
@@ -324,27 +525,25 @@ void PulseAudioOutput::handleWake() {
     [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
     if (m_stream == nullptr || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
-    if (m_corked.load(std::memory_order_relaxed)) {
-        uncork();
-        return;
-    }
-    // Already sounding: whatever room the buffer has is filled now rather than at the next request.
-    const std::size_t room = pa_stream_writable_size(m_stream);
-    if (room != static_cast<std::size_t>(-1))
-        renderInto(room);
+    startSounds();
 }
 
-void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
+void PulseAudioOutput::onUnderflow(pa_stream* stream, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    // A corked stream is asked for data after the flush; it stays empty until the next sound.
     if (self->m_corked.load(std::memory_order_relaxed))
         return;
-    self->renderInto(bytes);
-}
-
-void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {
-    auto* self = static_cast<PulseAudioOutput*>(userdata);
-    self->m_underruns.fetch_add(1, std::memory_order_relaxed);
+    // Only a report of where the queue ends now counts: one written on since is old news.
+    const std::int64_t index = pa_stream_get_underflow_index(stream);
+    if (index < 0 || self->m_base + index / static_cast<std::int64_t>(sizeof(float)) != self->m_written)
+        return;
+    self->m_dry = true;
+    self->m_dryNs = steadyNanoseconds();
+    self->m_mixer->commit(self->m_written);
+    if (self->m_mixer->soundEnd() > self->m_written) {
+        self->m_underruns.fetch_add(1, std::memory_order_relaxed);
+        self->topUp();
+    }
+    self->armTimer();
 }
 
 void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {

@@ -7,7 +7,9 @@
 #include "ui/entry/ResidentFilePages.h"
 #include "ui/flows/SetFlows.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPixmapCache>
 #include <QTimer>
 
@@ -23,6 +25,17 @@ namespace {
 ResidentFilePages& residentFilePages() {
     static ResidentFilePages pages;
     return pages;
+}
+
+// The first window would otherwise set up fontconfig, list the system's fonts and load the faces it
+// draws with, regular, bold and the Japanese fallback: tens of milliseconds the user waits for. Done
+// once the program idles after its start, it costs the same memory the first window keeps anyway.
+void prepareWindowFonts() {
+    QFont font = QApplication::font();
+    for (const bool bold : {false, true}) {
+        font.setBold(bold);
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("Aa 設定 あア"));
+    }
 }
 
 }  // namespace
@@ -52,6 +65,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::start() {
+    QTimer::singleShot(prepareFontsDelayMs, this, &prepareWindowFonts);
     m_parts.model.status().watchSaves();
     m_parts.model.sounds().clearInterruptedWork();
     tellTrimmedStores();

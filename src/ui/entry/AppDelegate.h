@@ -49,6 +49,8 @@ class AppDelegate final : public QObject {
     // The pause between the settings window's end and giving its memory back, so that what it left
     // for deferred deletion has gone too.
     static constexpr int giveBackDelayMs = 500;
+    // After the start's own work and the first events, before anyone is likely to open a window.
+    static constexpr int prepareFontsDelayMs = 1000;
 
     explicit AppDelegate(Parts parts, QObject* parent = nullptr);
     ~AppDelegate() override;

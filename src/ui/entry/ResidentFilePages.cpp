@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -49,67 +50,67 @@ std::string readAll(const char* path) {
     return text.str();
 }
 
-// One flag per page of [start, end): resident in this process (bit 63 of the page's pagemap entry).
-std::vector<bool> residentPages(int pagemap, std::uintptr_t start, std::uintptr_t end, std::size_t pageSize) {
+enum class PageState : unsigned char { absent, file, own };
+
+// The state of each page of [start, end) in this process, from its pagemap entry: not resident, resident
+// as a page of the file (bits 63 and 61), or resident as a page of the process's own (copied on write,
+// as relocated data is: bit 63 alone).
+std::vector<PageState> pageStates(int pagemap, std::uintptr_t start, std::uintptr_t end,
+                                  std::size_t pageSize) {
     const std::size_t count = (end - start) / pageSize;
     std::vector<std::uint64_t> entries(count);
     const auto offset = static_cast<off_t>(start / pageSize * sizeof(std::uint64_t));
     const ssize_t read = ::pread(pagemap, entries.data(), count * sizeof(std::uint64_t), offset);
-    std::vector<bool> resident(count, false);
+    // Unreadable: every page counts as the process's own and is left alone.
+    std::vector<PageState> states(count, PageState::own);
     if (read != static_cast<ssize_t>(count * sizeof(std::uint64_t)))
-        return resident;
-    for (std::size_t i = 0; i < count; ++i)
-        resident[i] = (entries[i] >> 63) & 1U;
-    return resident;
+        return states;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!((entries[i] >> 63) & 1U))
+            states[i] = PageState::absent;
+        else
+            states[i] = ((entries[i] >> 61) & 1U) ? PageState::file : PageState::own;
+    }
+    return states;
+}
+
+// The program's own file: its code is mapped as a library's is.
+std::string executablePath() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 #endif
 
 }  // namespace
 
-std::vector<ResidentFilePages::Mapping> ResidentFilePages::eligibleMappings(const std::string& smaps) {
+std::vector<ResidentFilePages::Mapping> ResidentFilePages::eligibleMappings(const std::string& maps,
+                                                                            const std::string& executable) {
     std::vector<Mapping> mappings;
-    std::istringstream lines(smaps);
+    std::istringstream lines(maps);
     std::string line;
-    Mapping current;
-    bool candidate = false;
-    bool ownPages = false;
-    auto finish = [&] {
-        if (candidate && !ownPages)
-            mappings.push_back(current);
-        candidate = false;
-        ownPages = false;
-    };
     while (std::getline(lines, line)) {
-        // A mapping's header: "start-end perms offset dev inode path"; its fields follow as "Name: value".
+        // "start-end perms offset dev inode path"; in smaps' text the fields that follow ("Name: value") do
+        // not have this form.
         const std::size_t dash = line.find('-');
         const std::size_t space = line.find(' ');
-        if (dash != std::string::npos && space != std::string::npos && dash < space &&
-            line.find(':') > space) {
-            finish();
-            std::istringstream header(line);
-            std::string range;
-            std::string perms;
-            std::string offset;
-            std::string device;
-            std::uint64_t inode = 0;
-            header >> range >> perms >> offset >> device >> inode;
-            std::string path;
-            std::getline(header >> std::ws, path);
-            current = Mapping{std::strtoull(range.c_str(), nullptr, 16),
-                              std::strtoull(range.c_str() + range.find('-') + 1, nullptr, 16), inode, path};
-            candidate = perms.size() == 4 && perms[0] == 'r' && perms[1] != 'w' && inode != 0 &&
-                        !path.empty() && path.front() == '/' && isCodeOrFont(path) &&
-                        current.end > current.start;
+        if (dash == std::string::npos || space == std::string::npos || dash > space || line.find(':') < space)
             continue;
-        }
-        // Pages of its own (copied on write) or locked pages: the mapping is left alone.
-        for (const char* field : {"Anonymous:", "Locked:", "Swap:"}) {
-            if (line.rfind(field, 0) == 0 &&
-                std::strtol(line.c_str() + std::char_traits<char>::length(field), nullptr, 10) != 0)
-                ownPages = true;
-        }
+        std::istringstream header(line);
+        std::string range;
+        std::string perms;
+        std::string offset;
+        std::string device;
+        std::uint64_t inode = 0;
+        header >> range >> perms >> offset >> device >> inode;
+        std::string path;
+        std::getline(header >> std::ws, path);
+        const Mapping mapping{std::strtoull(range.c_str(), nullptr, 16),
+                              std::strtoull(range.c_str() + range.find('-') + 1, nullptr, 16), inode, path};
+        if (perms.size() == 4 && perms[0] == 'r' && perms[1] != 'w' && inode != 0 && !path.empty() &&
+            path.front() == '/' && (isCodeOrFont(path) || (!executable.empty() && path == executable)) &&
+            mapping.end > mapping.start)
+            mappings.push_back(mapping);
     }
-    finish();
     return mappings;
 }
 
@@ -120,8 +121,13 @@ void ResidentFilePages::note() {
     if (pagemap < 0)
         return;
     const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    for (const Mapping& m : eligibleMappings(readAll("/proc/self/smaps")))
-        m_noted[{m.start, m.end, m.inode}] = residentPages(pagemap, m.start, m.end, pageSize);
+    for (const Mapping& m : eligibleMappings(readAll("/proc/self/maps"), executablePath())) {
+        const std::vector<PageState> states = pageStates(pagemap, m.start, m.end, pageSize);
+        std::vector<bool>& resident = m_noted[{m.start, m.end, m.inode}];
+        resident.resize(states.size());
+        for (std::size_t i = 0; i < states.size(); ++i)
+            resident[i] = states[i] == PageState::file;
+    }
     ::close(pagemap);
 #endif
 }
@@ -133,24 +139,33 @@ std::size_t ResidentFilePages::giveBackSinceNote() {
     if (pagemap < 0)
         return 0;
     const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    for (const Mapping& m : eligibleMappings(readAll("/proc/self/smaps"))) {
-        const std::vector<bool> now = residentPages(pagemap, m.start, m.end, pageSize);
+    for (const Mapping& m : eligibleMappings(readAll("/proc/self/maps"), executablePath())) {
+        const std::vector<PageState> now = pageStates(pagemap, m.start, m.end, pageSize);
         const auto noted = m_noted.find({m.start, m.end, m.inode});
         auto wasResident = [&](std::size_t page) { return noted != m_noted.end() && noted->second[page]; };
-        // Runs of pages resident now that were not at the note, each handed back in one call.
+        auto isNew = [&](std::size_t page) { return now[page] == PageState::file && !wasResident(page); };
+        // Runs of pages resident now that were not at the note, each handed back in one call; a run goes on
+        // over pages not resident (nothing to drop there), as each call costs the system a flush of the
+        // address translations on every processor the program runs on.
         std::size_t page = 0;
         while (page < now.size()) {
-            if (!now[page] || wasResident(page)) {
+            if (!isNew(page)) {
                 ++page;
                 continue;
             }
-            std::size_t end = page;
-            while (end < now.size() && now[end] && !wasResident(end))
+            std::size_t end = page + 1;
+            std::size_t last = end;
+            while (end < now.size() && (isNew(end) || now[end] == PageState::absent)) {
+                if (isNew(end))
+                    last = end + 1;
                 ++end;
+            }
             // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is the mapping's own.
             void* const address = reinterpret_cast<void*>(m.start + page * pageSize);
-            if (::madvise(address, (end - page) * pageSize, MADV_DONTNEED) == 0)
-                given += (end - page) * pageSize;
+            if (::madvise(address, (last - page) * pageSize, MADV_DONTNEED) == 0) {
+                for (std::size_t i = page; i < last; ++i)
+                    given += isNew(i) ? pageSize : 0;
+            }
             page = end;
         }
     }

@@ -136,9 +136,12 @@ QIcon drawnSettingsTabIcon(SettingsTab tab, const QColor& color) {
 }
 
 QIcon settingsTabIcon(SettingsTab tab) {
-    const QColor color = QGuiApplication::palette().color(QPalette::WindowText);
-    return QIcon::fromTheme(QString::fromLatin1(settingsWindowTab(tab).iconName),
-                            drawnSettingsTabIcon(tab, color));
+    // The theme's icon when it has one (as QIcon::fromTheme with a fallback decides); drawn only when it
+    // has none, since drawing costs time at every opening of the window.
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(settingsWindowTab(tab).iconName));
+    if (!themed.isNull() && !themed.availableSizes().isEmpty())
+        return themed;
+    return drawnSettingsTabIcon(tab, QGuiApplication::palette().color(QPalette::WindowText));
 }
 
 }  // namespace tappino
