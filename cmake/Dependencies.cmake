@@ -5,7 +5,8 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 find_package(PkgConfig REQUIRED)
 # libpulse and libsndfile are loaded when the output first opens and a sound file is first read
 # (app/audio/PulseLibrary, app/library/SndfileLibrary), so that neither loads before the tray icon:
-# the program uses their headers only. Tests that call them directly link them.
+# the program uses their headers only; nothing links libpulse, and tests that write sound files
+# directly link libsndfile.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 add_library(tappino_sound_headers INTERFACE)

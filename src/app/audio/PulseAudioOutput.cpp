@@ -8,15 +8,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "app/audio/Mixer.h"
+#include "app/audio/PulseLibrary.h"
 
 namespace tappino {
 
 namespace {
+
+// The library the first successful open() found: it stays loaded, and every call below follows such an
+// open.
+std::atomic<const PulseLibrary*> loadedPulse{nullptr};
+
+const PulseLibrary& pulse() {
+    return *loadedPulse.load(std::memory_order_acquire);
+}
 
 // How long open() waits for the server before it counts as not answering.
 constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
@@ -30,8 +40,10 @@ std::int64_t steadyNanoseconds() {
 // Holds the mainloop's lock for a scope on a thread other than the mainloop's.
 class LoopLock {
   public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
+        pulse().pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LoopLock() { pulse().pa_threaded_mainloop_unlock(m_loop); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
@@ -64,23 +76,30 @@ void PulseAudioOutput::setDeviceLostHandler(std::function<void()> handler) {
 }
 
 bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
+    const PulseLibrary* library = PulseLibrary::shared();
+    if (library == nullptr) {
+        close();
+        error = "libpulse is not available";
+        return false;
+    }
+    loadedPulse.store(library, std::memory_order_release);
     close();
     m_mixer = &mixer;
-    m_loop = pa_threaded_mainloop_new();
+    m_loop = pulse().pa_threaded_mainloop_new();
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_loop == nullptr || m_wakeFd < 0) {
         error = "cannot create the mainloop";
         close();
         return false;
     }
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
     m_wakeEvent = api->io_new(
         api, m_wakeFd, PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
             static_cast<PulseAudioOutput*>(self)->handleWake();
         },
         this);
-    if (pa_threaded_mainloop_start(m_loop) < 0) {
+    if (pulse().pa_threaded_mainloop_start(m_loop) < 0) {
         error = "cannot start the mainloop";
         close();
         return false;
@@ -88,7 +107,7 @@ bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
     bool ok = false;
     {
         LoopLock lock(m_loop);
-        pa_mainloop_api_once(api, &raiseThreadPriority, nullptr);
+        pulse().pa_mainloop_api_once(api, &raiseThreadPriority, nullptr);
         ok = connect(error) && createStream(error);
     }
     if (!ok) {
@@ -104,20 +123,20 @@ void PulseAudioOutput::close() {
             LoopLock lock(m_loop);
             m_running.store(false, std::memory_order_release);
             if (m_stream != nullptr) {
-                pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-                pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
-                pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
-                pa_stream_disconnect(m_stream);
-                pa_stream_unref(m_stream);
+                pulse().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_disconnect(m_stream);
+                pulse().pa_stream_unref(m_stream);
                 m_stream = nullptr;
             }
             if (m_context != nullptr) {
-                pa_context_set_state_callback(m_context, nullptr, nullptr);
-                pa_context_disconnect(m_context);
-                pa_context_unref(m_context);
+                pulse().pa_context_set_state_callback(m_context, nullptr, nullptr);
+                pulse().pa_context_disconnect(m_context);
+                pulse().pa_context_unref(m_context);
                 m_context = nullptr;
             }
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+            pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
             if (m_wakeEvent != nullptr) {
                 api->io_free(m_wakeEvent);
                 m_wakeEvent = nullptr;
@@ -128,8 +147,8 @@ void PulseAudioOutput::close() {
             }
         }
         // Joins the mainloop thread: from here on the mixer is no longer read.
-        pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
+        pulse().pa_threaded_mainloop_stop(m_loop);
+        pulse().pa_threaded_mainloop_free(m_loop);
         m_loop = nullptr;
     }
     if (m_wakeFd >= 0) {
@@ -143,41 +162,42 @@ void PulseAudioOutput::close() {
 
 bool PulseAudioOutput::waitFor(const std::function<bool()>& done) {
     m_timedOut = false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
     timeval deadline{};
-    pa_timeval_add(pa_gettimeofday(&deadline), answerTimeout);
+    pulse().pa_timeval_add(pulse().pa_gettimeofday(&deadline), answerTimeout);
     pa_time_event* timer = api->time_new(
         api, &deadline,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
             auto* self = static_cast<PulseAudioOutput*>(userdata);
             self->m_timedOut = true;
-            pa_threaded_mainloop_signal(self->m_loop, 0);
+            pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
         },
         this);
     while (!done() && !m_timedOut)
-        pa_threaded_mainloop_wait(m_loop);
+        pulse().pa_threaded_mainloop_wait(m_loop);
     api->time_free(timer);
     return done();
 }
 
 bool PulseAudioOutput::connect(std::string& error) {
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Tappino");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "app.tappino.Tappino");
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Tappino", props);
-    pa_proplist_free(props);
+    pa_proplist* props = pulse().pa_proplist_new();
+    pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Tappino");
+    pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "app.tappino.Tappino");
+    m_context =
+        pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(m_loop), "Tappino", props);
+    pulse().pa_proplist_free(props);
     if (m_context == nullptr) {
         error = "cannot create a context";
         return false;
     }
-    pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        error = pa_strerror(pa_context_errno(m_context));
+    pulse().pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
+    if (pulse().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        error = pulse().pa_strerror(pulse().pa_context_errno(m_context));
         return false;
     }
     return waitReady(
         [this]() -> std::optional<bool> {
-            const pa_context_state_t state = pa_context_get_state(m_context);
+            const pa_context_state_t state = pulse().pa_context_get_state(m_context);
             if (!PA_CONTEXT_IS_GOOD(state))
                 return false;
             return state == PA_CONTEXT_READY ? std::optional<bool>(true) : std::nullopt;
@@ -193,7 +213,8 @@ bool PulseAudioOutput::waitReady(const std::function<std::optional<bool>()>& out
     });
     if (result == true)
         return true;
-    error = result ? pa_strerror(pa_context_errno(m_context)) : "the sound server does not answer";
+    error = result ? pulse().pa_strerror(pulse().pa_context_errno(m_context))
+                   : "the sound server does not answer";
     return false;
 }
 
@@ -204,7 +225,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
         std::uint32_t rate = 0;
         bool done = false;
     } query{this};
-    pa_operation* op = pa_context_get_sink_info_by_name(
+    pa_operation* op = pulse().pa_context_get_sink_info_by_name(
         m_context, "@DEFAULT_SINK@",
         [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
             auto* q = static_cast<Query*>(userdata);
@@ -212,23 +233,23 @@ bool PulseAudioOutput::createStream(std::string& error) {
                 q->rate = info->sample_spec.rate;
             if (eol != 0) {
                 q->done = true;
-                pa_threaded_mainloop_signal(q->self->m_loop, 0);
+                pulse().pa_threaded_mainloop_signal(q->self->m_loop, 0);
             }
         },
         &query);
     if (op != nullptr) {
         waitFor([&query] { return query.done; });
         if (!query.done)
-            pa_operation_cancel(op);
-        pa_operation_unref(op);
+            pulse().pa_operation_cancel(op);
+        pulse().pa_operation_unref(op);
     }
     m_rate = query.rate >= 8000 && query.rate <= 384000 ? static_cast<int>(query.rate) : 48000;
     m_mixer->setOutputRate(m_rate);
 
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(m_rate), 1};
-    m_stream = pa_stream_new(m_context, "Key sounds", &spec, nullptr);
+    m_stream = pulse().pa_stream_new(m_context, "Key sounds", &spec, nullptr);
     if (m_stream == nullptr) {
-        error = pa_strerror(pa_context_errno(m_context));
+        error = pulse().pa_strerror(pulse().pa_context_errno(m_context));
         return false;
     }
     const auto frames = [this](double milliseconds) {
@@ -257,19 +278,19 @@ bool PulseAudioOutput::createStream(std::string& error) {
     // Any data starts the stream: a sound is written whole, however short.
     attr.prebuf = bytes(1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
-    pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
-    pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
+    pulse().pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
+    pulse().pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
+    pulse().pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
     m_corked.store(true, std::memory_order_release);
     // The server splits the latency between the sink's block and our buffer (see the header).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        error = pa_strerror(pa_context_errno(m_context));
+    if (pulse().pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        error = pulse().pa_strerror(pulse().pa_context_errno(m_context));
         return false;
     }
     const bool ready = waitReady(
         [this]() -> std::optional<bool> {
-            const pa_stream_state_t state = pa_stream_get_state(m_stream);
+            const pa_stream_state_t state = pulse().pa_stream_get_state(m_stream);
             if (!PA_STREAM_IS_GOOD(state))
                 return false;
             return state == PA_STREAM_READY ? std::optional<bool>(true) : std::nullopt;
@@ -278,7 +299,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
     if (!ready)
         return false;
     querySinkLatency();
-    m_timer = pa_context_rttime_new(
+    m_timer = pulse().pa_context_rttime_new(
         m_context, PA_USEC_INVALID,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
             static_cast<PulseAudioOutput*>(self)->onTimer();
@@ -295,21 +316,21 @@ void PulseAudioOutput::querySinkLatency() {
         PulseAudioOutput* self;
         bool* done;
     } reply{this, &done};
-    pa_operation* op = pa_stream_update_timing_info(
+    pa_operation* op = pulse().pa_stream_update_timing_info(
         m_stream,
         [](pa_stream*, int, void* userdata) {
             auto* r = static_cast<Reply*>(userdata);
             *r->done = true;
-            pa_threaded_mainloop_signal(r->self->m_loop, 0);
+            pulse().pa_threaded_mainloop_signal(r->self->m_loop, 0);
         },
         &reply);
     if (op == nullptr)
         return;
     waitFor([&done] { return done; });
     if (!done)
-        pa_operation_cancel(op);
-    pa_operation_unref(op);
-    const pa_timing_info* info = done ? pa_stream_get_timing_info(m_stream) : nullptr;
+        pulse().pa_operation_cancel(op);
+    pulse().pa_operation_unref(op);
+    const pa_timing_info* info = done ? pulse().pa_stream_get_timing_info(m_stream) : nullptr;
     if (info != nullptr && info->configured_sink_usec > 0)
         m_sinkFrames = static_cast<std::int64_t>(
             std::ceil(static_cast<double>(info->configured_sink_usec) * m_rate / PA_USEC_PER_SEC));
@@ -363,15 +384,16 @@ bool PulseAudioOutput::writeMix(std::int64_t from, std::int64_t until) {
     while (at < until) {
         void* data = nullptr;
         std::size_t size = static_cast<std::size_t>(until - at) * sizeof(float);
-        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
+        if (pulse().pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
             break;
         const auto count = std::min(static_cast<std::size_t>(until - at), size / sizeof(float));
         if (count == 0) {
-            pa_stream_cancel_write(m_stream);
+            pulse().pa_stream_cancel_write(m_stream);
             break;
         }
         Mixer::clampInto(m_mix.data() + (at - m_mixStart), static_cast<float*>(data), count);
-        if (pa_stream_write(m_stream, data, count * sizeof(float), nullptr, offset, PA_SEEK_RELATIVE) < 0)
+        if (pulse().pa_stream_write(m_stream, data, count * sizeof(float), nullptr, offset,
+                                    PA_SEEK_RELATIVE) < 0)
             break;
         offset = 0;
         at += static_cast<std::int64_t>(count);
@@ -410,7 +432,7 @@ void PulseAudioOutput::startSounds() {
         // Written first, so the sound starts with the server's next read after the uncork.
         m_corked.store(false, std::memory_order_release);
         m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
-        pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+        pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 0, nullptr, nullptr));
     }
     armTimer();
 }
@@ -440,10 +462,11 @@ void PulseAudioOutput::topUp() {
 void PulseAudioOutput::resyncIfStale(std::int64_t nowNs) {
     if (m_syncing || nowNs - m_anchorNs < static_cast<std::int64_t>(resyncMilliseconds * 1e6))
         return;
-    if (pa_operation* op = pa_stream_update_timing_info(m_stream, &PulseAudioOutput::onTiming, this)) {
+    if (pa_operation* op =
+            pulse().pa_stream_update_timing_info(m_stream, &PulseAudioOutput::onTiming, this)) {
         m_syncing = true;
         m_syncAnchorNs = m_anchorNs;
-        pa_operation_unref(op);
+        pulse().pa_operation_unref(op);
     }
 }
 
@@ -454,7 +477,7 @@ void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* userdata) 
     if (success == 0 || self->m_anchorNs != self->m_syncAnchorNs || self->m_dry ||
         self->m_corked.load(std::memory_order_relaxed))
         return;
-    const pa_timing_info* info = pa_stream_get_timing_info(stream);
+    const pa_timing_info* info = pulse().pa_stream_get_timing_info(stream);
     if (info == nullptr || info->read_index_corrupt != 0 || !info->synchronized_clocks)
         return;
     // What the sink has taken, less what it holds unplayed, had been played when the server answered.
@@ -462,8 +485,8 @@ void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* userdata) 
         self->m_base + info->read_index / static_cast<std::int64_t>(sizeof(float)) -
         static_cast<std::int64_t>(std::llround(static_cast<double>(info->sink_usec) * self->m_rate / 1e6));
     timeval wall{};
-    pa_gettimeofday(&wall);
-    const auto age = static_cast<std::int64_t>(pa_timeval_diff(&wall, &info->timestamp));
+    pulse().pa_gettimeofday(&wall);
+    const auto age = static_cast<std::int64_t>(pulse().pa_timeval_diff(&wall, &info->timestamp));
     if (played < self->m_mixer->committedFrame() - self->m_leadFrames || played > self->m_written)
         return;
     self->m_anchorFrame = played;
@@ -474,7 +497,7 @@ void PulseAudioOutput::armTimer() {
     if (m_timer == nullptr)
         return;
     if (m_corked.load(std::memory_order_relaxed)) {
-        pa_context_rttime_restart(m_context, m_timer, PA_USEC_INVALID);
+        pulse().pa_context_rttime_restart(m_context, m_timer, PA_USEC_INVALID);
         return;
     }
     // Topped up while a sound goes on past what was written; corked once it has stayed silent.
@@ -484,12 +507,12 @@ void PulseAudioOutput::armTimer() {
     else
         deadline = silentSince() + m_corkNanoseconds;
     // Our clock and the mainloop's are both the monotonic clock.
-    pa_context_rttime_restart(m_context, m_timer,
-                              static_cast<pa_usec_t>(std::max<std::int64_t>(deadline, 0) / 1000));
+    pulse().pa_context_rttime_restart(m_context, m_timer,
+                                      static_cast<pa_usec_t>(std::max<std::int64_t>(deadline, 0) / 1000));
 }
 
 void PulseAudioOutput::onTimer() {
-    if (m_stream == nullptr || pa_stream_get_state(m_stream) != PA_STREAM_READY ||
+    if (m_stream == nullptr || pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY ||
         m_corked.load(std::memory_order_relaxed))
         return;
     const std::int64_t now = steadyNanoseconds();
@@ -505,7 +528,7 @@ void PulseAudioOutput::onTimer() {
 
 void PulseAudioOutput::cork() {
     // Nothing is queued: the stream stops without a flush, and the next sound goes on from where it ended.
-    pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 1, nullptr, nullptr));
     m_corked.store(true, std::memory_order_release);
     m_dry = false;
     m_mixer->commit(m_written);
@@ -523,7 +546,7 @@ void PulseAudioOutput::lose() {
 void PulseAudioOutput::handleWake() {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
-    if (m_stream == nullptr || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+    if (m_stream == nullptr || pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     startSounds();
 }
@@ -533,7 +556,7 @@ void PulseAudioOutput::onUnderflow(pa_stream* stream, void* userdata) {
     if (self->m_corked.load(std::memory_order_relaxed))
         return;
     // Only a report of where the queue ends now counts: one written on since is old news.
-    const std::int64_t index = pa_stream_get_underflow_index(stream);
+    const std::int64_t index = pulse().pa_stream_get_underflow_index(stream);
     if (index < 0 || self->m_base + index / static_cast<std::int64_t>(sizeof(float)) != self->m_written)
         return;
     self->m_dry = true;
@@ -553,16 +576,16 @@ void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {
 
 void PulseAudioOutput::onContextState(pa_context* context, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+    if (!PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(context)))
         self->lose();
-    pa_threaded_mainloop_signal(self->m_loop, 0);
+    pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
 }
 
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    if (!PA_STREAM_IS_GOOD(pulse().pa_stream_get_state(stream)))
         self->lose();
-    pa_threaded_mainloop_signal(self->m_loop, 0);
+    pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
 }
 
 }  // namespace tappino

@@ -32,6 +32,8 @@ struct PulseLibrary {
     TAPPINO_PULSE_FUNCTION(pa_context_get_sink_info_by_name);
     TAPPINO_PULSE_FUNCTION(pa_context_get_state);
     TAPPINO_PULSE_FUNCTION(pa_context_new_with_proplist);
+    TAPPINO_PULSE_FUNCTION(pa_context_rttime_new);
+    TAPPINO_PULSE_FUNCTION(pa_context_rttime_restart);
     TAPPINO_PULSE_FUNCTION(pa_context_set_state_callback);
     TAPPINO_PULSE_FUNCTION(pa_context_unref);
     TAPPINO_PULSE_FUNCTION(pa_gettimeofday);
@@ -42,19 +44,19 @@ struct PulseLibrary {
     TAPPINO_PULSE_FUNCTION(pa_proplist_new);
     TAPPINO_PULSE_FUNCTION(pa_proplist_sets);
     TAPPINO_PULSE_FUNCTION(pa_stream_begin_write);
+    TAPPINO_PULSE_FUNCTION(pa_stream_cancel_write);
     TAPPINO_PULSE_FUNCTION(pa_stream_connect_playback);
     TAPPINO_PULSE_FUNCTION(pa_stream_cork);
     TAPPINO_PULSE_FUNCTION(pa_stream_disconnect);
-    TAPPINO_PULSE_FUNCTION(pa_stream_flush);
-    TAPPINO_PULSE_FUNCTION(pa_stream_get_buffer_attr);
     TAPPINO_PULSE_FUNCTION(pa_stream_get_state);
+    TAPPINO_PULSE_FUNCTION(pa_stream_get_timing_info);
+    TAPPINO_PULSE_FUNCTION(pa_stream_get_underflow_index);
     TAPPINO_PULSE_FUNCTION(pa_stream_new);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_moved_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_state_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_underflow_callback);
-    TAPPINO_PULSE_FUNCTION(pa_stream_set_write_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_unref);
-    TAPPINO_PULSE_FUNCTION(pa_stream_writable_size);
+    TAPPINO_PULSE_FUNCTION(pa_stream_update_timing_info);
     TAPPINO_PULSE_FUNCTION(pa_stream_write);
     TAPPINO_PULSE_FUNCTION(pa_strerror);
     TAPPINO_PULSE_FUNCTION(pa_threaded_mainloop_free);
@@ -67,6 +69,7 @@ struct PulseLibrary {
     TAPPINO_PULSE_FUNCTION(pa_threaded_mainloop_unlock);
     TAPPINO_PULSE_FUNCTION(pa_threaded_mainloop_wait);
     TAPPINO_PULSE_FUNCTION(pa_timeval_add);
+    TAPPINO_PULSE_FUNCTION(pa_timeval_diff);
 #undef TAPPINO_PULSE_FUNCTION
 };
 
