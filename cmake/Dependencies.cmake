@@ -3,8 +3,15 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 find_package(PkgConfig REQUIRED)
+# libpulse and libsndfile are loaded when the output first opens and a sound file is first read
+# (app/audio/PulseLibrary, app/library/SndfileLibrary), so that neither loads before the tray icon:
+# the program uses their headers only; nothing links libpulse, and tests that write sound files
+# directly link libsndfile.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+add_library(tappino_sound_headers INTERFACE)
+target_include_directories(tappino_sound_headers SYSTEM INTERFACE ${PULSE_INCLUDE_DIRS} ${SNDFILE_INCLUDE_DIRS})
+target_compile_options(tappino_sound_headers INTERFACE ${PULSE_CFLAGS_OTHER} ${SNDFILE_CFLAGS_OTHER})
 # FFmpeg serves only the sound importer and is loaded when a sound is first decoded
 # (app/library/FfmpegLibrary): only its headers are used here, and nothing links it.
 pkg_check_modules(FFMPEG REQUIRED libavformat>=59 libavcodec>=59 libswresample>=4 libavutil>=57)

@@ -2,6 +2,7 @@
 #include "app/BuildConfig.h"
 #include "app/audio/ClickPlayer.h"
 #include "app/icons/StatusIcons.h"
+#include "app/library/SndfileLibrary.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
 #include "app/model/KeyThreadPlayer.h"
@@ -57,6 +58,9 @@ namespace {
 
 // Long enough for the panel to have taken the icon before another process starts.
 constexpr int askGsettingsAfterTrayMs = 200;
+// The sound files' library (and its codecs) loads on the key thread once the icon is up: early enough
+// for a first key, late enough that the loader does not compete with the icon's start.
+constexpr int loadSoundFilesAfterTrayMs = 200;
 
 }  // namespace
 
@@ -204,6 +208,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&appearance, &PortalAppearance::changed, &tray, &TrayIcon::redrawIcon);
     tray.show();
     QTimer::singleShot(askGsettingsAfterTrayMs, &reduceMotion, &PortalReduceMotion::askGsettings);
+    QTimer::singleShot(loadSoundFilesAfterTrayMs, &app,
+                       [&keyThread] { keyThread.post([] { SndfileLibrary::shared(); }); });
     tray.tellIfNoTray([](const QString& title, const QString& body) {
         DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
     });

@@ -13,6 +13,7 @@
 
 #include "app/audio/FallbackAudioOutput.h"
 #include "app/audio/PulseAudioOutput.h"
+#include "app/audio/PulseLibrary.h"
 #include "app/audio/SdlAudioOutput.h"
 #include "app/audio/SdlLibrary.h"
 #include "audio/PlayerFixture.h"
@@ -87,6 +88,28 @@ TEST_F(FallbackOutput, SdlPlaysWhereNoSoundServerAnswers) {
             std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(clickWritten(raw), 100u) << "the 100-frame click, once";
+}
+
+TEST_F(FallbackOutput, WithoutLibpulseTheServersStreamGivesTheReasonAndSdlServes) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", m_dir.filePath("out.raw").toStdString());
+    PulseLibrary::overrideForTesting(nullptr);
+    {
+        Mixer mixer;
+        std::string error;
+        PulseAudioOutput pulse;
+        EXPECT_FALSE(pulse.open(mixer, error));
+        EXPECT_EQ(error, "libpulse is not available");
+        EXPECT_FALSE(pulse.isRunning());
+
+        FallbackAudioOutput fallback(std::make_unique<PulseAudioOutput>(),
+                                     [] { return std::make_unique<SdlAudioOutput>(); });
+        ASSERT_TRUE(fallback.open(mixer, error)) << error;
+        EXPECT_NE(fallback.active(), nullptr);
+        EXPECT_NE(fallback.active(), &fallback.first());
+        fallback.close();
+    }
+    PulseLibrary::overrideForTesting(std::nullopt);
 }
 
 TEST(SdlLibrary, LoadsSdl2AndRefusesAMissingOrForeignLibrary) {

@@ -8,13 +8,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "app/audio/Mixer.h"
+#include "app/audio/PulseLibrary.h"
 
 namespace tappino {
 
 namespace {
+
+// The library the first successful open() found; it stays loaded, and every call below follows that open.
+std::atomic<const PulseLibrary*> loadedPulse{nullptr};
+
+const PulseLibrary& pulse() {
+    return *loadedPulse.load(std::memory_order_acquire);
+}
 
 // How long open() waits for the server before it counts as not answering.
 constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
@@ -28,8 +37,10 @@ std::int64_t steadyNanoseconds() {
 // Holds the mainloop's lock for a scope on a thread other than the mainloop's.
 class LoopLock {
   public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
+        pulse().pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LoopLock() { pulse().pa_threaded_mainloop_unlock(m_loop); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
@@ -62,23 +73,30 @@ void PulseAudioOutput::setDeviceLostHandler(std::function<void()> handler) {
 }
 
 bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
+    const PulseLibrary* library = PulseLibrary::shared();
+    if (library == nullptr) {
+        close();
+        error = "libpulse is not available";
+        return false;
+    }
+    loadedPulse.store(library, std::memory_order_release);
     close();
     m_mixer = &mixer;
-    m_loop = pa_threaded_mainloop_new();
+    m_loop = pulse().pa_threaded_mainloop_new();
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_loop == nullptr || m_wakeFd < 0) {
         error = "cannot create the mainloop";
         close();
         return false;
     }
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
     m_wakeEvent = api->io_new(
         api, m_wakeFd, PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
             static_cast<PulseAudioOutput*>(self)->handleWake();
         },
         this);
-    if (pa_threaded_mainloop_start(m_loop) < 0) {
+    if (pulse().pa_threaded_mainloop_start(m_loop) < 0) {
         error = "cannot start the mainloop";
         close();
         return false;
@@ -86,7 +104,7 @@ bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
     bool ok = false;
     {
         LoopLock lock(m_loop);
-        pa_mainloop_api_once(api, &raiseThreadPriority, nullptr);
+        pulse().pa_mainloop_api_once(api, &raiseThreadPriority, nullptr);
         ok = connect(error) && createStream(error);
     }
     if (!ok) {
@@ -102,29 +120,29 @@ void PulseAudioOutput::close() {
             LoopLock lock(m_loop);
             m_running.store(false, std::memory_order_release);
             if (m_stream != nullptr) {
-                pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-                pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-                pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
-                pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
-                pa_stream_disconnect(m_stream);
-                pa_stream_unref(m_stream);
+                pulse().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
+                pulse().pa_stream_disconnect(m_stream);
+                pulse().pa_stream_unref(m_stream);
                 m_stream = nullptr;
             }
             if (m_context != nullptr) {
-                pa_context_set_state_callback(m_context, nullptr, nullptr);
-                pa_context_disconnect(m_context);
-                pa_context_unref(m_context);
+                pulse().pa_context_set_state_callback(m_context, nullptr, nullptr);
+                pulse().pa_context_disconnect(m_context);
+                pulse().pa_context_unref(m_context);
                 m_context = nullptr;
             }
             if (m_wakeEvent != nullptr) {
-                pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+                pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
                 api->io_free(m_wakeEvent);
                 m_wakeEvent = nullptr;
             }
         }
         // Joins the mainloop thread: from here on the mixer is no longer read.
-        pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
+        pulse().pa_threaded_mainloop_stop(m_loop);
+        pulse().pa_threaded_mainloop_free(m_loop);
         m_loop = nullptr;
     }
     if (m_wakeFd >= 0) {
@@ -138,41 +156,42 @@ void PulseAudioOutput::close() {
 
 bool PulseAudioOutput::waitFor(const std::function<bool()>& done) {
     m_timedOut = false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
     timeval deadline{};
-    pa_timeval_add(pa_gettimeofday(&deadline), answerTimeout);
+    pulse().pa_timeval_add(pulse().pa_gettimeofday(&deadline), answerTimeout);
     pa_time_event* timer = api->time_new(
         api, &deadline,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
             auto* self = static_cast<PulseAudioOutput*>(userdata);
             self->m_timedOut = true;
-            pa_threaded_mainloop_signal(self->m_loop, 0);
+            pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
         },
         this);
     while (!done() && !m_timedOut)
-        pa_threaded_mainloop_wait(m_loop);
+        pulse().pa_threaded_mainloop_wait(m_loop);
     api->time_free(timer);
     return done();
 }
 
 bool PulseAudioOutput::connect(std::string& error) {
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Tappino");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "app.tappino.Tappino");
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Tappino", props);
-    pa_proplist_free(props);
+    pa_proplist* props = pulse().pa_proplist_new();
+    pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Tappino");
+    pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "app.tappino.Tappino");
+    m_context =
+        pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(m_loop), "Tappino", props);
+    pulse().pa_proplist_free(props);
     if (m_context == nullptr) {
         error = "cannot create a context";
         return false;
     }
-    pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        error = pa_strerror(pa_context_errno(m_context));
+    pulse().pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
+    if (pulse().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        error = pulse().pa_strerror(pulse().pa_context_errno(m_context));
         return false;
     }
     return waitReady(
         [this]() -> std::optional<bool> {
-            const pa_context_state_t state = pa_context_get_state(m_context);
+            const pa_context_state_t state = pulse().pa_context_get_state(m_context);
             if (!PA_CONTEXT_IS_GOOD(state))
                 return false;
             return state == PA_CONTEXT_READY ? std::optional<bool>(true) : std::nullopt;
@@ -188,7 +207,8 @@ bool PulseAudioOutput::waitReady(const std::function<std::optional<bool>()>& out
     });
     if (result == true)
         return true;
-    error = result ? pa_strerror(pa_context_errno(m_context)) : "the sound server does not answer";
+    error = result ? pulse().pa_strerror(pulse().pa_context_errno(m_context))
+                   : "the sound server does not answer";
     return false;
 }
 
@@ -199,7 +219,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
         std::uint32_t rate = 0;
         bool done = false;
     } query{this};
-    pa_operation* op = pa_context_get_sink_info_by_name(
+    pa_operation* op = pulse().pa_context_get_sink_info_by_name(
         m_context, "@DEFAULT_SINK@",
         [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
             auto* q = static_cast<Query*>(userdata);
@@ -207,23 +227,23 @@ bool PulseAudioOutput::createStream(std::string& error) {
                 q->rate = info->sample_spec.rate;
             if (eol != 0) {
                 q->done = true;
-                pa_threaded_mainloop_signal(q->self->m_loop, 0);
+                pulse().pa_threaded_mainloop_signal(q->self->m_loop, 0);
             }
         },
         &query);
     if (op != nullptr) {
         waitFor([&query] { return query.done; });
         if (!query.done)
-            pa_operation_cancel(op);
-        pa_operation_unref(op);
+            pulse().pa_operation_cancel(op);
+        pulse().pa_operation_unref(op);
     }
     m_rate = query.rate >= 8000 && query.rate <= 384000 ? static_cast<int>(query.rate) : 48000;
     m_mixer->setOutputRate(m_rate);
 
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(m_rate), 1};
-    m_stream = pa_stream_new(m_context, "Key sounds", &spec, nullptr);
+    m_stream = pulse().pa_stream_new(m_context, "Key sounds", &spec, nullptr);
     if (m_stream == nullptr) {
-        error = pa_strerror(pa_context_errno(m_context));
+        error = pulse().pa_strerror(pulse().pa_context_errno(m_context));
         return false;
     }
     m_targetFrames = static_cast<std::size_t>(m_rate * latencyMilliseconds / 1000.0);
@@ -235,21 +255,21 @@ bool PulseAudioOutput::createStream(std::string& error) {
     attr.prebuf = bytes(m_targetFrames);
     attr.minreq = bytes(m_refillFrames);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
-    pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
-    pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
-    pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
+    pulse().pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
+    pulse().pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
+    pulse().pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
+    pulse().pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
     m_corked.store(true, std::memory_order_release);
     m_silentFrames = 0;
     // The server splits the latency between the sink's block and our buffer (see the header).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        error = pa_strerror(pa_context_errno(m_context));
+    if (pulse().pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        error = pulse().pa_strerror(pulse().pa_context_errno(m_context));
         return false;
     }
     const bool ready = waitReady(
         [this]() -> std::optional<bool> {
-            const pa_stream_state_t state = pa_stream_get_state(m_stream);
+            const pa_stream_state_t state = pulse().pa_stream_get_state(m_stream);
             if (!PA_STREAM_IS_GOOD(state))
                 return false;
             return state == PA_STREAM_READY ? std::optional<bool>(true) : std::nullopt;
@@ -258,7 +278,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
     if (!ready)
         return false;
     // The server may have adjusted the target; the first block after an uncork fills what it chose.
-    if (const pa_buffer_attr* actual = pa_stream_get_buffer_attr(m_stream); actual != nullptr) {
+    if (const pa_buffer_attr* actual = pulse().pa_stream_get_buffer_attr(m_stream); actual != nullptr) {
         m_targetFrames = actual->tlength / sizeof(float);
         m_refillFrames = actual->minreq / sizeof(float);
     }
@@ -279,11 +299,11 @@ void PulseAudioOutput::renderInto(std::size_t bytes) {
         return;
     void* data = nullptr;
     std::size_t size = frames * sizeof(float);
-    if (pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
+    if (pulse().pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
         return;
     const std::size_t got = std::min(frames, size / sizeof(float));
     m_mixer->render(static_cast<float*>(data), got);
-    pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    pulse().pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
     afterRender(got);
 }
 
@@ -298,8 +318,8 @@ void PulseAudioOutput::afterRender(std::size_t frames) {
         return;
     // Nothing sounds: drop the buffered silence and stop, so neither side wakes until the next sound.
     // Corked first: an empty buffer on a playing stream would count as an underrun.
-    pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
-    pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
+    pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    pulse().pa_operation_unref(pulse().pa_stream_flush(m_stream, nullptr, nullptr));
     m_corked.store(true, std::memory_order_release);
 }
 
@@ -309,7 +329,7 @@ void PulseAudioOutput::uncork() {
     m_corked.store(false, std::memory_order_release);
     renderInto(m_targetFrames * sizeof(float));
     m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
-    pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 0, nullptr, nullptr));
 }
 
 void PulseAudioOutput::lose() {
@@ -322,14 +342,14 @@ void PulseAudioOutput::lose() {
 void PulseAudioOutput::handleWake() {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
-    if (m_stream == nullptr || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+    if (m_stream == nullptr || pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     if (m_corked.load(std::memory_order_relaxed)) {
         uncork();
         return;
     }
     // Already sounding: whatever room the buffer has is filled now rather than at the next request.
-    const std::size_t room = pa_stream_writable_size(m_stream);
+    const std::size_t room = pulse().pa_stream_writable_size(m_stream);
     if (room != static_cast<std::size_t>(-1))
         renderInto(room);
 }
@@ -354,16 +374,16 @@ void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {
 
 void PulseAudioOutput::onContextState(pa_context* context, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+    if (!PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(context)))
         self->lose();
-    pa_threaded_mainloop_signal(self->m_loop, 0);
+    pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
 }
 
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    if (!PA_STREAM_IS_GOOD(pulse().pa_stream_get_state(stream)))
         self->lose();
-    pa_threaded_mainloop_signal(self->m_loop, 0);
+    pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
 }
 
 }  // namespace tappino

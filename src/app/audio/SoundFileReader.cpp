@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/library/CustomSoundFile.h"
+#include "app/library/SndfileLibrary.h"
 
 #include <algorithm>
 #include <array>
@@ -21,20 +22,27 @@ namespace tappino {
 namespace {
 
 struct SndfileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    const SndfileLibrary* sf = nullptr;
+    void operator()(SNDFILE* file) const { sf->sf_close(file); }
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
+// Without the library every file is one that cannot be opened.
 SndfileHandle openChecked(const std::string& path, SF_INFO& info, bool& formatOk) {
     info = SF_INFO{};
-    SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    formatOk = false;
+    const SndfileLibrary* sf = SndfileLibrary::shared();
+    if (sf == nullptr)
+        return SndfileHandle(nullptr, SndfileCloser{});
+    SndfileHandle file(sf->sf_open(path.c_str(), SFM_READ, &info), SndfileCloser{sf});
     formatOk = file && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT &&
                info.samplerate == outputSampleRate && info.channels == 1 && info.frames >= 1;
     return file;
 }
 
 // Reads up to limit frames in blocks, so a header that claims more than the file holds costs nothing.
-std::vector<float> readFrames(SNDFILE* file, std::int64_t limit, bool& error) {
+std::vector<float> readFrames(const SndfileHandle& file, std::int64_t limit, bool& error) {
+    const SndfileLibrary* sf = file.get_deleter().sf;
     constexpr sf_count_t block = 16'384;
     std::vector<float> samples;
     error = false;
@@ -43,7 +51,7 @@ std::vector<float> readFrames(SNDFILE* file, std::int64_t limit, bool& error) {
             block, static_cast<sf_count_t>(limit) - static_cast<sf_count_t>(samples.size()));
         const std::size_t at = samples.size();
         samples.resize(at + static_cast<std::size_t>(want));
-        sf_count_t got = sf_readf_float(file, samples.data() + at, want);
+        sf_count_t got = sf->sf_readf_float(file.get(), samples.data() + at, want);
         if (got < 0) {
             error = true;
             got = 0;
@@ -52,7 +60,7 @@ std::vector<float> readFrames(SNDFILE* file, std::int64_t limit, bool& error) {
         if (got < want)
             break;
     }
-    if (sf_error(file) != SF_ERR_NO_ERROR)
+    if (sf->sf_error(file.get()) != SF_ERR_NO_ERROR)
         error = true;
     samples.shrink_to_fit();
     return samples;
@@ -127,7 +135,7 @@ SoundFileReader::Result SoundFileReader::readWhole(const std::string& path) {
         if (auto mapped = mapFloatSamples(path, limit))
             return {std::move(mapped), std::nullopt};
     bool error = false;
-    auto samples = readFrames(file.get(), limit, error);
+    auto samples = readFrames(file, limit, error);
     if (error || samples.empty())
         return {nullptr, Failure::readError};
     return {makeSampleBuffer(std::move(samples)), std::nullopt};
@@ -141,7 +149,7 @@ std::optional<SampleBuffer> SoundFileReader::readCustom(const std::string& path)
         return std::nullopt;
     const std::int64_t frames = std::min<std::int64_t>(info.frames, maxCustomFrames);
     bool error = false;
-    auto samples = readFrames(file.get(), frames, error);
+    auto samples = readFrames(file, frames, error);
     if (error || static_cast<std::int64_t>(samples.size()) != frames)
         return std::nullopt;
     cleanSamples(samples);

@@ -1,6 +1,7 @@
 #include "app/library/CustomSoundFile.h"
 
 #include "app/library/DurableFiles.h"
+#include "app/library/SndfileLibrary.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -34,6 +35,9 @@ bool writeCustomSoundFile(const std::string& path, const std::vector<float>& sam
     };
     if (samples.empty())
         return fail(EINVAL);
+    const SndfileLibrary* sf = SndfileLibrary::shared();
+    if (sf == nullptr)
+        return fail(ELIBACC);
     std::string temp = temporaryPattern(path);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -43,15 +47,15 @@ bool writeCustomSoundFile(const std::string& path, const std::vector<float>& sam
     info.channels = 1;
     info.format = SF_FORMAT_CAF | SF_FORMAT_FLOAT | SF_ENDIAN_LITTLE;
     errno = 0;
-    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    SNDFILE* file = sf->sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     int err = file ? 0 : (errno != 0 ? errno : EIO);
     if (file) {
         const auto count = static_cast<sf_count_t>(samples.size());
         errno = 0;
-        if (sf_writef_float(file, samples.data(), count) != count)
+        if (sf->sf_writef_float(file, samples.data(), count) != count)
             err = errno != 0 ? errno : EIO;
         errno = 0;
-        if (sf_close(file) != 0 && !err)
+        if (sf->sf_close(file) != 0 && !err)
             err = errno != 0 ? errno : EIO;
     }
     // The library may keep a failed write to itself; the flush then reports it.

@@ -1,0 +1,50 @@
+#include "app/library/SndfileLibrary.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace tappino {
+
+namespace {
+
+template <typename Function>
+bool resolveSndfile(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+std::atomic<bool> sndfileOverridden{false};
+std::atomic<const SndfileLibrary*> sndfileOverride{nullptr};
+
+}  // namespace
+
+std::unique_ptr<SndfileLibrary> SndfileLibrary::load(const std::string& name) {
+    // Never closed: sample buffers and open files may outlive any one reader.
+    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    auto f = std::make_unique<SndfileLibrary>();
+#define TAPPINO_RESOLVE(name) resolveSndfile(library, #name, f->name)
+    const bool resolved = TAPPINO_RESOLVE(sf_open) && TAPPINO_RESOLVE(sf_open_fd) &&
+                          TAPPINO_RESOLVE(sf_readf_float) && TAPPINO_RESOLVE(sf_writef_float) &&
+                          TAPPINO_RESOLVE(sf_error) && TAPPINO_RESOLVE(sf_close);
+#undef TAPPINO_RESOLVE
+    if (!resolved)
+        return nullptr;
+    return f;
+}
+
+const SndfileLibrary* SndfileLibrary::shared() {
+    if (sndfileOverridden.load(std::memory_order_acquire))
+        return sndfileOverride.load(std::memory_order_acquire);
+    static const std::unique_ptr<SndfileLibrary> library = load(soname);
+    return library.get();
+}
+
+void SndfileLibrary::overrideForTesting(std::optional<const SndfileLibrary*> library) {
+    sndfileOverride.store(library.value_or(nullptr), std::memory_order_release);
+    sndfileOverridden.store(library.has_value(), std::memory_order_release);
+}
+
+}  // namespace tappino

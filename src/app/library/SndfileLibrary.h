@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tappino {
+
+// The libsndfile functions that read the built-in and own sounds and write own sounds, taken from the
+// shared library when a sound file is first opened: the program does not link it, so that it and its
+// codecs do not load before the tray icon shows.
+struct SndfileLibrary {
+    // Loads and checks the library. Nothing when it is missing or lacks a function. A library once
+    // opened stays loaded.
+    static std::unique_ptr<SndfileLibrary> load(const std::string& soname);
+
+    // The process's library, loaded on first use and kept; nothing when it cannot be loaded.
+    static const SndfileLibrary* shared();
+
+    // For tests: shared() gives library instead (nullptr: as if libsndfile were missing) until called
+    // again with std::nullopt.
+    static void overrideForTesting(std::optional<const SndfileLibrary*> library);
+
+    static constexpr const char* soname = "libsndfile.so.1";
+
+#define TAPPINO_SNDFILE_FUNCTION(name) decltype(&::name) name = nullptr
+    TAPPINO_SNDFILE_FUNCTION(sf_open);
+    TAPPINO_SNDFILE_FUNCTION(sf_open_fd);
+    TAPPINO_SNDFILE_FUNCTION(sf_readf_float);
+    TAPPINO_SNDFILE_FUNCTION(sf_writef_float);
+    TAPPINO_SNDFILE_FUNCTION(sf_error);
+    TAPPINO_SNDFILE_FUNCTION(sf_close);
+#undef TAPPINO_SNDFILE_FUNCTION
+};
+
+}  // namespace tappino
