@@ -1,5 +1,7 @@
 #include "app/audio/PulseLibrary.h"
 
+#include "app/library/LibrarySymbol.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -7,12 +9,6 @@
 namespace tappino {
 
 namespace {
-
-template <typename Function>
-bool resolvePulse(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
 
 std::atomic<bool> pulseOverridden{false};
 std::atomic<const PulseLibrary*> pulseOverride{nullptr};
@@ -25,7 +21,7 @@ std::unique_ptr<PulseLibrary> PulseLibrary::load(const std::string& name) {
     if (!library)
         return nullptr;
     auto f = std::make_unique<PulseLibrary>();
-#define TAPPINO_RESOLVE(name) resolvePulse(library, #name, f->name)
+#define TAPPINO_RESOLVE(name) resolveSymbol(library, #name, f->name)
     const bool resolved =
         TAPPINO_RESOLVE(pa_context_connect) && TAPPINO_RESOLVE(pa_context_disconnect) &&
         TAPPINO_RESOLVE(pa_context_errno) && TAPPINO_RESOLVE(pa_context_get_sink_info_by_name) &&

@@ -1,5 +1,7 @@
 #include "app/audio/SdlLibrary.h"
 
+#include "app/library/LibrarySymbol.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -7,12 +9,6 @@
 namespace tappino {
 
 namespace {
-
-template <typename Function>
-bool resolveSdl(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
 
 std::atomic<bool> sdlOverridden{false};
 std::atomic<const SdlLibrary*> sdlOverride{nullptr};
@@ -25,7 +21,7 @@ std::unique_ptr<SdlLibrary> SdlLibrary::load(const std::string& name) {
     if (!library)
         return nullptr;
     auto f = std::make_unique<SdlLibrary>();
-#define TAPPINO_RESOLVE(name) resolveSdl(library, #name, f->name)
+#define TAPPINO_RESOLVE(name) resolveSymbol(library, #name, f->name)
     const bool resolved = TAPPINO_RESOLVE(SDL_GetVersion) && TAPPINO_RESOLVE(SDL_SetHint) &&
                           TAPPINO_RESOLVE(SDL_InitSubSystem) && TAPPINO_RESOLVE(SDL_QuitSubSystem) &&
                           TAPPINO_RESOLVE(SDL_GetError) && TAPPINO_RESOLVE(SDL_OpenAudioDevice) &&

@@ -1,5 +1,7 @@
 #include "app/library/FfmpegLibrary.h"
 
+#include "app/library/LibrarySymbol.h"
+
 extern "C" {
 #include <libavcodec/version.h>
 #include <libavformat/version.h>
@@ -19,12 +21,6 @@ namespace {
 // objects that outlive any one decoder.
 void* openLibrary(const std::string& soname) {
     return ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
-template <typename Function>
-bool resolveFfmpeg(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
 }
 
 bool compatible(unsigned runtime, unsigned major, unsigned minor) {
@@ -51,7 +47,7 @@ std::unique_ptr<FfmpegLibrary> FfmpegLibrary::load(const Sonames& sonames) {
     if (!avformat)
         return nullptr;
     auto f = std::make_unique<FfmpegLibrary>();
-#define TAPPINO_RESOLVE(library, name) resolveFfmpeg(library, #name, f->name)
+#define TAPPINO_RESOLVE(library, name) resolveSymbol(library, #name, f->name)
     const bool resolved =
         TAPPINO_RESOLVE(avutil, avutil_version) && TAPPINO_RESOLVE(avutil, av_log_set_level) &&
         TAPPINO_RESOLVE(avutil, av_malloc) && TAPPINO_RESOLVE(avutil, av_free) &&

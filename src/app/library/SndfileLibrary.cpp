@@ -1,5 +1,7 @@
 #include "app/library/SndfileLibrary.h"
 
+#include "app/library/LibrarySymbol.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -7,12 +9,6 @@
 namespace tappino {
 
 namespace {
-
-template <typename Function>
-bool resolveSndfile(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
 
 std::atomic<bool> sndfileOverridden{false};
 std::atomic<const SndfileLibrary*> sndfileOverride{nullptr};
@@ -25,7 +21,7 @@ std::unique_ptr<SndfileLibrary> SndfileLibrary::load(const std::string& name) {
     if (!library)
         return nullptr;
     auto f = std::make_unique<SndfileLibrary>();
-#define TAPPINO_RESOLVE(name) resolveSndfile(library, #name, f->name)
+#define TAPPINO_RESOLVE(name) resolveSymbol(library, #name, f->name)
     const bool resolved = TAPPINO_RESOLVE(sf_open) && TAPPINO_RESOLVE(sf_open_fd) &&
                           TAPPINO_RESOLVE(sf_readf_float) && TAPPINO_RESOLVE(sf_writef_float) &&
                           TAPPINO_RESOLVE(sf_error) && TAPPINO_RESOLVE(sf_close);
