@@ -63,11 +63,13 @@ struct StreamPlayer {
         state.SkipWithError("no sound server answers here");
         return false;
     }
-    bool waitCorked(std::chrono::milliseconds limit) {
+    // Until the stream rests after the last sound (or is corked, with `corked`).
+    bool waitStill(bool corked, std::chrono::milliseconds limit) {
+        const auto still = [&] { return output->isCorked() || (!corked && output->isResting()); };
         const auto end = Clock::now() + limit;
-        while (!output->isCorked() && Clock::now() < end)
+        while (!still() && Clock::now() < end)
             std::this_thread::sleep_for(1ms);
-        return output->isCorked();
+        return still();
     }
 };
 
@@ -122,16 +124,16 @@ BENCHMARK_CAPTURE(BM_StreamWhileTyping, thock, "thock")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// From play() on a corked stream to the sound's first block handed to the server with the uncork.
-void BM_StreamUncorkToFirstWrite(benchmark::State& state) {
+// From play() on a resting (or corked) stream to the sound's first block handed to the server.
+void BM_StreamStartToFirstWrite(benchmark::State& state, bool corked) {
     StreamPlayer s;
     if (!s.usable(state))
         return;
     std::vector<double> latencies;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!s.waitCorked(2s)) {
-            state.SkipWithError("the stream did not cork after the sound");
+        if (!s.waitStill(corked, 3s)) {
+            state.SkipWithError("the stream did not come to rest after the sound");
             return;
         }
         state.ResumeTiming();
@@ -139,9 +141,9 @@ void BM_StreamUncorkToFirstWrite(benchmark::State& state) {
         const auto startNs =
             std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
         s.player->play("click", 0.01, 0.0);
-        while (s.output->lastUncorkWriteNanoseconds() < startNs && Clock::now() - start < 1s) {
+        while (s.output->lastStartWriteNanoseconds() < startNs && Clock::now() - start < 1s) {
         }
-        latencies.push_back(static_cast<double>(s.output->lastUncorkWriteNanoseconds() - startNs) / 1000.0);
+        latencies.push_back(static_cast<double>(s.output->lastStartWriteNanoseconds() - startNs) / 1000.0);
     }
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double q) {
@@ -150,7 +152,8 @@ void BM_StreamUncorkToFirstWrite(benchmark::State& state) {
     state.counters["p50_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
 }
-BENCHMARK(BM_StreamUncorkToFirstWrite)->Iterations(40)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StreamStartToFirstWrite, resting, false)->Iterations(40)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StreamStartToFirstWrite, corked, true)->Iterations(20)->UseRealTime();
 
 }  // namespace
 }  // namespace tappino

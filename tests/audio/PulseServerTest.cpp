@@ -252,6 +252,22 @@ TEST_F(PulseStream, IsCorkedWhileSilentAndAKeysSoundReachesTheSinkAtTheSinksRate
     EXPECT_TRUE(m_log.lines().empty());
 }
 
+TEST_F(PulseStream, RestsUncorkedBetweenTheSoundsOfABurstAndCorksAfterALongerRest) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    Capture capture(48000);
+    m_player->play("click", 1.0, 0.0);
+    ASSERT_TRUE(capture.heard(0.5f, 4000));
+    // Played out: the buffered silence is dropped and the stream waits, still uncorked (a loaded
+    // machine may already have corked it after the longer rest).
+    ASSERT_TRUE(waitUntil([this] { return m_pulse->isResting() || m_pulse->isCorked(); }, 5s));
+    m_player->play("click", 1.0, 0.0);
+    EXPECT_TRUE(capture.heard(0.5f, 8000)) << "the second sound is played whole";
+    EXPECT_TRUE(waitUntil([this] { return m_pulse->isCorked(); }, 5s)) << "corked after the rest";
+    EXPECT_FALSE(m_pulse->isResting());
+    EXPECT_TRUE(waitUntil(serverSaysCorked, 5s));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
 TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     Capture capture(48000);

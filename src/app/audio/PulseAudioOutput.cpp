@@ -134,10 +134,14 @@ void PulseAudioOutput::close() {
                 pulse().pa_context_unref(m_context);
                 m_context = nullptr;
             }
+            pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
             if (m_wakeEvent != nullptr) {
-                pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
                 api->io_free(m_wakeEvent);
                 m_wakeEvent = nullptr;
+            }
+            if (m_restTimer != nullptr) {
+                api->time_free(m_restTimer);
+                m_restTimer = nullptr;
             }
         }
         // Joins the mainloop thread: from here on the mixer is no longer read.
@@ -151,6 +155,7 @@ void PulseAudioOutput::close() {
     }
     m_running.store(false, std::memory_order_release);
     m_corked.store(true, std::memory_order_release);
+    m_resting.store(false, std::memory_order_release);
     m_mixer = nullptr;
 }
 
@@ -260,6 +265,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
     pulse().pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
     pulse().pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
     m_corked.store(true, std::memory_order_release);
+    m_resting.store(false, std::memory_order_release);
     m_silentFrames = 0;
     // The server splits the latency between the sink's block and our buffer (see the header).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
@@ -314,22 +320,54 @@ void PulseAudioOutput::afterRender(std::size_t frames) {
     }
     m_silentFrames += frames;
     // Once a full buffer of silence has been asked for, the sound's last samples have been read.
-    if (m_silentFrames < m_targetFrames + m_refillFrames)
-        return;
-    // Nothing sounds: drop the buffered silence and stop, so neither side wakes until the next sound.
-    // Corked first: an empty buffer on a playing stream would count as an underrun.
-    pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 1, nullptr, nullptr));
+    if (m_silentFrames >= m_targetFrames + m_refillFrames)
+        rest();
+}
+
+void PulseAudioOutput::rest() {
+    // Only silence is buffered: dropped, so that the next sound starts with the sink's next block
+    // rather than behind it. The stream runs dry; with the buffer's prebuffering it waits for a full
+    // block again before it plays.
     pulse().pa_operation_unref(pulse().pa_stream_flush(m_stream, nullptr, nullptr));
-    m_corked.store(true, std::memory_order_release);
+    m_resting.store(true, std::memory_order_release);
+    pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
+    timeval deadline{};
+    pulse().pa_timeval_add(pulse().pa_gettimeofday(&deadline),
+                           static_cast<pa_usec_t>(restMilliseconds) * PA_USEC_PER_MSEC);
+    if (m_restTimer != nullptr) {
+        api->time_restart(m_restTimer, &deadline);
+        return;
+    }
+    m_restTimer = api->time_new(
+        api, &deadline,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+            auto* self = static_cast<PulseAudioOutput*>(userdata);
+            if (!self->m_resting.load(std::memory_order_relaxed) || self->m_stream == nullptr)
+                return;
+            // A long rest: corked, so that the server can let the sink sleep.
+            pulse().pa_operation_unref(pulse().pa_stream_cork(self->m_stream, 1, nullptr, nullptr));
+            self->m_resting.store(false, std::memory_order_release);
+            self->m_corked.store(true, std::memory_order_release);
+        },
+        this);
+}
+
+void PulseAudioOutput::resume() {
+    m_resting.store(false, std::memory_order_release);
+    writeFirstBlock();
 }
 
 void PulseAudioOutput::uncork() {
-    // The first block goes out with the uncork, so the sound starts with the server's next read.
-    m_silentFrames = 0;
     m_corked.store(false, std::memory_order_release);
-    renderInto(m_targetFrames * sizeof(float));
-    m_uncorkWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
+    writeFirstBlock();
     pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 0, nullptr, nullptr));
+}
+
+void PulseAudioOutput::writeFirstBlock() {
+    // A whole block, which the server waits for before it plays: the sound starts with its next read.
+    m_silentFrames = 0;
+    renderInto(m_targetFrames * sizeof(float));
+    m_startWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
 }
 
 void PulseAudioOutput::lose() {
@@ -348,6 +386,10 @@ void PulseAudioOutput::handleWake() {
         uncork();
         return;
     }
+    if (m_resting.load(std::memory_order_relaxed)) {
+        resume();
+        return;
+    }
     // Already sounding: whatever room the buffer has is filled now rather than at the next request.
     const std::size_t room = pulse().pa_stream_writable_size(m_stream);
     if (room != static_cast<std::size_t>(-1))
@@ -356,15 +398,17 @@ void PulseAudioOutput::handleWake() {
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    // A corked stream is asked for data after the flush; it stays empty until the next sound.
-    if (self->m_corked.load(std::memory_order_relaxed))
+    // A resting or corked stream is asked for data after the flush; it stays empty until the next sound.
+    if (self->m_corked.load(std::memory_order_relaxed) || self->m_resting.load(std::memory_order_relaxed))
         return;
     self->renderInto(bytes);
 }
 
 void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
-    self->m_underruns.fetch_add(1, std::memory_order_relaxed);
+    // A resting stream runs dry on purpose.
+    if (!self->m_resting.load(std::memory_order_relaxed))
+        self->m_underruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {

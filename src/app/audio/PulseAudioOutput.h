@@ -13,12 +13,16 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_io_event;
+struct pa_time_event;
 
 namespace tappino {
 
 // The default output as a PulseAudio stream (PipeWire's pulse server answers it too): float32 mono at
-// the default sink's own rate, so the server does not resample. While no voice sounds the stream is
-// corked and our mainloop thread sleeps; a queued sound uncorks it and is written at once.
+// the default sink's own rate, so the server does not resample. Once the last sound has been played
+// out the stream rests: its buffered silence is dropped and nothing is written, so neither side wakes,
+// and a sound queued meanwhile is written at once and starts with the sink's next block. After
+// `restMilliseconds` of rest it is corked, so that the server may suspend the sink. Corking between
+// the keys of a typing burst would cost the server three operations per key instead of one.
 class PulseAudioOutput final : public AudioOutput {
   public:
     // The latency asked of the server and the refill step. The server gives the sink's block (latency -
@@ -28,6 +32,7 @@ class PulseAudioOutput final : public AudioOutput {
     // underran several times a second under load).
     static constexpr double latencyMilliseconds = 30.0;
     static constexpr double refillMilliseconds = 10.0;
+    static constexpr int restMilliseconds = 1000;
 
     PulseAudioOutput();
     ~PulseAudioOutput() override;
@@ -42,10 +47,12 @@ class PulseAudioOutput final : public AudioOutput {
 
     // For tests and measurements.
     bool isCorked() const { return m_corked.load(std::memory_order_acquire); }
+    // Uncorked with nothing buffered, between the sounds of a burst.
+    bool isResting() const { return m_resting.load(std::memory_order_acquire); }
     int sampleRate() const { return m_rate; }
     std::uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
-    // Steady-clock nanoseconds of the last uncork's first write.
-    std::int64_t lastUncorkWriteNanoseconds() const { return m_uncorkWrite.load(std::memory_order_relaxed); }
+    // Steady-clock nanoseconds of the first write after the last uncork or rest.
+    std::int64_t lastStartWriteNanoseconds() const { return m_startWrite.load(std::memory_order_relaxed); }
 
   private:
     bool connect(std::string& error);
@@ -56,6 +63,9 @@ class PulseAudioOutput final : public AudioOutput {
     void renderInto(std::size_t bytes);
     void afterRender(std::size_t frames);
     void uncork();
+    void rest();
+    void resume();
+    void writeFirstBlock();
     void lose();
     void handleWake();
 
@@ -69,6 +79,8 @@ class PulseAudioOutput final : public AudioOutput {
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     pa_io_event* m_wakeEvent = nullptr;
+    // Corks the stream once it has rested for restMilliseconds.
+    pa_time_event* m_restTimer = nullptr;
     int m_wakeFd = -1;
     Mixer* m_mixer = nullptr;
     int m_rate = 0;
@@ -79,8 +91,9 @@ class PulseAudioOutput final : public AudioOutput {
     bool m_timedOut = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_corked{true};
+    std::atomic<bool> m_resting{false};
     std::atomic<std::uint64_t> m_underruns{0};
-    std::atomic<std::int64_t> m_uncorkWrite{0};
+    std::atomic<std::int64_t> m_startWrite{0};
     std::function<void()> m_onDeviceLost;
 };
 
