@@ -58,8 +58,8 @@ namespace {
 
 // Long enough for the panel to have taken the icon before another process starts.
 constexpr int askGsettingsAfterTrayMs = 200;
-// The sound files' library (and its codecs) loads on the key thread once the icon is up: early enough
-// for a first key, late enough that the loader does not compete with the icon's start.
+// The sound files' library (and its codecs) loads, and the sounds the settings name are read, on the key
+// thread once the icon is up: early enough for a first key, late enough not to compete with the icon.
 constexpr int loadSoundFilesAfterTrayMs = 200;
 
 }  // namespace
@@ -208,8 +208,12 @@ int main(int argc, char* argv[]) {
     QObject::connect(&appearance, &PortalAppearance::changed, &tray, &TrayIcon::redrawIcon);
     tray.show();
     QTimer::singleShot(askGsettingsAfterTrayMs, &reduceMotion, &PortalReduceMotion::askGsettings);
-    QTimer::singleShot(loadSoundFilesAfterTrayMs, &app,
-                       [&keyThread] { keyThread.post([] { SndfileLibrary::shared(); }); });
+    QTimer::singleShot(loadSoundFilesAfterTrayMs, &app, [&keyThread, &audio] {
+        keyThread.post([&audio] {
+            SndfileLibrary::shared();
+            audio.player->openSoundsInUse();
+        });
+    });
     tray.tellIfNoTray([](const QString& title, const QString& body) {
         DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
     });

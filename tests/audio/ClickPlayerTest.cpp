@@ -45,6 +45,30 @@ TEST_F(PlayerTest, ATakeIsOpenedOnItsSoundsFirstPlayAndKept) {
               (std::vector<std::string>{"sounds unavailable: thock-2", "sounds unavailable: gone"}));
 }
 
+TEST_F(PlayerTest, TheNamedSoundsAreOpenedOnceStartedAndSoAreThoseNamedLater) {
+    auto player = makePlayer();
+    writeSoundFile(path("click.wav"), std::vector<float>(100, 0.7f));
+    player->useCustomSounds({"click"});
+    std::remove(path("click.wav").c_str());
+    writeSoundFile(path("click.wav"), std::vector<float>(100, 0.9f));
+    player->openSoundsInUse();
+    player->play("click", 1.0, 0.0);
+    EXPECT_FLOAT_EQ(levelAt(0), 0.9f) << "not opened before it was asked to";
+
+    // Named after the start: opened at once, not at its first key.
+    for (const char* take : {"thock-1.wav", "thock-3.wav"})
+        writeSoundFile(path(take), std::vector<float>(100, 0.5f));
+    player->useCustomSounds({"click", "thock"});
+    for (const char* take : {"thock-1.wav", "thock-3.wav"})
+        std::remove(path(take).c_str());
+    player->play("thock", 1.0, 0.0);
+    EXPECT_FLOAT_EQ(levelAt(0, 16), 0.5f);
+    // A file that cannot be read is named when it is opened, as at a first key.
+    player->useCustomSounds({"gone"});
+    EXPECT_EQ(m_log.texts(),
+              (std::vector<std::string>{"sounds unavailable: thock-2", "sounds unavailable: gone"}));
+}
+
 TEST_F(PlayerTest, PicksAmongTheLoadedTakesNeverTheSameTwiceInARow) {
     auto player = makePlayer();
     float previous = 0.0f;

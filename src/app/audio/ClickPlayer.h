@@ -80,6 +80,9 @@ class ClickPlayer final {
     // The sound ids the settings name: the custom sounds among them are read as above, the others
     // leave memory (a voice still playing one keeps it until it ends).
     void useCustomSounds(const std::set<std::string>& ids);
+    // Opens the built-in sounds the settings name, now and whenever they change from then on, so that
+    // the first key of each does not wait for its files. Called once the program has started.
+    void openSoundsInUse();
 
     // While sounds are paused the device is closed, so an idle program costs nothing; a preview opens
     // it again on demand. Closed this way the engine still counts as usable, not as stopped.
@@ -160,6 +163,7 @@ class ClickPlayer final {
     void takeDecoded(std::vector<CustomDecode> done);
     void logFailure(const char* failure);
     void findBuiltInTakes(const std::string& folder, const std::vector<BuiltInSound>& catalog);
+    void openBuiltInsInUse();
     const std::vector<SampleBuffer>& openedTakes(BuiltIn& sound) const;
 
     // Opened as they are first played, which may happen in a const look at them.
@@ -171,7 +175,8 @@ class ClickPlayer final {
     std::map<std::string, CustomRequest, std::less<>> m_customMade;
     // The library.
     std::map<std::string, CustomRequest, std::less<>> m_customWanted;
-    std::set<std::string, std::less<>> m_customInUse;
+    std::set<std::string, std::less<>> m_soundsInUse;
+    bool m_opensInUse = false;
     // The last custom sound previewed while not in use.
     std::optional<std::string> m_customPreviewed;
     std::vector<PendingPreview> m_pendingPreviews;

@@ -136,7 +136,7 @@ void ClickPlayer::preview(const std::string& sound, double volume, double pitch)
         play(sound, volume, pitch);
         return;
     }
-    if (m_customInUse.count(sound) == 0 && m_customPreviewed != sound) {
+    if (m_soundsInUse.count(sound) == 0 && m_customPreviewed != sound) {
         const std::optional<std::string> former = std::exchange(m_customPreviewed, sound);
         if (former && !keepsCustom(*former))
             releaseCustom(*former);
@@ -171,12 +171,25 @@ void ClickPlayer::updateCustomSounds(const std::vector<std::pair<CustomSound, st
 }
 
 void ClickPlayer::useCustomSounds(const std::set<std::string>& ids) {
-    m_customInUse = std::set<std::string, std::less<>>(ids.begin(), ids.end());
+    m_soundsInUse = std::set<std::string, std::less<>>(ids.begin(), ids.end());
     refreshCustom();
+    if (m_opensInUse)
+        openBuiltInsInUse();
+}
+
+void ClickPlayer::openSoundsInUse() {
+    m_opensInUse = true;
+    openBuiltInsInUse();
+}
+
+void ClickPlayer::openBuiltInsInUse() {
+    for (const std::string& id : m_soundsInUse)
+        if (auto it = m_builtIn.find(id); it != m_builtIn.end())
+            openedTakes(it->second);
 }
 
 bool ClickPlayer::keepsCustom(const std::string& id) const {
-    return m_customInUse.count(id) != 0 || m_customPreviewed == id ||
+    return m_soundsInUse.count(id) != 0 || m_customPreviewed == id ||
            std::any_of(m_pendingPreviews.begin(), m_pendingPreviews.end(),
                        [&id](const PendingPreview& p) { return p.sound == id; });
 }
@@ -190,7 +203,7 @@ void ClickPlayer::refreshCustom() {
         releaseCustom(id);
     std::vector<CustomDecode> work;
     // The sounds in use are few; the library may hold a thousand.
-    for (const std::string& id : m_customInUse)
+    for (const std::string& id : m_soundsInUse)
         if (auto it = m_customWanted.find(id); it != m_customWanted.end())
             requestCustom(id, it->second, work);
     if (m_customPreviewed)
