@@ -5,22 +5,36 @@
 //   - resident memory after an idle time; after the settings window was opened (a second start asks
 //     for it), its nine tabs visited by keyboard and the window closed; the same with 1,000 own sounds;
 //   - from a second start (which asks the running program for its settings window) to the window shown,
-//     for the first window of a run and later ones.
+//     for the first window of a run and later ones;
+//   - from a click on the settings item of the panel's menu to the window shown, first and later: the
+//     path most users take. For this part only the benchmark is also the panel's status item watcher
+//     on the session bus, so the program shows its item with the exported menu, which the benchmark
+//     reads and clicks as a panel does.
 // The benchmark is the tray itself (it owns the X tray selection and takes the dock requests), so the
-// display must have no other tray; it also needs a session bus and a sound server.
+// display must have no other tray and the session bus no other status item watcher; it also needs a
+// sound server.
 // bench/footprint.sh starts all of them headless:
 //
 //   bash bench/footprint.sh BUILD_DIR [benchmark flags]
 //   bench_footprint --program=PATH --floor=PATH [--idle=SECONDS] [--sounds=N] [--starts=N] [--memory=0]
-//                   [--windows=0] [benchmark flags]
+//                   [--windows=0] [--menu=0] [benchmark flags]
 #include "app/library/CustomSoundFile.h"
 #include "app/library/CustomSoundStore.h"
+#include "app/platform/linux/DBusMenuExporter.h"
 #include "app/platform/linux/QSettingsDefaults.h"
 #include "core/CustomSound.h"
 #include "core/CustomSoundLibrary.h"
 #include "core/SystemRandomSource.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -42,7 +56,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -63,6 +79,7 @@ struct Options {
     int starts = 15;
     bool memory = true;
     bool windows = true;
+    bool menu = true;
 };
 Options options;
 
@@ -164,6 +181,15 @@ class Desktop {
                 return std::nullopt;
             pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
             ::poll(&fd, 1, static_cast<int>(std::min<long>(left, 50)));
+        }
+    }
+
+    // Forgets the events that came so far (dock requests of programs already gone).
+    void forgetEvents() {
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
         }
     }
 
@@ -433,6 +459,21 @@ struct Asked {
     double handedOverMs = 0;
 };
 
+// The first window of the program's that the window manager lists and shows and that was not among
+// `before`, or None when none came by `end`; `poll` runs between the looks.
+Window waitForNewWindow(const Process& program, const std::vector<Window>& before, Clock::time_point end,
+                        const std::function<void()>& poll) {
+    while (Clock::now() < end) {
+        poll();
+        for (const Window w : desktop->windowsOf(program.pid())) {
+            if (std::find(before.begin(), before.end(), w) == before.end() && desktop->viewable(w))
+                return w;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return None;
+}
+
 // The settings window asked for by a second start: the window and the time from that start until the
 // window manager listed it and showed it, or nothing when none came within ten seconds.
 std::optional<Asked> askForWindow(const Process& program, const Profile& profile) {
@@ -441,21 +482,11 @@ std::optional<Asked> askForWindow(const Process& program, const Profile& profile
     auto since = [&start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
     Process second(options.program, profile);
     Asked asked;
-    const auto end = start + std::chrono::seconds(10);
-    while (Clock::now() < end) {
+    asked.window = waitForNewWindow(program, before, start + std::chrono::seconds(10), [&] {
         if (asked.handedOverMs == 0 && second.ended())
             asked.handedOverMs = since();
-        for (const Window w : desktop->windowsOf(program.pid())) {
-            if (std::find(before.begin(), before.end(), w) == before.end() && desktop->viewable(w)) {
-                asked.window = w;
-                asked.shownMs = since();
-                break;
-            }
-        }
-        if (asked.window != None)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    });
+    asked.shownMs = since();
     second.join();
     if (asked.handedOverMs == 0)
         asked.handedOverMs = since();
@@ -571,6 +602,258 @@ void reportWindowTimes() {
         median(firstAfter), median(laterAfter));
 }
 
+// The panel's side of the status item protocol, as much of it as a program needs to show its item:
+// the watcher that items register with, which says that a host shows them. It answers on the
+// benchmark's event loop and keeps the items registered since it was last emptied.
+class PanelWatcher final : public QDBusVirtualObject {
+  public:
+    struct Item {
+        QString service;
+        QString path;
+    };
+
+    explicit PanelWatcher(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    ~PanelWatcher() override { close(); }
+    PanelWatcher(const PanelWatcher&) = delete;
+    PanelWatcher& operator=(const PanelWatcher&) = delete;
+
+    bool open() {
+        m_open = m_bus.registerVirtualObject(path(), this) && m_bus.registerService(service());
+        return m_open;
+    }
+    // Programs started after this fall back to the tray icon.
+    void close() {
+        if (!m_open)
+            return;
+        m_bus.unregisterService(service());
+        m_bus.unregisterObject(path());
+        m_open = false;
+    }
+
+    // The items registered since the last `forget`.
+    std::vector<Item> items() const {
+        const std::lock_guard lock(m_mutex);
+        return m_items;
+    }
+    void forget() {
+        const std::lock_guard lock(m_mutex);
+        m_items.clear();
+    }
+
+    QString introspect(const QString&) const override {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/>"
+            "</method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/>"
+            "</method>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "<signal name=\"StatusNotifierItemRegistered\"><arg type=\"s\"/></signal>"
+            "<signal name=\"StatusNotifierItemUnregistered\"><arg type=\"s\"/></signal>"
+            "<signal name=\"StatusNotifierHostRegistered\"/>"
+            "</interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString member = message.member();
+        const QList<QVariant> arguments = message.arguments();
+        if (member == QLatin1String("RegisterStatusNotifierItem") && arguments.size() == 1) {
+            // An item names its bus name, or only its object path on the caller's connection.
+            const QString name = arguments.front().toString();
+            const std::lock_guard lock(m_mutex);
+            m_items.push_back(name.startsWith(QLatin1Char('/'))
+                                  ? Item{message.service(), name}
+                                  : Item{name, QStringLiteral("/StatusNotifierItem")});
+            return connection.send(message.createReply());
+        }
+        if (member == QLatin1String("RegisterStatusNotifierHost"))
+            return connection.send(message.createReply());
+        if (member == QLatin1String("Get") && arguments.size() == 2) {
+            const QVariantMap all = properties();
+            const auto it = all.find(arguments.at(1).toString());
+            if (it == all.end())
+                return false;
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(*it))));
+        }
+        if (member == QLatin1String("GetAll"))
+            return connection.send(message.createReply(properties()));
+        return false;
+    }
+
+  private:
+    static QString service() { return QStringLiteral("org.kde.StatusNotifierWatcher"); }
+    static QString path() { return QStringLiteral("/StatusNotifierWatcher"); }
+
+    QVariantMap properties() const {
+        QStringList registered;
+        const std::lock_guard lock(m_mutex);
+        for (const Item& item : m_items)
+            registered.append(item.service + item.path);
+        return {{QStringLiteral("RegisteredStatusNotifierItems"), registered},
+                {QStringLiteral("IsStatusNotifierHostRegistered"), true},
+                {QStringLiteral("ProtocolVersion"), 0}};
+    }
+
+    QDBusConnection m_bus;
+    bool m_open = false;
+    // Qt may answer on its bus thread.
+    mutable std::mutex m_mutex;
+    std::vector<Item> m_items;
+};
+
+// Waits with the benchmark's event loop turning, so that the watcher answers meanwhile.
+void pump(double seconds) {
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// An item's menu as a panel finds it: the menu's bus name and path, and the id of the item whose
+// label is `label`.
+struct MenuEntry {
+    QString service;
+    QString path;
+    int id = 0;
+};
+
+std::optional<int> findLabel(const DBusMenuLayoutItem& item, const QString& label) {
+    if (item.properties.value(QStringLiteral("label")).toString() == label)
+        return item.id;
+    for (const DBusMenuLayoutItem& child : item.children) {
+        if (const auto id = findLabel(child, label))
+            return id;
+    }
+    return std::nullopt;
+}
+
+// What a panel does when the user opens the item's menu: the menu's path from the item, the menu
+// brought up to date, its whole layout read and the menu told that it opened.
+std::optional<MenuEntry> openMenu(QDBusConnection bus, const PanelWatcher::Item& item, const QString& label) {
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(item.service, item.path, properties, QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+    const QDBusMessage menu = bus.call(get, QDBus::Block, 5000);
+    if (menu.type() != QDBusMessage::ReplyMessage || menu.arguments().isEmpty())
+        return std::nullopt;
+    MenuEntry entry{item.service,
+                    menu.arguments().front().value<QDBusVariant>().variant().value<QDBusObjectPath>().path()};
+    if (entry.path.isEmpty())
+        return std::nullopt;
+    QDBusMessage aboutToShow = QDBusMessage::createMethodCall(entry.service, entry.path, menuInterface,
+                                                              QStringLiteral("AboutToShow"));
+    aboutToShow << 0;
+    bus.call(aboutToShow, QDBus::Block, 5000);
+    QDBusMessage getLayout =
+        QDBusMessage::createMethodCall(entry.service, entry.path, menuInterface, QStringLiteral("GetLayout"));
+    getLayout << 0 << -1 << QStringList();
+    const QDBusMessage layout = bus.call(getLayout, QDBus::Block, 5000);
+    if (layout.type() != QDBusMessage::ReplyMessage || layout.arguments().size() != 2)
+        return std::nullopt;
+    const auto id = findLabel(qdbus_cast<DBusMenuLayoutItem>(layout.arguments().at(1)), label);
+    if (!id)
+        return std::nullopt;
+    entry.id = *id;
+    QDBusMessage opened =
+        QDBusMessage::createMethodCall(entry.service, entry.path, menuInterface, QStringLiteral("Event"));
+    opened << 0 << QStringLiteral("opened") << QVariant::fromValue(QDBusVariant(QString())) << 0U;
+    bus.send(opened);
+    return entry;
+}
+
+// A click on the item, then the menu closing, sent as a panel sends them, without waiting for answers.
+void clickItem(QDBusConnection bus, const MenuEntry& entry) {
+    const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+    for (const auto& [id, event] :
+         {std::pair{entry.id, QStringLiteral("clicked")}, std::pair{0, QStringLiteral("closed")}}) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(entry.service, entry.path, menuInterface, QStringLiteral("Event"));
+        message << id << event << QVariant::fromValue(QDBusVariant(QString())) << 0U;
+        bus.send(message);
+    }
+}
+
+// The time from a click on the panel menu's settings item to the settings window shown, for the first
+// window of a run and later ones, median over `options.starts` runs of the program.
+void reportMenuWindowTimes() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    DBusMenuExporter::registerTypes();
+    PanelWatcher watcher(bus);
+    if (!bus.isConnected() || !watcher.open()) {
+        std::printf("settings item of the panel menu: no session bus, or another status item watcher runs\n");
+        return;
+    }
+    const QString label = DBusMenuExporter::label(QStringLiteral("設定…"));
+    const Profile profile = makeProfile(scratch, "program-menu");
+    std::vector<double> first;
+    std::vector<double> later;
+    const char* failure = nullptr;
+    for (int run = 0; run < options.starts && !failure; ++run) {
+        watcher.forget();
+        Process program(options.program, profile);
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (watcher.items().empty() && Clock::now() < end)
+            pump(0.01);
+        if (watcher.items().empty()) {
+            failure = "the program registered no status item";
+            break;
+        }
+        // Past the work the program does after its item shows.
+        pump(2);
+        for (int round = 0; round < 3; ++round) {
+            std::optional<MenuEntry> entry;
+            for (const PanelWatcher::Item& item : watcher.items()) {
+                if ((entry = openMenu(bus, item, label)))
+                    break;
+            }
+            if (!entry) {
+                failure = "no settings item in the item's menu";
+                break;
+            }
+            // The user finds the item in the open menu.
+            pump(0.3);
+            const auto before = desktop->windowsOf(program.pid());
+            const auto start = Clock::now();
+            clickItem(bus, *entry);
+            const Window window = waitForNewWindow(program, before, start + std::chrono::seconds(10),
+                                                   [] { QCoreApplication::processEvents(); });
+            const double shownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (window == None) {
+                failure = "no settings window after a click on its item";
+                break;
+            }
+            (round == 0 ? first : later).push_back(shownMs);
+            pump(0.5);
+            desktop->close(window);
+            waitUntilGone(program);
+            pump(1);
+        }
+        program.end();
+    }
+    watcher.close();
+    // The program had no reason to dock an icon in the tray meanwhile; were there any, they are old.
+    desktop->forgetEvents();
+    if (first.empty()) {
+        std::printf("settings item of the panel menu: %s\n", failure ? failure : "no run");
+        return;
+    }
+    std::printf(
+        "panel menu's settings item clicked to settings window shown, median of %zu runs: first window "
+        "of a run %.0f ms (%.0f-%.0f), later ones %.0f ms (%.0f-%.0f)\n",
+        first.size(), median(first), *std::min_element(first.begin(), first.end()),
+        *std::max_element(first.begin(), first.end()), median(later),
+        later.empty() ? 0.0 : *std::min_element(later.begin(), later.end()),
+        later.empty() ? 0.0 : *std::max_element(later.begin(), later.end()));
+    if (failure)
+        std::printf("settings item of the panel menu: %s\n", failure);
+}
+
 void reportMemory() {
     {
         const Profile profile = makeProfile(scratch, "floor-memory");
@@ -628,6 +911,8 @@ int main(int argc, char** argv) {
             options.memory = value != "0";
         else if (takeOption(argv[i], "--windows=", value))
             options.windows = value != "0";
+        else if (takeOption(argv[i], "--menu=", value))
+            options.menu = value != "0";
         else if (takeOption(argv[i], "--starts=", value))
             options.starts = std::stoi(value);
         else if (takeOption(argv[i], "--sounds=", value))
@@ -657,6 +942,8 @@ int main(int argc, char** argv) {
         reportMemory();
     if (options.windows)
         reportWindowTimes();
+    if (options.menu)
+        reportMenuWindowTimes();
     for (const auto& [name, path, profile] :
          {std::tuple{"BM_StartToTrayIcon/floor", &options.floor, "floor-start"},
           std::tuple{"BM_StartToTrayIcon/program", &options.program, "program-start"}})

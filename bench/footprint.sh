@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs bench_footprint in a headless desktop of its own: Xvfb, openbox, a private session bus and a
-# private PulseAudio server with one null sink, all stopped at the end. No tray runs: the benchmark is
-# the tray.
+# private PulseAudio server with one null sink, all stopped at the end. No tray and no status item
+# watcher run: the benchmark is the tray, and the watcher while it times the panel menu's path.
 #
 #   bash bench/footprint.sh BUILD_DIR [bench_footprint options and benchmark flags]
 #
