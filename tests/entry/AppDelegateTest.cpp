@@ -4,7 +4,15 @@
 #include "core/BuiltInSoundSets.h"
 #include "ui/entry/AppDelegate.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWidget>
+
+#include <atomic>
+#include <memory>
 
 namespace tappino::test {
 namespace {
@@ -225,6 +233,39 @@ TEST_F(AppDelegateTest, AHandOverWithoutFilesOpensTheSettingsWindow) {
     d.openFiles({});
     QCoreApplication::processEvents();
     EXPECT_FALSE(d.settingsWindow()->isVisible());
+}
+
+// Giving memory back drops the font engines and the pool's idle threads: text still on screen, a font
+// still held and text made afterwards, Latin and Japanese (a fallback font), look and measure the same,
+// and work running on the pool is neither waited for nor cut short.
+TEST(GiveBackFreedMemoryTest, TextAndPoolWorkAreTheSameAfterwards) {
+    const QString text = QStringLiteral("設定 Settings 音のセット");
+    auto makeShown = [&] {
+        auto label = std::make_unique<QLabel>(text);
+        label->resize(320, 40);
+        label->show();
+        return label;
+    };
+    const auto kept = makeShown();
+    const QImage before = kept->grab().toImage();
+    QLabel blank;
+    blank.resize(kept->size());
+    ASSERT_NE(before, blank.grab().toImage()) << "the text is drawn";
+    const QFont held = kept->font();
+    const int width = QFontMetrics(held).horizontalAdvance(text);
+
+    QSemaphore release;
+    std::atomic<bool> finished = false;
+    QThreadPool::globalInstance()->start([&] { finished = release.tryAcquire(1, 30000); });
+    noteResidentFilePages();
+    giveBackFreedMemory();
+    release.release();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(finished) << "the running work went on";
+
+    EXPECT_EQ(kept->grab().toImage(), before) << "still shown";
+    EXPECT_EQ(QFontMetrics(held).horizontalAdvance(text), width) << "still held";
+    EXPECT_EQ(makeShown()->grab().toImage(), before) << "made afterwards";
 }
 
 }  // namespace
