@@ -7,12 +7,16 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tappino::test {
 namespace {
@@ -235,23 +239,31 @@ TEST_F(AppDelegateTest, AHandOverWithoutFilesOpensTheSettingsWindow) {
     EXPECT_FALSE(d.settingsWindow()->isVisible());
 }
 
-// Giving memory back drops the font engines and the pool's idle threads: text still on screen, a font
-// still held and text made afterwards, Latin and Japanese (a fallback font), look and measure the same,
-// and work running on the pool is neither waited for nor cut short.
+// Giving memory back drops the font engines and the pool's idle threads: text still on screen (drawn
+// each time, or laid out once and kept, as a line edit does), a font still held and text made
+// afterwards, Latin and Japanese (a fallback font), look and measure the same, and work running on the
+// pool is neither waited for nor cut short.
 TEST(GiveBackFreedMemoryTest, TextAndPoolWorkAreTheSameAfterwards) {
     const QString text = QStringLiteral("設定 Settings 音のセット");
-    auto makeShown = [&] {
-        auto label = std::make_unique<QLabel>(text);
-        label->resize(320, 40);
-        label->show();
-        return label;
+    using Make = std::function<std::unique_ptr<QWidget>()>;
+    const std::vector<std::pair<const char*, Make>> kinds{
+        {"label", [&] { return std::make_unique<QLabel>(text); }},
+        {"line edit", [&] { return std::make_unique<QLineEdit>(text); }}};
+    auto shown = [](const Make& make) {
+        std::unique_ptr<QWidget> widget = make();
+        widget->resize(320, 40);
+        widget->show();
+        return widget;
     };
-    const auto kept = makeShown();
-    const QImage before = kept->grab().toImage();
-    QLabel blank;
-    blank.resize(kept->size());
-    ASSERT_NE(before, blank.grab().toImage()) << "the text is drawn";
-    const QFont held = kept->font();
+    std::vector<std::unique_ptr<QWidget>> kept;
+    std::vector<QImage> before;
+    for (const auto& [name, make] : kinds) {
+        kept.push_back(shown(make));
+        before.push_back(kept.back()->grab().toImage());
+        const auto blank = shown([] { return std::make_unique<QWidget>(); });
+        ASSERT_NE(before.back(), blank->grab().toImage()) << name << ": the text is drawn";
+    }
+    const QFont held = kept.front()->font();
     const int width = QFontMetrics(held).horizontalAdvance(text);
 
     QSemaphore release;
@@ -263,9 +275,12 @@ TEST(GiveBackFreedMemoryTest, TextAndPoolWorkAreTheSameAfterwards) {
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(finished) << "the running work went on";
 
-    EXPECT_EQ(kept->grab().toImage(), before) << "still shown";
     EXPECT_EQ(QFontMetrics(held).horizontalAdvance(text), width) << "still held";
-    EXPECT_EQ(makeShown()->grab().toImage(), before) << "made afterwards";
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(kept[i]->grab().toImage(), before[i]) << kinds[i].first << ": still shown";
+        EXPECT_EQ(shown(kinds[i].second)->grab().toImage(), before[i])
+            << kinds[i].first << ": made afterwards";
+    }
 }
 
 }  // namespace
