@@ -4,7 +4,19 @@
 #include "core/BuiltInSoundSets.h"
 #include "ui/entry/AppDelegate.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace tappino::test {
 namespace {
@@ -225,6 +237,50 @@ TEST_F(AppDelegateTest, AHandOverWithoutFilesOpensTheSettingsWindow) {
     d.openFiles({});
     QCoreApplication::processEvents();
     EXPECT_FALSE(d.settingsWindow()->isVisible());
+}
+
+// Giving memory back drops the font engines and the pool's idle threads: text still on screen (drawn
+// each time, or laid out once and kept, as a line edit does), a font still held and text made
+// afterwards, Latin and Japanese (a fallback font), look and measure the same, and work running on the
+// pool is neither waited for nor cut short.
+TEST(GiveBackFreedMemoryTest, TextAndPoolWorkAreTheSameAfterwards) {
+    const QString text = QStringLiteral("設定 Settings 音のセット");
+    using Make = std::function<std::unique_ptr<QWidget>()>;
+    const std::vector<std::pair<const char*, Make>> kinds{
+        {"label", [&] { return std::make_unique<QLabel>(text); }},
+        {"line edit", [&] { return std::make_unique<QLineEdit>(text); }}};
+    auto shown = [](const Make& make) {
+        std::unique_ptr<QWidget> widget = make();
+        widget->resize(320, 40);
+        widget->show();
+        return widget;
+    };
+    std::vector<std::unique_ptr<QWidget>> kept;
+    std::vector<QImage> before;
+    for (const auto& [name, make] : kinds) {
+        kept.push_back(shown(make));
+        before.push_back(kept.back()->grab().toImage());
+        const auto blank = shown([] { return std::make_unique<QWidget>(); });
+        ASSERT_NE(before.back(), blank->grab().toImage()) << name << ": the text is drawn";
+    }
+    const QFont held = kept.front()->font();
+    const int width = QFontMetrics(held).horizontalAdvance(text);
+
+    QSemaphore release;
+    std::atomic<bool> finished = false;
+    QThreadPool::globalInstance()->start([&] { finished = release.tryAcquire(1, 30000); });
+    noteResidentFilePages();
+    giveBackFreedMemory();
+    release.release();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(finished) << "the running work went on";
+
+    EXPECT_EQ(QFontMetrics(held).horizontalAdvance(text), width) << "still held";
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(kept[i]->grab().toImage(), before[i]) << kinds[i].first << ": still shown";
+        EXPECT_EQ(shown(kinds[i].second)->grab().toImage(), before[i])
+            << kinds[i].first << ": made afterwards";
+    }
 }
 
 }  // namespace

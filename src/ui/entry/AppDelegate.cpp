@@ -8,7 +8,9 @@
 #include "ui/flows/SetFlows.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -34,6 +36,13 @@ void noteResidentFilePages() {
 void giveBackFreedMemory() {
     // The style's and the icons' pixmaps for the window: drawn again when needed.
     QPixmapCache::clear();
+    // The main thread's font engines with their glyphs, shaping tables and FreeType faces (about 1 MB
+    // after the settings window): the next text shown makes again what it needs. A font still in use
+    // keeps its engine; the others find theirs anew, as after a change of fonts.
+    QFont::cleanup();
+    // The pool's idle threads (painting scales large pixmaps on up to one per core), with their stacks
+    // and event loops; left alone while work runs or waits.
+    QThreadPool::globalInstance()->waitForDone(0);
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif

@@ -20,8 +20,9 @@ class Dialogs;
 
 // Notes which pages of program code and fonts are resident, before a window is made.
 void noteResidentFilePages();
-// Hands back to the system the heap's free pages (glibc's malloc_trim; nothing elsewhere) and the code
-// and font pages that became resident since the note (ResidentFilePages).
+// Hands back to the system the heap's free pages (glibc's malloc_trim; nothing elsewhere), after the
+// main thread's font engines and the thread pool's idle threads have gone, and the code and font pages
+// that became resident since the note (ResidentFilePages).
 void giveBackFreedMemory();
 
 // The program's top: the welcome and settings windows with one instance each, the quit that waits
