@@ -154,8 +154,7 @@ void PulseAudioOutput::close() {
         m_wakeFd = -1;
     }
     m_running.store(false, std::memory_order_release);
-    m_corked.store(true, std::memory_order_release);
-    m_resting.store(false, std::memory_order_release);
+    m_state.store(State::corked, std::memory_order_release);
     m_mixer = nullptr;
 }
 
@@ -264,8 +263,7 @@ bool PulseAudioOutput::createStream(std::string& error) {
     pulse().pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
     pulse().pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
     pulse().pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::onMoved, this);
-    m_corked.store(true, std::memory_order_release);
-    m_resting.store(false, std::memory_order_release);
+    m_state.store(State::corked, std::memory_order_release);
     m_silentFrames = 0;
     // The server splits the latency between the sink's block and our buffer (see the header).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
@@ -329,7 +327,7 @@ void PulseAudioOutput::rest() {
     // rather than behind it. The stream runs dry; with the buffer's prebuffering it waits for a full
     // block again before it plays.
     pulse().pa_operation_unref(pulse().pa_stream_flush(m_stream, nullptr, nullptr));
-    m_resting.store(true, std::memory_order_release);
+    m_state.store(State::resting, std::memory_order_release);
     pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
     timeval deadline{};
     pulse().pa_timeval_add(pulse().pa_gettimeofday(&deadline),
@@ -342,25 +340,21 @@ void PulseAudioOutput::rest() {
         api, &deadline,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
             auto* self = static_cast<PulseAudioOutput*>(userdata);
-            if (!self->m_resting.load(std::memory_order_relaxed) || self->m_stream == nullptr)
+            if (self->m_state.load(std::memory_order_relaxed) != State::resting || self->m_stream == nullptr)
                 return;
             // A long rest: corked, so that the server can let the sink sleep.
             pulse().pa_operation_unref(pulse().pa_stream_cork(self->m_stream, 1, nullptr, nullptr));
-            self->m_resting.store(false, std::memory_order_release);
-            self->m_corked.store(true, std::memory_order_release);
+            self->m_state.store(State::corked, std::memory_order_release);
         },
         this);
 }
 
-void PulseAudioOutput::resume() {
-    m_resting.store(false, std::memory_order_release);
+void PulseAudioOutput::start() {
+    const bool corked = m_state.load(std::memory_order_relaxed) == State::corked;
+    m_state.store(State::playing, std::memory_order_release);
     writeFirstBlock();
-}
-
-void PulseAudioOutput::uncork() {
-    m_corked.store(false, std::memory_order_release);
-    writeFirstBlock();
-    pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    if (corked)
+        pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 0, nullptr, nullptr));
 }
 
 void PulseAudioOutput::writeFirstBlock() {
@@ -382,12 +376,8 @@ void PulseAudioOutput::handleWake() {
     [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
     if (m_stream == nullptr || pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
-    if (m_corked.load(std::memory_order_relaxed)) {
-        uncork();
-        return;
-    }
-    if (m_resting.load(std::memory_order_relaxed)) {
-        resume();
+    if (m_state.load(std::memory_order_relaxed) != State::playing) {
+        start();
         return;
     }
     // Already sounding: whatever room the buffer has is filled now rather than at the next request.
@@ -399,7 +389,7 @@ void PulseAudioOutput::handleWake() {
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
     // A resting or corked stream is asked for data after the flush; it stays empty until the next sound.
-    if (self->m_corked.load(std::memory_order_relaxed) || self->m_resting.load(std::memory_order_relaxed))
+    if (self->m_state.load(std::memory_order_relaxed) != State::playing)
         return;
     self->renderInto(bytes);
 }
@@ -407,7 +397,7 @@ void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
 void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseAudioOutput*>(userdata);
     // A resting stream runs dry on purpose.
-    if (!self->m_resting.load(std::memory_order_relaxed))
+    if (self->m_state.load(std::memory_order_relaxed) != State::resting)
         self->m_underruns.fetch_add(1, std::memory_order_relaxed);
 }
 

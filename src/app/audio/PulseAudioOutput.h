@@ -46,15 +46,17 @@ class PulseAudioOutput final : public AudioOutput {
     void setDeviceLostHandler(std::function<void()> handler) override;
 
     // For tests and measurements.
-    bool isCorked() const { return m_corked.load(std::memory_order_acquire); }
+    bool isCorked() const { return m_state.load(std::memory_order_acquire) == State::corked; }
     // Uncorked with nothing buffered, between the sounds of a burst.
-    bool isResting() const { return m_resting.load(std::memory_order_acquire); }
+    bool isResting() const { return m_state.load(std::memory_order_acquire) == State::resting; }
     int sampleRate() const { return m_rate; }
     std::uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
     // Steady-clock nanoseconds of the first write after the last uncork or rest.
     std::int64_t lastStartWriteNanoseconds() const { return m_startWrite.load(std::memory_order_relaxed); }
 
   private:
+    enum class State { playing, resting, corked };
+
     bool connect(std::string& error);
     bool createStream(std::string& error);
     bool waitFor(const std::function<bool()>& done);
@@ -62,9 +64,9 @@ class PulseAudioOutput final : public AudioOutput {
     bool waitReady(const std::function<std::optional<bool>()>& outcome, std::string& error);
     void renderInto(std::size_t bytes);
     void afterRender(std::size_t frames);
-    void uncork();
+    // Writes the first block of a sound on a resting or corked stream, and uncorks a corked one.
+    void start();
     void rest();
-    void resume();
     void writeFirstBlock();
     void lose();
     void handleWake();
@@ -90,8 +92,8 @@ class PulseAudioOutput final : public AudioOutput {
     std::size_t m_silentFrames = 0;
     bool m_timedOut = false;
     std::atomic<bool> m_running{false};
-    std::atomic<bool> m_corked{true};
-    std::atomic<bool> m_resting{false};
+    // Written on the mainloop's thread; read there and by tests.
+    std::atomic<State> m_state{State::corked};
     std::atomic<std::uint64_t> m_underruns{0};
     std::atomic<std::int64_t> m_startWrite{0};
     std::function<void()> m_onDeviceLost;
