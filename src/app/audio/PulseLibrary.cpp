@@ -4,14 +4,11 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace tappino {
 
 namespace {
 
-std::atomic<bool> pulseOverridden{false};
-std::atomic<const PulseLibrary*> pulseOverride{nullptr};
+LibraryOverride<PulseLibrary> pulseOverride;
 
 }  // namespace
 
@@ -51,15 +48,14 @@ std::unique_ptr<PulseLibrary> PulseLibrary::load(const std::string& name) {
 }
 
 const PulseLibrary* PulseLibrary::shared() {
-    if (pulseOverridden.load(std::memory_order_acquire))
-        return pulseOverride.load(std::memory_order_acquire);
-    static const std::unique_ptr<PulseLibrary> library = load(soname);
-    return library.get();
+    return pulseOverride.orElse([] {
+        static const std::unique_ptr<PulseLibrary> library = load(soname);
+        return library.get();
+    });
 }
 
 void PulseLibrary::overrideForTesting(std::optional<const PulseLibrary*> library) {
-    pulseOverride.store(library.value_or(nullptr), std::memory_order_release);
-    pulseOverridden.store(library.has_value(), std::memory_order_release);
+    pulseOverride.set(library);
 }
 
 }  // namespace tappino

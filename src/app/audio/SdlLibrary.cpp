@@ -4,14 +4,11 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace tappino {
 
 namespace {
 
-std::atomic<bool> sdlOverridden{false};
-std::atomic<const SdlLibrary*> sdlOverride{nullptr};
+LibraryOverride<SdlLibrary> sdlOverride;
 
 }  // namespace
 
@@ -40,15 +37,14 @@ std::unique_ptr<SdlLibrary> SdlLibrary::load(const std::string& name) {
 }
 
 const SdlLibrary* SdlLibrary::shared() {
-    if (sdlOverridden.load(std::memory_order_acquire))
-        return sdlOverride.load(std::memory_order_acquire);
-    static const std::unique_ptr<SdlLibrary> library = load(soname);
-    return library.get();
+    return sdlOverride.orElse([] {
+        static const std::unique_ptr<SdlLibrary> library = load(soname);
+        return library.get();
+    });
 }
 
 void SdlLibrary::overrideForTesting(std::optional<const SdlLibrary*> library) {
-    sdlOverride.store(library.value_or(nullptr), std::memory_order_release);
-    sdlOverridden.store(library.has_value(), std::memory_order_release);
+    sdlOverride.set(library);
 }
 
 }  // namespace tappino

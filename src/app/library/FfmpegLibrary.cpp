@@ -11,8 +11,6 @@ extern "C" {
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace tappino {
 
 namespace {
@@ -27,8 +25,7 @@ bool compatible(unsigned runtime, unsigned major, unsigned minor) {
     return AV_VERSION_MAJOR(runtime) == major && AV_VERSION_MINOR(runtime) >= minor;
 }
 
-std::atomic<bool> ffmpegOverridden{false};
-std::atomic<const FfmpegLibrary*> ffmpegOverride{nullptr};
+LibraryOverride<FfmpegLibrary> ffmpegOverride;
 
 }  // namespace
 
@@ -84,17 +81,16 @@ std::unique_ptr<FfmpegLibrary> FfmpegLibrary::load(const Sonames& sonames) {
 }
 
 const FfmpegLibrary* FfmpegLibrary::shared() {
-    if (ffmpegOverridden.load(std::memory_order_acquire))
-        return ffmpegOverride.load(std::memory_order_acquire);
-    // Never unloaded: an exit() from under the event loop waits for conversions that still use it
-    // (a destroyed static would leave them calling through a closed library).
-    static const FfmpegLibrary* const library = load(defaultSonames()).release();
-    return library;
+    return ffmpegOverride.orElse([] {
+        // Never unloaded: an exit() from under the event loop waits for conversions that still use it
+        // (a destroyed static would leave them calling through a closed library).
+        static const FfmpegLibrary* const library = load(defaultSonames()).release();
+        return library;
+    });
 }
 
 void FfmpegLibrary::overrideForTesting(std::optional<const FfmpegLibrary*> library) {
-    ffmpegOverride.store(library.value_or(nullptr), std::memory_order_release);
-    ffmpegOverridden.store(library.has_value(), std::memory_order_release);
+    ffmpegOverride.set(library);
 }
 
 }  // namespace tappino

@@ -4,14 +4,11 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace tappino {
 
 namespace {
 
-std::atomic<bool> sndfileOverridden{false};
-std::atomic<const SndfileLibrary*> sndfileOverride{nullptr};
+LibraryOverride<SndfileLibrary> sndfileOverride;
 
 }  // namespace
 
@@ -32,15 +29,14 @@ std::unique_ptr<SndfileLibrary> SndfileLibrary::load(const std::string& name) {
 }
 
 const SndfileLibrary* SndfileLibrary::shared() {
-    if (sndfileOverridden.load(std::memory_order_acquire))
-        return sndfileOverride.load(std::memory_order_acquire);
-    static const std::unique_ptr<SndfileLibrary> library = load(soname);
-    return library.get();
+    return sndfileOverride.orElse([] {
+        static const std::unique_ptr<SndfileLibrary> library = load(soname);
+        return library.get();
+    });
 }
 
 void SndfileLibrary::overrideForTesting(std::optional<const SndfileLibrary*> library) {
-    sndfileOverride.store(library.value_or(nullptr), std::memory_order_release);
-    sndfileOverridden.store(library.has_value(), std::memory_order_release);
+    sndfileOverride.set(library);
 }
 
 }  // namespace tappino
