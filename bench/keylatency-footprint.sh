@@ -10,6 +10,8 @@
 #                      rate sounds overlap and the harness cannot tell one key's onset from the
 #                      last key's sound, so latency is measured with keys --latency-gap apart.
 #   --latency-gap S    (0.3)
+#   --sound ID         the built-in sound of every key (the default sound, a 22 ms click). Most
+#                      others last 150 ms or more, so at a typing rate they overlap.
 #   --out DIR          keep the runs (harness files, samples.json, footprint.json) in DIR/rate and
 #                      DIR/latency
 #   --harness PATH     the keylatency script (KEYLATENCY, else ../shared/tools/keylatency/keylatency
@@ -29,7 +31,7 @@ set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-rate=30 keys=300 rest=5 idle=10 latency_keys=100 latency_gap=0.3 out="" harness=${KEYLATENCY:-}
+rate=30 keys=300 rest=5 idle=10 latency_keys=100 latency_gap=0.3 sound="" out="" harness=${KEYLATENCY:-}
 
 usage() { sed -n '2,/^set -u/p' "${BASH_SOURCE[0]}" | sed -e '/^set -u/d' -e 's/^# \{0,1\}//'; exit 2; }
 
@@ -41,6 +43,7 @@ while [ $# -gt 0 ]; do
         --idle) idle=$2; shift 2 ;;
         --latency-keys) latency_keys=$2; shift 2 ;;
         --latency-gap) latency_gap=$2; shift 2 ;;
+        --sound) sound=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
         --harness) harness=$2; shift 2 ;;
         -h|--help) usage ;;
@@ -81,7 +84,9 @@ measure() {    # measure DIR KEYS GAP PROGRAM ARGS...: one harness run with the 
     hold=$(python3 -c "print(min(0.06, float('$gap') / 3))")
     rm -rf "$cfg" "$data" "$cache"
     mkdir -p "$cfg" "$data" "$cache" "$dir"
-    printf '[General]\ndeciderSettings="@ByteArray({\\"playMode\\":\\"always\\"})"\n' \
+    local extra=""
+    [ -n "$sound" ] && extra=$(printf ',\\"englishSound\\":\\"%s\\"' "$sound")
+    printf '[General]\ndeciderSettings="@ByteArray({\\"playMode\\":\\"always\\"%s})"\n' "$extra" \
         > "$cfg/app.tappino.Tappino.conf"
     env XDG_CONFIG_HOME="$cfg" XDG_DATA_HOME="$data" XDG_CACHE_HOME="$cache" \
         "$harness" --keys "$n" --gap "$gap" --hold "$hold" --rest "$rest" --idle "$idle" --out "$dir" -- "$@" &

@@ -198,10 +198,12 @@ class PulseStream : public ::testing::Test {
         writeSoundFile(folder + "/held.wav", std::vector<float>(30 * 44100, 0.5f));
         writeSoundFile(folder + "/hush.wav", std::vector<float>(4410, 0.0f));
         writeSoundFile(folder + "/tone.wav", sine(44100, toneHertz / 44100.0));
+        writeSoundFile(folder + "/tick.wav", std::vector<float>(441, 0.5f));
         m_catalog = {BuiltInSound("click", "click", SoundCategory::typing, 1),
                      BuiltInSound("held", "held", SoundCategory::typing, 1),
                      BuiltInSound("hush", "hush", SoundCategory::typing, 1),
-                     BuiltInSound("tone", "tone", SoundCategory::typing, 1)};
+                     BuiltInSound("tone", "tone", SoundCategory::typing, 1),
+                     BuiltInSound("tick", "tick", SoundCategory::typing, 1)};
         auto pulse = std::make_unique<PulseAudioOutput>();
         m_pulse = pulse.get();
         ClickPlayer::Parts parts;
@@ -266,6 +268,30 @@ TEST_F(PulseStream, RestsUncorkedBetweenTheSoundsOfABurstAndCorksAfterALongerRes
     EXPECT_FALSE(m_pulse->isResting());
     EXPECT_TRUE(waitUntil(serverSaysCorked, 5s));
     EXPECT_TRUE(m_log.lines().empty());
+}
+
+TEST_F(PulseStream, AKeyFromTheEndOfASoundToTheRestAfterItIsTakenInWithoutWaitingForAnotherKey) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    const Mixer& mixer = m_player->mixer();
+    const auto takenIn = [&mixer](std::uint64_t before) {
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (mixer.consumedSequence() <= before && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        return mixer.consumedSequence() > before;
+    };
+    // The stream rests about 40 ms after a sound ends, so the second key of each pair comes while it
+    // still plays silence, as it rests, or after.
+    for (int delay = 0; delay <= 80; delay += 2) {
+        const auto first = mixer.consumedSequence();
+        m_player->play("tick", 1.0, 0.0);
+        ASSERT_TRUE(takenIn(first));
+        while (mixer.activeVoices() > 0)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        const auto second = mixer.consumedSequence();
+        m_player->play("tick", 1.0, 0.0);
+        EXPECT_TRUE(takenIn(second)) << "a key " << delay << " ms after the end of a sound";
+    }
 }
 
 TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {

@@ -34,6 +34,11 @@ class CommandRing {
         return true;
     }
 
+    // Consumer side: nothing is waiting to be popped.
+    bool empty() const {
+        return m_head.load(std::memory_order_relaxed) == m_tail.load(std::memory_order_acquire);
+    }
+
   private:
     std::array<T, Capacity> m_slots{};
     alignas(64) std::atomic<std::size_t> m_head{0};

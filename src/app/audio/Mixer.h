@@ -41,6 +41,9 @@ class Mixer {
     // False when the queue is full (the audio thread has stalled); the command is dropped.
     bool enqueue(const MixCommand& command) { return m_queue.push(command); }
 
+    // Audio thread: commands are waiting for the next render().
+    bool hasQueued() const { return !m_queue.empty(); }
+
     // Applies queued commands, then writes frames output samples.
     void render(float* out, std::size_t frames) noexcept;
 

@@ -293,6 +293,12 @@ bool PulseAudioOutput::createStream(std::string& error) {
 void PulseAudioOutput::soundQueued() {
     if (m_wakeFd < 0)
         return;
+    // A playing stream takes the sound in at its next refill, which starts at the same place in the
+    // stream as a write now would: waking the thread would only add a write for the server. Paired
+    // with the fence in rest(): either this sees the stream resting, or rest() sees the sound queued.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_state.load(std::memory_order_relaxed) == State::playing)
+        return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
 }
@@ -328,6 +334,12 @@ void PulseAudioOutput::rest() {
     // block again before it plays.
     pulse().pa_operation_unref(pulse().pa_stream_flush(m_stream, nullptr, nullptr));
     m_state.store(State::resting, std::memory_order_release);
+    // A sound queued while the stream was still playing did not wake us (see soundQueued()).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_mixer->hasQueued()) {
+        start();
+        return;
+    }
     pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
     timeval deadline{};
     pulse().pa_timeval_add(pulse().pa_gettimeofday(&deadline),
@@ -380,7 +392,7 @@ void PulseAudioOutput::handleWake() {
         start();
         return;
     }
-    // Already sounding: whatever room the buffer has is filled now rather than at the next request.
+    // Started meanwhile, by rest() or an earlier wake: whatever room the buffer has is filled now.
     const std::size_t room = pulse().pa_stream_writable_size(m_stream);
     if (room != static_cast<std::size_t>(-1))
         renderInto(room);

@@ -20,7 +20,8 @@ namespace tappino {
 // The default output as a PulseAudio stream (PipeWire's pulse server answers it too): float32 mono at
 // the default sink's own rate, so the server does not resample. Once the last sound has been played
 // out the stream rests: its buffered silence is dropped and nothing is written, so neither side wakes,
-// and a sound queued meanwhile is written at once and starts with the sink's next block. After
+// and a sound queued meanwhile is written at once and starts with the sink's next block. A sound queued
+// while the stream plays waits for the next refill, which takes it in at the same place. After
 // `restMilliseconds` of rest it is corked, so that the server may suspend the sink. Corking between
 // the keys of a typing burst would cost the server three operations per key instead of one.
 class PulseAudioOutput final : public AudioOutput {
