@@ -84,7 +84,8 @@ void BM_ResidentMemoryOfAllBuiltInTakes(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentMemoryOfAllBuiltInTakes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rate in thousandths: 1000 plays unpitched, 2000 an octave up through the filtered interpolator.
+// Rate in thousandths, then the output's rate. 1000 at 44,100 Hz copies samples; every other pair
+// resamples, 1000 at 48,000 Hz as every unpitched sound on a usual sink.
 void BM_MixerEightBusyVoicesPerFrame(benchmark::State& state) {
     const float rate = static_cast<float>(state.range(0)) / 1000.0f;
     std::vector<float> take(4 * 44100);
@@ -93,6 +94,7 @@ void BM_MixerEightBusyVoicesPerFrame(benchmark::State& state) {
     for (float& x : take)
         x = sample(noise);
     Mixer mixer;
+    mixer.setOutputRate(static_cast<int>(state.range(1)));
     std::uint64_t sequence = 0;
     auto fill = [&] {
         for (std::uint32_t v = 0; v < Mixer::voiceCount; ++v) {
@@ -118,7 +120,14 @@ void BM_MixerEightBusyVoicesPerFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(out.size()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MixerEightBusyVoicesPerFrame)->Arg(1000)->Arg(500)->Arg(1059)->Arg(2000)->Arg(4000);
+BENCHMARK(BM_MixerEightBusyVoicesPerFrame)
+    ->Args({1000, 44100})
+    ->Args({1000, 48000})
+    ->Args({1059, 48000})
+    ->Args({500, 48000})
+    ->Args({2000, 48000})
+    ->Args({4000, 48000})
+    ->Args({1000, 96000});
 
 // An output that is always running, rendered every millisecond by its own thread like a device.
 class ThreadOutput final : public AudioOutput {

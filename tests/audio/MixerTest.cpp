@@ -1,4 +1,5 @@
 #include "app/audio/Mixer.h"
+#include "app/audio/VarispeedInterpolator.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,47 @@ INSTANTIATE_TEST_SUITE_P(Tones, MixerResampling,
                                     std::to_string(static_cast<int>(p.param.hertz)) + "_" +
                                     std::to_string(static_cast<int>(p.param.rate * 10));
                          });
+
+class MixerBank : public ::testing::TestWithParam<int> {};
+
+// An unpitched sound on a device at another rate is read through filter weights worked out in
+// advance: the same samples as the filter gives on its own, from the first frame to the last.
+TEST_P(MixerBank, AnUnpitchedSoundReadsAsTheFilterWouldAtTheDevicesRate) {
+    const int outputRate = GetParam();
+    std::vector<float> s(3001);
+    std::uint32_t noise = 1;
+    for (float& x : s) {
+        noise = noise * 1664525u + 1013904223u;
+        x = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+    }
+    Mixer mixer;
+    mixer.setOutputRate(outputRate);
+    mixer.enqueue(start(1, 0, s));
+    // Several renders, so that the read position carries over from one to the next.
+    std::vector<float> out;
+    for (int i = 0; i < 50; ++i) {
+        const auto part = render(mixer, 293);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    const VarispeedInterpolator filter;
+    const auto rate = static_cast<float>(44100.0 / outputRate);
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        // Exact positions, as a rational step would give them.
+        const double position = static_cast<double>(i) * 44100.0 / outputRate;
+        const float want =
+            position < static_cast<double>(s.size()) ? filter.sample(s.data(), 3001, position, rate) : 0.0f;
+        if (position < static_cast<double>(s.size()))
+            ++expected;
+        ASSERT_NEAR(out[i], want, 2e-6f) << "frame " << i << " of " << out.size();
+    }
+    EXPECT_GT(expected, 3001u * 8000u / 44100u);
+    EXPECT_EQ(mixer.activeVoices(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceRates, MixerBank,
+                         ::testing::Values(48000, 96000, 192000, 32000, 22050, 8000, 47999),
+                         [](const auto& p) { return std::to_string(p.param); });
 
 TEST(Mixer, FastRateSkipsSourceFramesAndKeepsLevel) {
     // A slow sine read at rate 2 is the same sine at twice the frequency, at the same level.

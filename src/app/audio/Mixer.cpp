@@ -10,6 +10,7 @@ namespace tappino {
 void Mixer::setOutputRate(int rate) {
     m_outputRate = rate > 0 ? rate : outputSampleRate;
     m_sourceToOutput = static_cast<double>(outputSampleRate) / m_outputRate;
+    m_bank.build(outputSampleRate, m_outputRate, m_interpolator);
     m_fadeFrames =
         std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(stealFadeSeconds * m_outputRate)));
 }
@@ -75,9 +76,35 @@ void Mixer::apply(const MixCommand& command) noexcept {
     voice.gain = std::isfinite(command.gain) ? command.gain : 0.0f;
     const float rate = command.rate >= 1.0f / 64 && command.rate <= 64.0f ? command.rate : 1.0f;
     voice.step = static_cast<double>(rate) * m_sourceToOutput;
+    voice.onBank = rate == 1.0f && !m_bank.empty();
+    voice.index = 0;
+    voice.phase = 0;
+}
+
+void Mixer::mixVoiceOnBank(Voice& voice, float* out, std::size_t frames) const noexcept {
+    const auto end = static_cast<std::int64_t>(voice.frames);
+    const std::uint32_t numerator = m_bank.numerator();
+    const std::uint32_t denominator = m_bank.denominator();
+    std::int64_t index = voice.index;
+    std::uint32_t phase = voice.phase;
+    for (std::size_t i = 0; i < frames && index < end; ++i) {
+        out[i] += m_bank.sample(voice.samples, voice.frames, index, phase) * voice.gain;
+        phase += numerator;
+        index += phase / denominator;
+        phase %= denominator;
+    }
+    voice.index = index;
+    voice.phase = phase;
+    voice.position = static_cast<double>(index) + static_cast<double>(phase) / denominator;
+    if (index >= end)
+        voice.samples = nullptr;
 }
 
 void Mixer::mixVoice(Voice& voice, float* out, std::size_t frames) const noexcept {
+    if (voice.onBank) {
+        mixVoiceOnBank(voice, out, frames);
+        return;
+    }
     const double end = voice.frames;
     const double step = voice.step;
     double position = voice.position;

@@ -69,6 +69,11 @@ class Mixer {
         float gain = 0.0f;
         // Source frames per output frame: the playback rate times 44,100 / the output rate.
         double step = 1.0;
+        // Unpitched at another output rate: read through the bank at index + phase / its denominator,
+        // counted exactly (position follows for a fade).
+        bool onBank = false;
+        std::int64_t index = 0;
+        std::uint32_t phase = 0;
         // Fading voices only: frames of fade left and the command that cut this sound off.
         std::uint32_t fadeLeft = 0;
         std::uint64_t cutBy = 0;
@@ -76,6 +81,7 @@ class Mixer {
 
     void apply(const MixCommand& command) noexcept;
     void mixVoice(Voice& voice, float* out, std::size_t frames) const noexcept;
+    void mixVoiceOnBank(Voice& voice, float* out, std::size_t frames) const noexcept;
     void mixFade(Voice& voice, float* out, std::size_t frames) const noexcept;
     std::uint64_t released(std::uint64_t consumed) const noexcept;
 
@@ -83,6 +89,7 @@ class Mixer {
     std::array<Voice, voiceCount> m_voices{};
     std::array<Voice, voiceCount> m_fades{};
     VarispeedInterpolator m_interpolator;
+    PolyphaseBank m_bank;
     int m_outputRate = 44100;
     double m_sourceToOutput = 1.0;
     std::uint32_t m_fadeFrames = 66;

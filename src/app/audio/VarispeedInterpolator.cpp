@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace tappino {
 
@@ -100,6 +101,71 @@ float VarispeedInterpolator::filtered(const void* samples, std::uint32_t frames,
         even += tap(k, x);
     const float sum = even + odd;
     return sum / rate;
+}
+
+float VarispeedInterpolator::weight(double offset, float rate) const noexcept {
+    const float r = rate > 1.0f ? rate : 1.0f;
+    const auto distance = static_cast<float>(std::fabs(offset) * stepsPerUnit / static_cast<double>(r));
+    if (distance >= static_cast<float>(halfWidth * stepsPerUnit))
+        return 0.0f;
+    const int j = static_cast<int>(distance);
+    const float frac = distance - static_cast<float>(j);
+    const float* entry = m_table.data() + j;
+    return (entry[0] + (entry[1] - entry[0]) * frac) / r;
+}
+
+void PolyphaseBank::build(int sourceRate, int outputRate, const VarispeedInterpolator& filter) {
+    m_weights.clear();
+    m_weights.shrink_to_fit();
+    if (sourceRate <= 0 || outputRate <= 0 || sourceRate == outputRate)
+        return;
+    const int common = std::gcd(sourceRate, outputRate);
+    m_numerator = static_cast<std::uint32_t>(sourceRate / common);
+    m_denominator = static_cast<std::uint32_t>(outputRate / common);
+    const double rate = static_cast<double>(m_numerator) / m_denominator;
+    // The taps filtered() reads for any fraction: those closer than its reach.
+    const auto reach = static_cast<int>(std::ceil(VarispeedInterpolator::halfWidth * std::max(rate, 1.0)));
+    m_first = 1 - reach;
+    m_taps = 2 * reach;
+    if (static_cast<std::size_t>(m_taps) * m_denominator > maxWeights)
+        return;
+    m_weights.resize(static_cast<std::size_t>(m_taps) * m_denominator);
+    for (std::uint32_t phase = 0; phase < m_denominator; ++phase) {
+        const double fraction = static_cast<double>(phase) / m_denominator;
+        for (int t = 0; t < m_taps; ++t)
+            m_weights[phase * static_cast<std::size_t>(m_taps) + static_cast<std::size_t>(t)] =
+                filter.weight(fraction - (m_first + t), static_cast<float>(rate));
+    }
+}
+
+float PolyphaseBank::sample(const void* samples, std::uint32_t frames, std::int64_t index,
+                            std::uint32_t phase) const noexcept {
+    const float* w = m_weights.data() + static_cast<std::size_t>(phase) * static_cast<std::size_t>(m_taps);
+    const std::int64_t first = index + m_first;
+    if (first >= 0 && first + m_taps <= static_cast<std::int64_t>(frames)) {
+        // Four running sums, so consecutive taps do not wait for each other's addition.
+        const auto base = static_cast<std::size_t>(first);
+        const auto taps = static_cast<std::size_t>(m_taps);
+        float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+        std::size_t t = 0;
+        for (; t + 4 <= taps; t += 4) {
+            a += loadSample(samples, base + t) * w[t];
+            b += loadSample(samples, base + t + 1) * w[t + 1];
+            c += loadSample(samples, base + t + 2) * w[t + 2];
+            d += loadSample(samples, base + t + 3) * w[t + 3];
+        }
+        for (; t < taps; ++t)
+            a += loadSample(samples, base + t) * w[t];
+        return (a + b) + (c + d);
+    }
+    // Near either end of the buffer.
+    float sum = 0.0f;
+    for (int t = 0; t < m_taps; ++t) {
+        const std::int64_t k = first + t;
+        if (k >= 0 && k < static_cast<std::int64_t>(frames))
+            sum += loadSample(samples, static_cast<std::size_t>(k)) * w[t];
+    }
+    return sum;
 }
 
 }  // namespace tappino
