@@ -223,7 +223,7 @@ int main(int argc, char* argv[]) {
     // Qt's X11 platform calls exit() when the X server goes away: the file work still ends or rolls
     // back and the pending settings are written, as at a quit.
     AbruptExit abruptExit([&model] { model.settings().flush(); });
-    routeXlibExitToMainThread();
+    routeXlibExitToMainThread(&KeyThread::parkCurrentThreadForGood);
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.requestQuit(); });

@@ -15,17 +15,18 @@ live_begin
 fail() { live_fail "$@"; }
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=XFCE
 
-# A program of this test, stopped at the end; $1 names its output files.
+# A program of this test, its process id in pid, stopped at the end; $1 names its output files.
 start_program() {
   local name=$1
   shift
   "$@" >"$LIVE_TMP/$name.out" 2>"$LIVE_TMP/$name.err" &
-  live_track $!
-  echo $!
+  pid=$!
+  live_track "$pid"
 }
 running_line() { grep -q "^Tappino is running\." "$LIVE_TMP/$1.out"; }
 stop_program() {
   kill "$1" 2>/dev/null || true
+  live_wait_for 150 sh -c "! kill -0 $1" || fail "the program did not end within 15 s of being told to"
   wait "$1" 2>/dev/null || true
 }
 sni() {  # property of the tray item
@@ -43,7 +44,7 @@ running_line nodisplay && fail "said it runs without a display"
 live_start_xvfb
 
 # --- No session bus address: the program runs and no bus of ours is left behind.
-pid=$(start_program nobus env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=offscreen "$program")
+start_program nobus env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=offscreen "$program"
 live_wait_for 300 running_line nobus || fail "the start line never came without a bus"
 # A second copy hands over and never says it runs.
 env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=offscreen "$program" >"$LIVE_TMP/second.out" 2>"$LIVE_TMP/second.err" ||
@@ -65,7 +66,7 @@ done
 /usr/bin/python3 "$fake" notifications "$LIVE_TMP/notifications.log" &
 live_track $!
 live_wait_for 100 grep -q ready "$LIVE_TMP/notifications.log"
-pid=$(start_program notray "$program")
+start_program notray "$program"
 live_wait_for 300 running_line notray || fail "the start line never came without a tray"
 live_wait_for 150 grep -q '"event": "notify"' "$LIVE_TMP/notifications.log" || fail "no notice without a tray"
 grep '"event": "notify"' "$LIVE_TMP/notifications.log" | grep -q 'Tappino は動いています' || fail "notice title"
@@ -82,7 +83,7 @@ item_service() { sed -n 's/.*"event": "item", "service": "\([^"]*\)".*/\1/p' "$L
 items_seen() { [ "$(grep -c '"event": "item"' "$LIVE_TMP/watcher.log")" -ge "$1" ]; }
 
 # From a build tree: the theme knows no such icons, only pictures go.
-pid=$(start_program buildtree "$program")
+start_program buildtree "$program"
 live_wait_for 300 items_seen 1 || fail "no tray item registered"
 service=$(item_service)
 live_wait_for 50 sh -c "gdbus call --session --dest '$service' --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap | grep -q '(22, 22'" ||
@@ -94,7 +95,7 @@ stop_program "$pid"
 # Installed: the themed name, symbolic for the template states, and still the pictures.
 mkdir -p "$LIVE_TMP/share/icons/hicolor/scalable"
 cp -r "$icons" "$LIVE_TMP/share/icons/hicolor/scalable/status"
-pid=$(start_program installed env XDG_DATA_DIRS="$LIVE_TMP/share:/usr/share" "$program")
+start_program installed env XDG_DATA_DIRS="$LIVE_TMP/share:/usr/share" "$program"
 live_wait_for 300 items_seen 2 || fail "no tray item registered with the themed icons"
 service=$(item_service)
 name=$(sni "$service" IconName | sed -n "s/^(<'\(.*\)'>,)\$/\1/p")

@@ -3,7 +3,9 @@
 #include "app/system/KeyThread.h"
 #include "support/ModelFixture.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -101,6 +103,29 @@ TEST_F(KeyThreadTest, PublishedChangesReachTheNextKey) {
     ASSERT_TRUE(threadPlayer.waitFor(3));
     // The paused key stayed silent; every key saw the state published before it was posted.
     EXPECT_EQ(threadPlayer.snapshot(), (std::vector<std::string>{"click", "accent", "click"}));
+}
+
+// A handler that may neither return nor end the process parks the key thread for good (Xlib's, when
+// the X server goes away), perhaps in the middle of work the main thread waits for, perhaps while the
+// main thread is on its way out and waiting to stop the keys: it stops waiting, later work never runs,
+// and the thread is let go, so that the program still ends.
+TEST(KeyThreadParked, IsNoLongerWaitedForAndIsLetGoAtTheEnd) {
+    FakeKeySource keys;
+    auto thread = std::make_unique<KeyThread>(keys);
+    ASSERT_TRUE(thread->start());
+    std::atomic<bool> parking{false};
+    thread->runBlocking([&parking] {
+        parking = true;
+        KeyThread::parkCurrentThreadForGood();
+    });
+    EXPECT_TRUE(parking);
+    bool ran = false;
+    thread->runBlocking([&ran] { ran = true; });
+    thread->post([&ran] { ran = true; });
+    thread->stop();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(keys.running) << "nothing more ran on the parked thread";
+    thread.reset();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "app/system/ThreadInbox.h"
 
+#include <unistd.h>
+
 namespace tappino {
 
 // The thread itself: its inbox is made as it starts and ends with its event loop.
@@ -27,17 +29,49 @@ class KeyThread::Runner final : public QThread {
         wait();
     }
 
-    // False once the thread has ended.
+    // False once the thread has ended. A parked thread takes the work and never runs it.
     bool post(std::function<void()> work) {
         const std::lock_guard lock(m_mutex);
+        if (m_state == State::parked)
+            return true;
         if (m_state != State::running)
             return false;
         m_inbox->post(std::move(work));
         return true;
     }
 
+    void markDone(bool& done) {
+        const std::lock_guard lock(m_mutex);
+        done = true;
+        m_changed.notify_all();
+    }
+
+    // Until done is set, or the thread is parked and so will never set it.
+    void waitFor(const bool& done) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this, &done] { return done || m_state == State::parked; });
+    }
+
+    bool isParked() {
+        const std::lock_guard lock(m_mutex);
+        return m_state == State::parked;
+    }
+
+    static Runner* current() { return t_current; }
+
+    [[noreturn]] void park() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_state = State::parked;
+            m_changed.notify_all();
+        }
+        for (;;)
+            ::pause();
+    }
+
   protected:
     void run() override {
+        t_current = this;
         auto inbox = std::make_unique<ThreadInbox>();
         {
             const std::lock_guard lock(m_mutex);
@@ -55,12 +89,15 @@ class KeyThread::Runner final : public QThread {
     }
 
   private:
-    enum class State { starting, running, ended };
+    enum class State { starting, running, ended, parked };
+    static thread_local Runner* t_current;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     State m_state = State::starting;
     ThreadInbox* m_inbox = nullptr;
 };
+
+thread_local KeyThread::Runner* KeyThread::Runner::t_current = nullptr;
 
 KeyThread::KeyThread(KeySource& inner) : m_inner(inner), m_thread(std::make_unique<Runner>()) {
     runBlocking([this] {
@@ -74,7 +111,19 @@ KeyThread::~KeyThread() {
         m_inner.stop();
         m_inner.setOnKeyDown(nullptr);
     });
+    if (m_thread->isParked()) {
+        // It cannot be ended or waited for; the process is on its way out.
+        [[maybe_unused]] Runner* const abandoned = m_thread.release();
+        return;
+    }
     m_thread.reset();
+}
+
+void KeyThread::parkCurrentThreadForGood() {
+    if (Runner* const runner = Runner::current())
+        runner->park();
+    for (;;)
+        ::pause();
 }
 
 bool KeyThread::start() {
@@ -103,22 +152,18 @@ void KeyThread::runBlocking(const std::function<void()>& work) {
         work();
         return;
     }
-    std::mutex mutex;
-    std::condition_variable doneChanged;
     bool done = false;
-    const bool posted = m_thread->post([&] {
+    Runner& runner = *m_thread;
+    const bool posted = runner.post([&work, &done, &runner] {
         work();
-        const std::lock_guard lock(mutex);
-        done = true;
-        doneChanged.notify_all();
+        runner.markDone(done);
     });
     if (!posted) {
         // The thread has ended: nothing else runs the work any more.
         work();
         return;
     }
-    std::unique_lock lock(mutex);
-    doneChanged.wait(lock, [&] { return done; });
+    runner.waitFor(done);
 }
 
 bool KeyThread::isCurrentThread() const {

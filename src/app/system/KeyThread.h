@@ -15,10 +15,11 @@ class ThreadInbox;
 
 // The thread keys are heard, judged and played on, so that no key waits for the main thread. It runs a
 // key source there: `start` and `stop` are called on the main thread and carried out on the key thread,
-// waiting for it (never the other way round, so the two cannot wait for each other); key-downs are
-// delivered on the key thread. The source's internals (its sockets and notifiers) are made, used and
-// ended there. The key thread also hosts the audio player, through `post` and `runBlocking`. Work
-// reaches the thread through a `ThreadInbox`, ordered by a mutex alone.
+// waiting for it (never the other way round, so the two cannot wait for each other; a thread parked
+// for good is waited for no longer); key-downs are delivered on the key thread. The source's internals
+// (its sockets and notifiers) are made, used and ended there. The key thread also hosts the audio player,
+// through `post` and `runBlocking`. Work reaches the thread through a `ThreadInbox`, ordered by a mutex
+// alone.
 class KeyThread final : public KeySource {
   public:
     explicit KeyThread(KeySource& inner);
@@ -37,6 +38,12 @@ class KeyThread final : public KeySource {
     // Runs `work` on the key thread and returns when it has run (at once when called there).
     void runBlocking(const std::function<void()>& work);
     bool isCurrentThread() const;
+
+    // For a handler on the current thread that may neither return nor end the process there (Xlib's,
+    // when the X server goes away). Never returns. On a key thread, whoever waits for it stops waiting
+    // (the work waited for never runs) and the KeyThread lets the thread go instead of ending it, so the
+    // main thread can still quit.
+    [[noreturn]] static void parkCurrentThreadForGood();
 
   private:
     class Runner;
