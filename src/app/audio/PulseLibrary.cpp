@@ -6,12 +6,6 @@
 
 namespace tappino {
 
-namespace {
-
-LibraryOverride<PulseLibrary> pulseOverride;
-
-}  // namespace
-
 std::unique_ptr<PulseLibrary> PulseLibrary::load(const std::string& name) {
     // Never closed: the mainloop thread and the server's callbacks run its code while an output lives.
     void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -45,17 +39,6 @@ std::unique_ptr<PulseLibrary> PulseLibrary::load(const std::string& name) {
     if (!resolved)
         return nullptr;
     return f;
-}
-
-const PulseLibrary* PulseLibrary::shared() {
-    return pulseOverride.orElse([] {
-        static const std::unique_ptr<PulseLibrary> library = load(soname);
-        return library.get();
-    });
-}
-
-void PulseLibrary::overrideForTesting(std::optional<const PulseLibrary*> library) {
-    pulseOverride.set(library);
 }
 
 }  // namespace tappino

@@ -3,25 +3,22 @@
 #include <pulse/pulseaudio.h>
 
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "app/library/LibrarySymbol.h"
 
 namespace tappino {
 
 // The libpulse functions the sound server's output uses, taken from the shared library when that output
 // first opens, on the key thread: the program does not link it, so that it and the libraries it brings do
 // not load on the way to the tray icon.
-struct PulseLibrary {
+struct PulseLibrary : LoadedOnFirstUse<PulseLibrary> {
     // Loads and checks the library. Nothing when it is missing or lacks a function. A library once
     // opened stays loaded.
     static std::unique_ptr<PulseLibrary> load(const std::string& soname);
 
-    // The process's library, loaded on first use and kept; nothing when it cannot be loaded.
-    static const PulseLibrary* shared();
-
-    // For tests: shared() gives library instead (nullptr: as if libpulse were missing) until called
-    // again with std::nullopt.
-    static void overrideForTesting(std::optional<const PulseLibrary*> library);
+    // What shared() loads.
+    static std::unique_ptr<PulseLibrary> loadDefault() { return load(soname); }
 
     static constexpr const char* soname = "libpulse.so.0";
 

@@ -6,12 +6,6 @@
 
 namespace tappino {
 
-namespace {
-
-LibraryOverride<SdlLibrary> sdlOverride;
-
-}  // namespace
-
 std::unique_ptr<SdlLibrary> SdlLibrary::load(const std::string& name) {
     // Never closed: SDL's audio thread and its event watches refer to its code until the program ends.
     void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -34,17 +28,6 @@ std::unique_ptr<SdlLibrary> SdlLibrary::load(const std::string& name) {
         SDL_VERSIONNUM(version.major, version.minor, version.patch) < SDL_VERSIONNUM(2, 0, 4))
         return nullptr;
     return f;
-}
-
-const SdlLibrary* SdlLibrary::shared() {
-    return sdlOverride.orElse([] {
-        static const std::unique_ptr<SdlLibrary> library = load(soname);
-        return library.get();
-    });
-}
-
-void SdlLibrary::overrideForTesting(std::optional<const SdlLibrary*> library) {
-    sdlOverride.set(library);
 }
 
 }  // namespace tappino

@@ -3,24 +3,21 @@
 #include <SDL.h>
 
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "app/library/LibrarySymbol.h"
 
 namespace tappino {
 
 // The SDL2 functions the fallback output uses, taken from the shared library only when that output is
 // first made: the program does not link SDL, which only serves where the sound server does not answer.
-struct SdlLibrary {
+struct SdlLibrary : LoadedOnFirstUse<SdlLibrary> {
     // Loads and checks the library (SDL 2 from 2.0.4 on, when device removal became an event). Nothing
     // when it is missing, lacks a function or is another version. A library once opened stays loaded.
     static std::unique_ptr<SdlLibrary> load(const std::string& soname);
 
-    // The process's library, loaded on first use and kept; nothing when it cannot be loaded.
-    static const SdlLibrary* shared();
-
-    // For tests: shared() gives library instead (nullptr: as if SDL were missing) until called again
-    // with std::nullopt.
-    static void overrideForTesting(std::optional<const SdlLibrary*> library);
+    // What shared() loads.
+    static std::unique_ptr<SdlLibrary> loadDefault() { return load(soname); }
 
     static constexpr const char* soname = "libSDL2-2.0.so.0";
 

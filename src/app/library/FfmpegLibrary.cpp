@@ -25,8 +25,6 @@ bool compatible(unsigned runtime, unsigned major, unsigned minor) {
     return AV_VERSION_MAJOR(runtime) == major && AV_VERSION_MINOR(runtime) >= minor;
 }
 
-LibraryOverride<FfmpegLibrary> ffmpegOverride;
-
 }  // namespace
 
 FfmpegLibrary::Sonames FfmpegLibrary::defaultSonames() {
@@ -78,19 +76,6 @@ std::unique_ptr<FfmpegLibrary> FfmpegLibrary::load(const Sonames& sonames) {
     // Files come from other people: FFmpeg's messages about them would only fill the user's terminal.
     f->av_log_set_level(AV_LOG_QUIET);
     return f;
-}
-
-const FfmpegLibrary* FfmpegLibrary::shared() {
-    return ffmpegOverride.orElse([] {
-        // Never unloaded: an exit() from under the event loop waits for conversions that still use it
-        // (a destroyed static would leave them calling through a closed library).
-        static const FfmpegLibrary* const library = load(defaultSonames()).release();
-        return library;
-    });
-}
-
-void FfmpegLibrary::overrideForTesting(std::optional<const FfmpegLibrary*> library) {
-    ffmpegOverride.set(library);
 }
 
 }  // namespace tappino

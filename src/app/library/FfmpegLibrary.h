@@ -8,15 +8,16 @@ extern "C" {
 }
 
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "app/library/LibrarySymbol.h"
 
 namespace tappino {
 
 // The FFmpeg functions the sound importer uses, taken from the shared libraries when a sound is first
 // decoded. The program does not link FFmpeg: its libraries (and the eighty others they pull in) cost
 // memory and start-up time that only an import needs.
-struct FfmpegLibrary {
+struct FfmpegLibrary : LoadedOnFirstUse<FfmpegLibrary> {
     // The files looked for, by their soname; the defaults are the ones these headers belong to.
     struct Sonames {
         std::string avutil;
@@ -31,13 +32,8 @@ struct FfmpegLibrary {
     // missing, lacks a function or has another version. Libraries once opened stay loaded.
     static std::unique_ptr<FfmpegLibrary> load(const Sonames& sonames);
 
-    // The process's libraries, loaded on first use (any thread) and kept; nothing when they cannot
-    // be loaded, and then every later call says so again without another attempt.
-    static const FfmpegLibrary* shared();
-
-    // For tests: shared() gives library instead (nullptr: as if FFmpeg were missing) until called
-    // again with std::nullopt.
-    static void overrideForTesting(std::optional<const FfmpegLibrary*> library);
+    // What shared() loads (on any thread, once: a failure is not tried again).
+    static std::unique_ptr<FfmpegLibrary> loadDefault() { return load(defaultSonames()); }
 
 #define TAPPINO_FFMPEG_FUNCTION(name) decltype(&::name) name = nullptr
     TAPPINO_FFMPEG_FUNCTION(avutil_version);

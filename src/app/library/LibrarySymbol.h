@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace tappino {
@@ -34,6 +35,31 @@ class LibraryOverride {
   private:
     std::atomic<bool> m_set{false};
     std::atomic<const Library*> m_library{nullptr};
+};
+
+// What a library loaded on first use offers its callers: Derived::loadDefault() once, on the first
+// shared(), and a stand-in for tests. The loaded table is never freed: an exit() from under the event
+// loop waits for file work that may still call through it, after static objects made later than that
+// exit's handler are already gone.
+template <typename Derived>
+struct LoadedOnFirstUse {
+    // The process's library; nothing when it cannot be loaded.
+    static const Derived* shared() {
+        return standIn().orElse([] {
+            static const Derived* const library = Derived::loadDefault().release();
+            return library;
+        });
+    }
+
+    // For tests: shared() gives library instead (nullptr: as if it were missing) until called again
+    // with std::nullopt.
+    static void overrideForTesting(std::optional<const Derived*> library) { standIn().set(library); }
+
+  private:
+    static LibraryOverride<Derived>& standIn() {
+        static LibraryOverride<Derived> override;
+        return override;
+    }
 };
 
 }  // namespace tappino

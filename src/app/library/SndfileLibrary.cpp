@@ -6,12 +6,6 @@
 
 namespace tappino {
 
-namespace {
-
-LibraryOverride<SndfileLibrary> sndfileOverride;
-
-}  // namespace
-
 std::unique_ptr<SndfileLibrary> SndfileLibrary::load(const std::string& name) {
     // Never closed: sample buffers and open files may outlive any one reader.
     void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -26,17 +20,6 @@ std::unique_ptr<SndfileLibrary> SndfileLibrary::load(const std::string& name) {
     if (!resolved)
         return nullptr;
     return f;
-}
-
-const SndfileLibrary* SndfileLibrary::shared() {
-    return sndfileOverride.orElse([] {
-        static const std::unique_ptr<SndfileLibrary> library = load(soname);
-        return library.get();
-    });
-}
-
-void SndfileLibrary::overrideForTesting(std::optional<const SndfileLibrary*> library) {
-    sndfileOverride.set(library);
 }
 
 }  // namespace tappino

@@ -3,25 +3,22 @@
 #include <sndfile.h>
 
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "app/library/LibrarySymbol.h"
 
 namespace tappino {
 
 // The libsndfile functions that read the built-in and own sounds and write own sounds, taken from the
 // shared library when a sound file is first opened: the program does not link it, so that it and its
 // codecs do not load before the tray icon shows.
-struct SndfileLibrary {
+struct SndfileLibrary : LoadedOnFirstUse<SndfileLibrary> {
     // Loads and checks the library. Nothing when it is missing or lacks a function. A library once
     // opened stays loaded.
     static std::unique_ptr<SndfileLibrary> load(const std::string& soname);
 
-    // The process's library, loaded on first use and kept; nothing when it cannot be loaded.
-    static const SndfileLibrary* shared();
-
-    // For tests: shared() gives library instead (nullptr: as if libsndfile were missing) until called
-    // again with std::nullopt.
-    static void overrideForTesting(std::optional<const SndfileLibrary*> library);
+    // What shared() loads.
+    static std::unique_ptr<SndfileLibrary> loadDefault() { return load(soname); }
 
     static constexpr const char* soname = "libsndfile.so.1";
 
