@@ -199,11 +199,13 @@ class PulseStream : public ::testing::Test {
         writeSoundFile(folder + "/hush.wav", std::vector<float>(4410, 0.0f));
         writeSoundFile(folder + "/tone.wav", sine(44100, toneHertz / 44100.0));
         writeSoundFile(folder + "/tick.wav", std::vector<float>(441, 0.5f));
+        writeSoundFile(folder + "/tap.wav", std::vector<float>(1000, 0.5f));  // as long as the default sound
         m_catalog = {BuiltInSound("click", "click", SoundCategory::typing, 1),
                      BuiltInSound("held", "held", SoundCategory::typing, 1),
                      BuiltInSound("hush", "hush", SoundCategory::typing, 1),
                      BuiltInSound("tone", "tone", SoundCategory::typing, 1),
-                     BuiltInSound("tick", "tick", SoundCategory::typing, 1)};
+                     BuiltInSound("tick", "tick", SoundCategory::typing, 1),
+                     BuiltInSound("tap", "tap", SoundCategory::typing, 1)};
         auto pulse = std::make_unique<PulseAudioOutput>();
         m_pulse = pulse.get();
         ClickPlayer::Parts parts;
@@ -270,6 +272,23 @@ TEST_F(PulseStream, RestsUncorkedBetweenTheSoundsOfABurstAndCorksAfterALongerRes
     EXPECT_TRUE(m_log.lines().empty());
 }
 
+TEST_F(PulseStream, TheRestAfterASoundDropsOnlySilence) {
+    ASSERT_TRUE(m_player->isDeviceOpen());
+    Capture capture(48000);
+    // Each tap is shorter than the first block and followed by a rest, which drops what the server
+    // still holds: all of that must lie past the tap's end.
+    const Mixer& mixer = m_player->mixer();
+    constexpr int taps = 12;
+    for (int i = 0; i < taps; ++i) {
+        const auto before = mixer.consumedSequence();
+        m_player->play("tap", 1.0, 0.0);
+        ASSERT_TRUE(waitUntil([&] { return mixer.consumedSequence() > before && mixEnded(); }, 5s));
+        ASSERT_TRUE(waitUntil([this] { return m_pulse->isResting() || m_pulse->isCorked(); }, 5s));
+    }
+    // 1,088 frames each at the sink's rate, less the filter's edges.
+    EXPECT_TRUE(capture.heard(0.5f, taps * 1040)) << "a tap was cut short by the rest";
+}
+
 TEST_F(PulseStream, AKeyFromTheEndOfASoundToTheRestAfterItIsTakenInWithoutWaitingForAnotherKey) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     const Mixer& mixer = m_player->mixer();
@@ -294,13 +313,16 @@ TEST_F(PulseStream, AKeyFromTheEndOfASoundToTheRestAfterItIsTakenInWithoutWaitin
     }
 }
 
-TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBound) {
+TEST_F(PulseStream, ATestToneThroughTheWholePathStaysWithinTheErrorBoundInFewBlocks) {
     ASSERT_TRUE(m_player->isDeviceOpen());
     Capture capture(48000);
+    const auto writesBefore = 0u;
     m_player->play("tone", 1.0, 0.0);
     ASSERT_TRUE(capture.heard(0.0f, 1));
     const auto out =
         capture.samplesUntil([this](const auto& s) { return mixEnded() && endedWithSilence(s, 0.1f, 4800); });
+    // About 50 blocks of 20 ms for the second of tone; a late refill writes more in one, never less.
+    EXPECT_LE(m_pulse->writes() - writesBefore, 60u) << "the server is asked for data more often than needed";
     std::size_t first = out.size(), last = 0;
     for (std::size_t i = 0; i < out.size(); ++i)
         if (std::fabs(out[i]) > 0.1f) {

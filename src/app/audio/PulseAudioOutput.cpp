@@ -251,13 +251,14 @@ bool PulseAudioOutput::createStream(std::string& error) {
         return false;
     }
     m_targetFrames = static_cast<std::size_t>(m_rate * latencyMilliseconds / 1000.0);
-    m_refillFrames = static_cast<std::size_t>(m_rate * refillMilliseconds / 1000.0);
+    const auto refillFrames = static_cast<std::size_t>(m_rate * refillMilliseconds / 1000.0);
+    m_stepFrames = static_cast<std::size_t>(m_rate * stepMilliseconds / 1000.0);
     const auto bytes = [](std::size_t frames) { return static_cast<std::uint32_t>(frames * sizeof(float)); };
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = bytes(m_targetFrames);
     attr.prebuf = bytes(m_targetFrames);
-    attr.minreq = bytes(m_refillFrames);
+    attr.minreq = bytes(refillFrames);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pulse().pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
     pulse().pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
@@ -282,10 +283,8 @@ bool PulseAudioOutput::createStream(std::string& error) {
     if (!ready)
         return false;
     // The server may have adjusted the target; the first block after an uncork fills what it chose.
-    if (const pa_buffer_attr* actual = pulse().pa_stream_get_buffer_attr(m_stream); actual != nullptr) {
+    if (const pa_buffer_attr* actual = pulse().pa_stream_get_buffer_attr(m_stream); actual != nullptr)
         m_targetFrames = actual->tlength / sizeof(float);
-        m_refillFrames = actual->minreq / sizeof(float);
-    }
     m_running.store(true, std::memory_order_release);
     return true;
 }
@@ -312,19 +311,29 @@ void PulseAudioOutput::renderInto(std::size_t bytes) {
     if (pulse().pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
         return;
     const std::size_t got = std::min(frames, size / sizeof(float));
-    m_mixer->render(static_cast<float*>(data), got);
+    auto* samples = static_cast<float*>(data);
+    m_mixer->render(samples, got);
+    // The frames after the last sound's end: a sound that ends inside this block leaves only the rest
+    // of the block silent (read before the write, which hands the block over).
+    std::size_t silent = 0;
+    if (m_mixer->activeVoices() == 0)
+        while (silent < got && samples[got - 1 - silent] == 0.0f)
+            ++silent;
     pulse().pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
-    afterRender(got);
+    m_writes.fetch_add(1, std::memory_order_relaxed);
+    afterRender(got, silent);
 }
 
-void PulseAudioOutput::afterRender(std::size_t frames) {
+void PulseAudioOutput::afterRender(std::size_t frames, std::size_t trailingSilence) {
     if (m_mixer->activeVoices() > 0) {
         m_silentFrames = 0;
         return;
     }
-    m_silentFrames += frames;
-    // Once a full buffer of silence has been asked for, the sound's last samples have been read.
-    if (m_silentFrames >= m_targetFrames + m_refillFrames)
+    const std::size_t before = m_silentFrames;
+    m_silentFrames = trailingSilence == frames ? m_silentFrames + frames : trailingSilence;
+    // The server asks once it holds a refill less than the buffer. If a whole buffer of silence had been
+    // written before this, it has read a refill past the sound's last sample: only silence is left.
+    if (before >= m_targetFrames)
         rest();
 }
 
@@ -403,7 +412,8 @@ void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
     // A resting or corked stream is asked for data after the flush; it stays empty until the next sound.
     if (self->m_state.load(std::memory_order_relaxed) != State::playing)
         return;
-    self->renderInto(bytes);
+    // More than asked for: the server then waits a whole step before it asks again.
+    self->renderInto(std::max(bytes, self->m_stepFrames * sizeof(float)));
 }
 
 void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {

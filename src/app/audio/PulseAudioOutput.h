@@ -26,13 +26,17 @@ namespace tappino {
 // the keys of a typing burst would cost the server three operations per key instead of one.
 class PulseAudioOutput final : public AudioOutput {
   public:
-    // The latency asked of the server and the refill step. The server gives the sink's block (latency -
-    // 2 * refill) / 2 = 5 ms and our buffer the rest, 25 ms. A key on a corked stream waits only for the
-    // sink; one that comes while sounds play waits behind the buffer. A refill wakes our thread every
-    // 10 ms while sounding, with 15 ms of slack before an underrun on a busy machine (smaller buffers
-    // underran several times a second under load).
+    // The latency asked of the server and its refill threshold. The server gives the sink's block
+    // (latency - 2 * refill) / 2 = 5 ms and our buffer the rest, 25 ms, and asks for more once the
+    // buffer is down to 15 ms, the slack before an underrun on a busy machine (smaller buffers underran
+    // several times a second under load). A key on a corked or resting stream waits only for the sink.
+    // Each request is answered with at least `stepMilliseconds`, so the server asks every 20 ms rather
+    // than every 10 while sounds play, which halves its work; a key that comes meanwhile waits behind
+    // 15-35 ms of buffer instead of 15-25. The server would not take a larger refill threshold without
+    // a buffer of twice that (45 ms).
     static constexpr double latencyMilliseconds = 30.0;
     static constexpr double refillMilliseconds = 10.0;
+    static constexpr double stepMilliseconds = 20.0;
     static constexpr int restMilliseconds = 1000;
 
     PulseAudioOutput();
@@ -52,6 +56,8 @@ class PulseAudioOutput final : public AudioOutput {
     bool isResting() const { return m_state.load(std::memory_order_acquire) == State::resting; }
     int sampleRate() const { return m_rate; }
     std::uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
+    // Blocks written to the server since the stream opened.
+    std::uint64_t writes() const { return m_writes.load(std::memory_order_relaxed); }
     // Steady-clock nanoseconds of the first write after the last uncork or rest.
     std::int64_t lastStartWriteNanoseconds() const { return m_startWrite.load(std::memory_order_relaxed); }
 
@@ -64,7 +70,7 @@ class PulseAudioOutput final : public AudioOutput {
     // Waits until outcome gives true (ready) or false (failed); on failure error says why.
     bool waitReady(const std::function<std::optional<bool>()>& outcome, std::string& error);
     void renderInto(std::size_t bytes);
-    void afterRender(std::size_t frames);
+    void afterRender(std::size_t frames, std::size_t trailingSilence);
     // Writes the first block of a sound on a resting or corked stream, and uncorks a corked one.
     void start();
     void rest();
@@ -88,14 +94,15 @@ class PulseAudioOutput final : public AudioOutput {
     Mixer* m_mixer = nullptr;
     int m_rate = 0;
     std::size_t m_targetFrames = 0;
-    std::size_t m_refillFrames = 0;
-    // Frames rendered since the mix last had a voice; once they cover the buffer, it holds only silence.
+    std::size_t m_stepFrames = 0;
+    // Silent frames written since the last sound's last sample.
     std::size_t m_silentFrames = 0;
     bool m_timedOut = false;
     std::atomic<bool> m_running{false};
     // Written on the mainloop's thread; read there and by tests.
     std::atomic<State> m_state{State::corked};
     std::atomic<std::uint64_t> m_underruns{0};
+    std::atomic<std::uint64_t> m_writes{0};
     std::atomic<std::int64_t> m_startWrite{0};
     std::function<void()> m_onDeviceLost;
 };
