@@ -6,14 +6,17 @@
 #   --rate KEYS_PER_S  typing rate of the footprint run (30); the harness's gap is 1 / rate
 #   --keys N           keys typed in it (300)      --rest S   quiet before the first key (5)
 #   --idle S           idle period after typing (10)
+#   --runs N           footprint runs (1). CPU time on a shared machine moves by a point or two from
+#                      one run to the next, for the same program; with N > 1 the medians of the CPU and
+#                      wake-up figures over the runs are printed after them.
 #   --latency-keys N   keys of a second run for the latency figures (100; 0: none). At a typing
 #                      rate sounds overlap and the harness cannot tell one key's onset from the
 #                      last key's sound, so latency is measured with keys --latency-gap apart.
 #   --latency-gap S    (0.3)
 #   --sound ID         the built-in sound of every key (the default sound, a 22 ms click). Most
 #                      others last 150 ms or more, so at a typing rate they overlap.
-#   --out DIR          keep the runs (harness files, samples.json, footprint.json) in DIR/rate and
-#                      DIR/latency
+#   --out DIR          keep the runs (harness files, samples.json, footprint.json) in DIR/rate
+#                      (DIR/rate-2 ... for more runs) and DIR/latency
 #   --harness PATH     the keylatency script (KEYLATENCY, else ../shared/tools/keylatency/keylatency
 #                      beside the checkout, else /work/shared/tools/keylatency/keylatency)
 # PROGRAM defaults to build/release/src/ui/tappino. It starts with fresh configuration, data and
@@ -31,7 +34,7 @@ set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-rate=30 keys=300 rest=5 idle=10 latency_keys=100 latency_gap=0.3 sound="" out="" harness=${KEYLATENCY:-}
+rate=30 keys=300 runs=1 rest=5 idle=10 latency_keys=100 latency_gap=0.3 sound="" out="" harness=${KEYLATENCY:-}
 
 usage() { sed -n '2,/^set -u/p' "${BASH_SOURCE[0]}" | sed -e '/^set -u/d' -e 's/^# \{0,1\}//'; exit 2; }
 
@@ -39,6 +42,7 @@ while [ $# -gt 0 ]; do
     case $1 in
         --rate) rate=$2; shift 2 ;;
         --keys) keys=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
         --rest) rest=$2; shift 2 ;;
         --idle) idle=$2; shift 2 ;;
         --latency-keys) latency_keys=$2; shift 2 ;;
@@ -250,8 +254,46 @@ print("  sound server: CPU %s %% typing / %s %% idle; wake-ups/s main thread %s 
 EOF
 }
 
+medians() {     # medians DIR...: the median of each CPU and wake-up figure over the runs
+    python3 - "$@" <<'EOF'
+import json, os, statistics, sys
+
+runs = []
+for d in sys.argv[1:]:
+    try:
+        with open(os.path.join(d, "footprint.json")) as f:
+            runs.append(json.load(f))
+    except OSError:
+        pass
+
+def median(who, key, form="%.2f"):
+    values = [r[who][key] for r in runs if r[who].get(key) is not None]
+    return "-" if not values else form % statistics.median(values)
+
+def each(who, key):
+    return ", ".join("-" if r[who].get(key) is None else "%.2f" % r[who][key] for r in runs)
+
+print()
+print("medians of %d footprint runs:" % len(runs))
+print("  program: CPU %s %% typing (%s); wake-ups/s %s typing"
+      % (median("program", "cpu_percent_typing"), each("program", "cpu_percent_typing"),
+         median("program", "wakeups_per_s_typing", "%.1f")))
+print("  sound server: CPU %s %% typing (%s) / %s %% idle; wake-ups/s main thread %s typing, all threads %s typing"
+      % (median("server", "cpu_percent_typing"), each("server", "cpu_percent_typing"),
+         median("server", "cpu_percent_idle"), median("server", "wakeups_per_s_typing_main", "%.1f"),
+         median("server", "wakeups_per_s_typing_all", "%.1f")))
+EOF
+}
+
 rc=0
-measure "$out/rate" "$keys" "$(python3 -c "print(1.0 / float('$rate'))")" "$@" || rc=1
+rate_dirs=()
+for ((run = 1; run <= runs; run++)); do
+    dir="$out/rate"
+    [ "$run" -gt 1 ] && dir="$out/rate-$run"
+    rate_dirs+=("$dir")
+    measure "$dir" "$keys" "$(python3 -c "print(1.0 / float('$rate'))")" "$@" || rc=1
+done
+[ "$runs" -gt 1 ] && medians "${rate_dirs[@]}"
 if [ "$latency_keys" -gt 0 ]; then
     measure "$out/latency" "$latency_keys" "$latency_gap" "$@" || rc=1
 fi
