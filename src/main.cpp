@@ -135,7 +135,8 @@ int main(int argc, char* argv[]) {
             });
         }
     } audio{keyThread, nullptr, nullptr, nullptr, nullptr};
-    // The player connects to the sound server on the key thread while this thread makes the watchers.
+    // The player is made on the key thread while this thread makes the watchers; it connects to the
+    // sound server there while this thread makes the model and the icon.
     keyThread.post([&audio] {
         audio.scheduler = std::make_unique<QtScheduler>();
         audio.player = ClickPlayer::make(*audio.scheduler);
@@ -183,6 +184,7 @@ int main(int argc, char* argv[]) {
         .bundlePath = AutostartLoginItem::currentProgramPath(),
         .soundsFolder = std::nullopt};
     AppModel model(services);
+    keyThread.post([&audio] { audio.player->startEngine(); });
 
     QtDialogs dialogs;
     AppDelegate delegate({.model = model,

@@ -153,6 +153,38 @@ TEST_F(EngineTest, PauseClosesTheDeviceWhichStillCountsAsUsable) {
     EXPECT_EQ(m_log.lines().size(), 1u);  // only the construction's missing takes
 }
 
+TEST_F(EngineTest, AnEngineStartedLaterOpensTheDeviceOnceAndNotDuringAPause) {
+    enum class Before { nothing, key, pause };
+    const struct {
+        const char* name;
+        Before before;
+        bool openAfterStart;
+    } cases[] = {
+        {"nothing before", Before::nothing, true},
+        {"a key before: it opened the device, the start keeps it", Before::key, true},
+        {"paused before: closed, ready for the pause's end", Before::pause, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_output = std::make_shared<RecordingOutput::State>();
+        auto player = makePlayer(false);
+        EXPECT_EQ(m_output->opens, 0);
+        if (c.before == Before::key) {
+            EXPECT_TRUE(clickSounds(*player));
+            m_output->render(512);
+        }
+        if (c.before == Before::pause)
+            player->setPaused(true);
+        player->startEngine();
+        EXPECT_EQ(m_output->running, c.openAfterStart);
+        EXPECT_TRUE(player->isEngineRunning());
+        EXPECT_EQ(m_output->opens, 1);
+        player->setPaused(false);
+        EXPECT_TRUE(m_output->running);
+        EXPECT_TRUE(clickSounds(*player));
+    }
+}
+
 TEST_F(EngineTest, ADeviceThatCannotReopenAfterThePauseIsAStoppedEngine) {
     auto player = makePlayer();
     m_log.clear();

@@ -53,8 +53,9 @@ class PlayerTest : public ::testing::Test {
                      BuiltInSound("gone", "gone", SoundCategory::typing, 1)};
     }
 
-    std::unique_ptr<ClickPlayer> makePlayer() {
+    std::unique_ptr<ClickPlayer> makePlayer(bool startAtOnce = true) {
         ClickPlayer::Parts parts;
+        parts.startAtOnce = startAtOnce;
         parts.soundsFolder = m_dir.path().toStdString();
         parts.catalog = &m_catalog;
         parts.output = std::make_unique<RecordingOutput>(m_output);

@@ -30,6 +30,7 @@ std::unique_ptr<ClickPlayer> ClickPlayer::make(Scheduler& scheduler) {
                                                          [] { return std::make_unique<SdlAudioOutput>(); });
     parts.random = std::make_unique<SystemRandomSource>();
     parts.scheduler = &scheduler;
+    parts.startAtOnce = false;
     return std::make_unique<ClickPlayer>(std::move(parts));
 }
 
@@ -44,7 +45,8 @@ ClickPlayer::ClickPlayer(Parts parts)
             &m_context, [this] { handleConfigurationChange(); }, Qt::QueuedConnection);
     });
     findBuiltInTakes(parts.soundsFolder, *parts.catalog);
-    rebuildIfNeeded();
+    if (parts.startAtOnce)
+        rebuildIfNeeded();
     m_inbox->context = &m_context;
 }
 
@@ -60,6 +62,14 @@ ClickPlayer::~ClickPlayer() {
         m_scheduler.cancel(m_reconnectToken);
     // Closing joins the audio thread and ends the device-lost watch before the buffers go.
     m_output->close();
+}
+
+void ClickPlayer::startEngine() {
+    if (isEngineRunning())
+        return;
+    // Paused meanwhile: built and closed as the pause would have closed it, ready to open again.
+    if (rebuildIfNeeded() && m_paused)
+        closeForPause();
 }
 
 void ClickPlayer::play(const std::string& sound, double volume, double pitch) {

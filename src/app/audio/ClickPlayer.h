@@ -50,18 +50,24 @@ class ClickPlayer final {
         std::unique_ptr<AudioOutput> output;
         std::unique_ptr<RandomSource> random;
         Scheduler* scheduler = nullptr;
+        // False: the engine starts with the first sound or startEngine(), not in the constructor.
+        bool startAtOnce = true;
     };
 
     // The program's player: built-in takes from the installed folder, the system random source and
-    // the sound server's stream, or SDL where no server answers.
+    // the sound server's stream, or SDL where no server answers. Its engine is not started yet, so that
+    // the program's start does not wait for the sound server.
     static std::unique_ptr<ClickPlayer> make(Scheduler& scheduler);
 
-    // Finds the built-in takes (without opening them), then builds and starts the engine.
+    // Finds the built-in takes (without opening them), then builds and starts the engine unless the
+    // parts say otherwise.
     explicit ClickPlayer(Parts parts);
     ~ClickPlayer();
     ClickPlayer(const ClickPlayer&) = delete;
     ClickPlayer& operator=(const ClickPlayer&) = delete;
 
+    // Builds and starts the engine unless it runs (closed at once while paused).
+    void startEngine();
     // Plays sound at volume (clamped to 0...1, 0 when not finite) and pitch in semitones (clamped to
     // -24...24, 0 when not finite) on the next voice. Never fails visibly. Plays only samples that are
     // ready: a custom sound still being read stays silent.
