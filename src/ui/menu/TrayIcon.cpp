@@ -60,8 +60,12 @@ bool TrayIcon::show() {
     makeMenu();
     if (!m_themeNames) {
         m_themeNames = true;
-        if (m_shownState && QIcon::hasThemeIcon(StatusIcons::themeIconName(*m_shownState)))
-            redrawIcon();
+        // Reading the icon theme takes longer than all of the above: it waits for the event loop, so
+        // that the requests to show the icon leave first.
+        QTimer::singleShot(0, this, [this] {
+            if (m_shownState && QIcon::hasThemeIcon(StatusIcons::themeIconName(*m_shownState)))
+                redrawIcon();
+        });
     }
     if (available())
         return true;

@@ -60,7 +60,7 @@ class TrayIcon final : public QObject {
     StatusItem* m_statusItem;
     QSystemTrayIcon m_tray;
     bool m_shown = false;
-    // The icon theme is asked for the picture's name only once the item shows.
+    // The icon theme is asked for the picture's name only once the item shows, from the event loop.
     bool m_themeNames = false;
     std::optional<StatusIconState> m_shownState;
 };
