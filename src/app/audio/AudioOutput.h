@@ -24,7 +24,7 @@ class AudioOutput {
     // True while the device is open and rendering.
     virtual bool isRunning() const = 0;
 
-    // A sound has been queued on the mixer (main thread, never blocks). An output that stops while
+    // A sound has been queued on the mixer (the player's thread, never blocks). An output that stops while
     // silent starts again here and writes the sound at once instead of at its next refill.
     virtual void soundQueued() {}
 

@@ -99,7 +99,7 @@ class PulseAudioOutput final : public AudioOutput {
     std::size_t m_silentFrames = 0;
     bool m_timedOut = false;
     std::atomic<bool> m_running{false};
-    // Written on the mainloop's thread; read there, by soundQueued() on the main thread and by tests.
+    // Written on the mainloop's thread; read there, by soundQueued() on the player's thread and by tests.
     std::atomic<State> m_state{State::corked};
     std::atomic<std::uint64_t> m_underruns{0};
     std::atomic<std::uint64_t> m_writes{0};
