@@ -2,10 +2,12 @@
 # A private PulseAudio server with a null sink, for tests that play through a real sound server.
 #   pulse_server.sh run <command...>   starts the server, runs the command against it, cleans up
 #   pulse_server.sh stop | start       inside run: kills the server, or starts it again
-# Runs headless in a temporary folder; warnings about running as root are expected. The sink runs at
+# Runs headless in the private folder of tests/support/live.sh, whose watchdog also stops a server
+# restarted here if the test is killed; warnings about running as root are expected. The sink runs at
 # 48 kHz in float, so a 44.1 kHz stream is resampled somewhere and the samples are not rounded.
 set -euo pipefail
 script=$(readlink -f "$0")
+source "$(dirname "$script")/../support/live.sh"
 
 start_server() {
     local dir=$TAPPINO_PULSE_DIR
@@ -51,14 +53,12 @@ stop_server() {
 case "${1:-}" in
 run)
     shift
-    work=$(mktemp -d)
-    export TAPPINO_PULSE_DIR=$work
-    export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-    mkdir -p -m 700 "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
-    export PULSE_SERVER=unix:$work/native
+    live_begin
+    export TAPPINO_PULSE_DIR=$LIVE_TMP
+    export PULSE_SERVER=unix:$LIVE_TMP/native
     export SDL_AUDIODRIVER=pulseaudio
     export TAPPINO_PULSE_CONTROL=$script
-    trap 'stop_server; rm -rf "$work"' EXIT
+    live_on_exit stop_server
     start_server
     "$@"
     ;;

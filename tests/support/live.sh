@@ -2,6 +2,12 @@
 # home and runtime folder, headless servers (Xvfb, a window manager, weston with XWayland), a private
 # session bus, and a clean-up that stops everything started here however the script ends.
 #
+# However it ends includes a kill without a trap: CTest kills a test's process tree at its time-out,
+# which misses a daemon that has left the tree (a server restarted by a test through a short-lived
+# script, a daemon that forks itself away). So every process started from here carries the mark
+# TAPPINO_LIVE_GUARD in its environment, and a watchdog outside the tree waits for the script's first
+# process to end, then kills whatever still carries the mark and removes the private folders.
+#
 #   source tests/support/live.sh
 #   live_in_session_bus "$@"    # first, when the test needs a session bus: runs the script again inside one
 #   live_begin                  # private folders and the clean-up trap
@@ -16,6 +22,43 @@ export PATH=/usr/bin:/bin:$PATH
 LIVE_PIDS=()
 LIVE_EXIT_HOOKS=()
 LIVE_TMP=
+LIVE_SH=$(readlink -f "${BASH_SOURCE[0]}")
+
+# Starts the watchdog once per test (nested scripts find the mark set). The mark is a folder that
+# lists the private folders to remove; the watchdog runs in its own session, out of the test's tree
+# and its signals.
+live_guard() {
+  if [ -n "${TAPPINO_LIVE_GUARD:-}" ]; then return 0; fi
+  TAPPINO_LIVE_GUARD=$(mktemp -d "${TMPDIR:-/tmp}/tappino-guard.XXXXXX")
+  export TAPPINO_LIVE_GUARD
+  (env -u TAPPINO_LIVE_GUARD setsid bash -c 'source "$1"; live_watch "$2" "$3"' _ "$LIVE_SH" $$ \
+    "$TAPPINO_LIVE_GUARD" </dev/null >/dev/null 2>&1 &)
+}
+
+# The watchdog: waits for process $1 to end, then kills every process marked $2.
+live_watch() {
+  local top=$1 mark=$2 proc var round found folder
+  trap '' INT TERM HUP
+  tail --pid="$top" -s 0.2 -f /dev/null
+  # Again until none is left: a process may start another while the first ones are killed.
+  for round in 1 2 3 4 5 6 7 8 9 10; do
+    found=0
+    for proc in /proc/[0-9]*; do
+      while IFS= read -r -d '' var; do
+        if [ "$var" = "TAPPINO_LIVE_GUARD=$mark" ]; then
+          kill -KILL "${proc#/proc/}" 2>/dev/null && found=1
+          break
+        fi
+      done 2>/dev/null <"$proc/environ" || true
+    done
+    [ "$found" = 1 ] || break
+    sleep 0.1
+  done
+  if [ -f "$mark/folders" ]; then
+    while IFS= read -r folder; do rm -rf "$folder"; done <"$mark/folders"
+  fi
+  rm -rf "$mark"
+}
 
 live_track() {
   LIVE_PIDS+=("$1")
@@ -41,7 +84,9 @@ live_cleanup() {
 
 # A private home and runtime folder, removed at exit with every process started through this file.
 live_begin() {
+  live_guard
   LIVE_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tappino-live.XXXXXX")
+  echo "$LIVE_TMP" >>"$TAPPINO_LIVE_GUARD/folders"
   trap live_cleanup EXIT
   trap 'exit 130' INT TERM
   export HOME=$LIVE_TMP XDG_CONFIG_HOME=$LIVE_TMP/.config XDG_CACHE_HOME=$LIVE_TMP/.cache \
@@ -77,6 +122,7 @@ live_wait_for() {
 # Runs the whole script again inside its own session bus.
 live_in_session_bus() {
   if [ -z "${TAPPINO_SESSION_BUS:-}" ]; then
+    live_guard
     export TAPPINO_SESSION_BUS=1
     exec dbus-run-session -- bash "$0" "$@"
   fi
