@@ -176,6 +176,9 @@ TEST(PulseServer, PlaysIntoTheServerAndRecoversAfterTheServerRestarts) {
 // Whether the server holds our stream corked, as pactl lists it.
 bool serverSaysCorked() {
     QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");  // the words read below are pactl's English ones, whatever the caller's locale
+    pactl.setProcessEnvironment(env);
     pactl.start("pactl", {"list", "sink-inputs"});
     pactl.waitForFinished(5000);
     const QString text = QString::fromUtf8(pactl.readAllStandardOutput());

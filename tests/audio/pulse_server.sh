@@ -9,6 +9,9 @@ set -euo pipefail
 script=$(readlink -f "$0")
 source "$(dirname "$script")/../support/live.sh"
 
+# Its answers are read: in English whatever the caller's locale.
+pactl() { LC_ALL=C command pactl "$@"; }
+
 start_server() {
     local dir=$TAPPINO_PULSE_DIR
     cat >"$dir/server.pa" <<PA

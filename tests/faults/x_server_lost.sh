@@ -45,7 +45,7 @@ archive(out + "/large.tappinoset", "large", 200, 2.0, {"englishVolume": 0.81})
 PY
 
 report() {  # the stores as the next start reads them
-  TAPPINO_STORE_REPORT=1 QT_QPA_PLATFORM=offscreen "$faults_tests" --gtest_filter=LiveStoreReport.Print 2>/dev/null |
+  LC_ALL=C TAPPINO_STORE_REPORT=1 QT_QPA_PLATFORM=offscreen "$faults_tests" --gtest_filter=LiveStoreReport.Print 2>/dev/null |
     grep -E '^(readCleanly|sounds|unlisted|missing|temporaries|set|englishVolume) '
 }
 fact() { report | sed -n "s/^$1 //p"; }
@@ -57,7 +57,7 @@ settings_volume_is() { [ "$(fact englishVolume)" = "$1" ]; }
 answer_alert() {
   local previous=${1:-none} id=
   find_new() {
-    id=$(xdotool search --onlyvisible --name '^Tappino$' 2>/dev/null | grep -vx "$previous" | head -n1)
+    id=$(LC_ALL=C xdotool search --onlyvisible --name '^Tappino$' 2>/dev/null | grep -vx "$previous" | head -n1)
     [ -n "$id" ]
   }
   live_wait_for 600 find_new || fail "no alert came"

@@ -57,6 +57,6 @@ PROFILE
     >"$TEST_TMP/fcitx5.log" 2>&1 &
   live_track $!
   # Asking the bus, not Fcitx5 itself, which would start a second one through bus activation.
-  wait_for 100 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  wait_for 100 sh -c 'LC_ALL=C dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
     org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 | grep -q true'
 }

@@ -30,7 +30,7 @@ stop_program() {
   wait "$1" 2>/dev/null || true
 }
 sni() {  # property of the tray item
-  gdbus call --session --dest "$1" --object-path /StatusNotifierItem \
+  LC_ALL=C gdbus call --session --dest "$1" --object-path /StatusNotifierItem \
     --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$2"
 }
 
@@ -86,7 +86,7 @@ items_seen() { [ "$(grep -c '"event": "item"' "$LIVE_TMP/watcher.log")" -ge "$1"
 start_program buildtree "$program"
 live_wait_for 300 items_seen 1 || fail "no tray item registered"
 service=$(item_service)
-live_wait_for 50 sh -c "gdbus call --session --dest '$service' --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap | grep -q '(22, 22'" ||
+live_wait_for 50 sh -c "LC_ALL=C gdbus call --session --dest '$service' --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap | grep -q '(22, 22'" ||
   fail "no 22-pixel picture: $(sni "$service" IconPixmap | head -c 200)"
 name=$(sni "$service" IconName)
 [ "$name" = "(<''>,)" ] || fail "a theme name without the themed icons: $name"

@@ -43,11 +43,11 @@ done
 printf 'PK\003\004' >"$prefix/Trip.TappinoSet"
 printf '{}' >"$prefix/song.tappinosong"
 export PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$share XDG_DATA_HOME=$prefix/none XDG_CONFIG_HOME=$prefix/none XDG_CONFIG_DIRS=$prefix/none
-type_of() { gio info -a standard::content-type "$1" | sed -n 's/.*standard::content-type: //p'; }
+type_of() { LC_ALL=C gio info -a standard::content-type "$1" | sed -n 's/.*standard::content-type: //p'; }
 [ "$(type_of "$prefix/Trip.TappinoSet")" = application/x-tappino-set ] || fail "sound set type: $(type_of "$prefix/Trip.TappinoSet")"
 [ "$(type_of "$prefix/song.tappinosong")" = application/x-tappino-song ] || fail "song type"
 # The file manager's icon for a sound set is the one installed for its type.
-gio info -a standard::icon "$prefix/Trip.TappinoSet" | grep -q "application-x-tappino-set" ||
+LC_ALL=C gio info -a standard::icon "$prefix/Trip.TappinoSet" | grep -q "application-x-tappino-set" ||
   fail "sound sets have no icon of their own: $(gio info -a standard::icon "$prefix/Trip.TappinoSet")"
 # The handler as the desktop database records it (what file managers read; gio's own listing of it
 # was seen to come back empty now and then on a loaded machine).

@@ -14,6 +14,8 @@
 #   live_start_xvfb; live_start_openbox; live_start_weston
 #   live_track PID              # a process of the script's own, stopped at the end
 #   live_on_exit COMMAND        # more clean-up, run before the tracked processes are stopped
+#
+# A tool whose output or log is read runs with LC_ALL=C: the caller's locale would translate it.
 set -euo pipefail
 
 # Python-based input-method engines must run the system python3, whatever comes first on PATH.
@@ -142,14 +144,14 @@ live_start_xvfb() {
 live_start_openbox() {
   openbox --sm-disable >"$LIVE_TMP/openbox.log" 2>&1 &
   live_track $!
-  live_wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  live_wait_for 100 sh -c 'LC_ALL=C xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
 
 # A Wayland session without a screen: weston's headless back end with XWayland. Sets
 # WAYLAND_DISPLAY, DISPLAY (XWayland's, started on the first X client) and XDG_SESSION_TYPE.
 live_start_weston() {
   local log=$LIVE_TMP/weston.log
-  weston --backend=headless-backend.so --shell=kiosk-shell.so --xwayland --socket=tappino-wayland \
+  LC_ALL=C weston --backend=headless-backend.so --shell=kiosk-shell.so --xwayland --socket=tappino-wayland \
     --idle-time=0 >"$log" 2>&1 &
   live_track $!
   live_wait_for 100 grep -q 'xserver listening on display' "$log"
