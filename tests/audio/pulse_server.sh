@@ -61,6 +61,9 @@ run)
     export PULSE_SERVER=unix:$LIVE_TMP/native
     export SDL_AUDIODRIVER=pulseaudio
     export TAPPINO_PULSE_CONTROL=$script
+    # Under AddressSanitizer, whole allocation stacks: libpulse keeps no frame pointers, and
+    # tests/lsan.supp names a report of SDL's hot-plug thread by a frame deep inside libpulse.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
     live_on_exit stop_server
     start_server
     "$@"
