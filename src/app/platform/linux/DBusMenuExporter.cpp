@@ -396,8 +396,13 @@ void DBusMenuExporter::flush() {
     }
     if (!m_changedLayouts.isEmpty()) {
         ++m_revision;
-        // One parent for all: the nearest the changes share is the root when they differ.
-        const int parent = m_changedLayouts.size() == 1 ? *m_changedLayouts.constBegin() : 0;
+        // One parent for all: the nearest the changes share is the root when they differ. Read in a
+        // loop, not through begin(): GCC cannot tell that a set of one has a first element.
+        int parent = 0;
+        if (m_changedLayouts.size() == 1) {
+            for (const int id : std::as_const(m_changedLayouts))
+                parent = id;
+        }
         m_changedLayouts.clear();
         emit LayoutUpdated(m_revision, parent);
     }
