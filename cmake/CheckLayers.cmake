@@ -2,12 +2,15 @@
 #   - the core includes only the core;
 #   - the application library never includes the widgets;
 #   - only the entry (main.cpp) and the Linux library itself include app/platform/linux;
+#   - the Linux library does not include the model (it implements the interfaces in app/platform);
 #   - the rooms of the application library (app/model, app/library, app/labels, ...) include each
-#     other in one direction only: no cycle.
+#     other in one direction only, and so do the rooms of the widgets (ui/menu, ui/settings, ...):
+#     no cycle.
 # Writes STAMP when every rule holds. Calls that bypass the headers are caught by the link check.
 cmake_minimum_required(VERSION 3.25)
 
-# The room of a path relative to src/: "core", "app/<folder>", "app/platform/linux", "ui", "main".
+# The room of a path relative to src/: "core", "app/<folder>", "app/platform/linux", "ui/<folder>",
+# "main".
 function(tappino_room REL OUT)
   if(REL MATCHES "^core/")
     set(_room core)
@@ -17,6 +20,8 @@ function(tappino_room REL OUT)
     set(_room app/${CMAKE_MATCH_1})
   elseif(REL MATCHES "^app/")
     set(_room app)
+  elseif(REL MATCHES "^ui/([^/]+)/")
+    set(_room ui/${CMAKE_MATCH_1})
   elseif(REL MATCHES "^ui/")
     set(_room ui)
   else()
@@ -28,7 +33,7 @@ endfunction()
 file(GLOB_RECURSE _files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 list(SORT _files)
 set(_errors "")
-set(_app_rooms "")
+set(_rooms "")
 foreach(_file IN LISTS _files)
   tappino_room(${_file} _from)
   get_filename_component(_dir ${_file} DIRECTORY)
@@ -49,24 +54,27 @@ foreach(_file IN LISTS _files)
     endif()
     if(_from STREQUAL "core")
       string(APPEND _errors "  ${_file}: the core includes ${_inc}\n")
-    elseif(_from MATCHES "^app" AND _to STREQUAL "ui")
+    elseif(_from MATCHES "^app" AND _to MATCHES "^ui(/|$)")
       string(APPEND _errors "  ${_file}: the application library includes the widget ${_inc}\n")
     elseif(_to STREQUAL "app/platform/linux" AND NOT _from STREQUAL "main")
       string(APPEND _errors "  ${_file}: only the entry may include the Linux library (${_inc}); "
                             "use the interfaces in app/platform/\n")
-    elseif(_from MATCHES "^app/" AND _to MATCHES "^app/" AND NOT _from STREQUAL "app/platform/linux")
+    elseif(_from STREQUAL "app/platform/linux" AND _to STREQUAL "app/model")
+      string(APPEND _errors "  ${_file}: the Linux library includes the model (${_inc}); it implements "
+                            "the interfaces in app/platform/ and is handed what it needs\n")
+    elseif((_from MATCHES "^app/" AND _to MATCHES "^app/") OR (_from MATCHES "^ui/" AND _to MATCHES "^ui/"))
       string(MAKE_C_IDENTIFIER ${_from} _id)
       list(APPEND _edges_${_id} ${_to})
       list(APPEND _why_${_id} "${_to}=${_file}")
-      list(APPEND _app_rooms ${_from})
+      list(APPEND _rooms ${_from})
     endif()
   endforeach()
 endforeach()
 
-# A cycle between rooms: an include from one room to another that reaches back. The rooms are few,
-# so a plain closure will do.
-list(REMOVE_DUPLICATES _app_rooms)
-foreach(_room IN LISTS _app_rooms)
+# A cycle between rooms (of the application library, or of the widgets): an include from one room
+# to another that reaches back. The rooms are few, so a plain closure will do.
+list(REMOVE_DUPLICATES _rooms)
+foreach(_room IN LISTS _rooms)
   string(MAKE_C_IDENTIFIER ${_room} _id)
   set(_reach_${_id} ${_edges_${_id}})
   list(REMOVE_DUPLICATES _reach_${_id})
@@ -82,7 +90,7 @@ foreach(_room IN LISTS _app_rooms)
     endforeach()
   endwhile()
 endforeach()
-foreach(_room IN LISTS _app_rooms)
+foreach(_room IN LISTS _rooms)
   string(MAKE_C_IDENTIFIER ${_room} _id)
   foreach(_pair IN LISTS _why_${_id})
     string(REGEX MATCH "^[^=]+" _to "${_pair}")

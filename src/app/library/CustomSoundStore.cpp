@@ -37,11 +37,14 @@ CustomSoundStore::CustomSoundStore(Defaults& defaults, std::optional<std::string
     auto json = parseJson(*data);
     if (!json || !json->is_object())
         return;
-    const auto sounds = json->find("sounds");
-    if (sounds != json->end() && sounds->is_array()) {
+    // The records as a plain vector: nlohmann's own iterators into them leave GCC unsure whether
+    // they point anywhere, and it warns at every use in an optimised build.
+    auto* const sounds =
+        json->contains("sounds") ? (*json)["sounds"].get_ptr<nlohmann::json::array_t*>() : nullptr;
+    if (sounds) {
         // A hostile or damaged store must not hold the start up: bounded in count and name length,
         // each id once.
-        nlohmann::json kept = nlohmann::json::array();
+        nlohmann::json::array_t kept;
         std::set<std::string> ids;
         for (auto& element : *sounds) {
             if (kept.size() >= maxRecords) {
@@ -67,7 +70,7 @@ CustomSoundStore::CustomSoundStore(Defaults& defaults, std::optional<std::string
         }
         *sounds = std::move(kept);
     }
-    const std::size_t read = sounds != json->end() && sounds->is_array() ? sounds->size() : 0;
+    const std::size_t read = sounds ? sounds->size() : 0;
     if (auto decoded = CustomSoundLibrary::decode(*json)) {
         library = std::move(*decoded);
         m_readCleanly = true;

@@ -38,7 +38,7 @@ void start(std::function<void()> task);
 template <typename Result, typename Drop>
 class Parcel {
   public:
-    Parcel(Result result, Drop dropped) : m_result(std::move(result)), m_dropped(std::move(dropped)) {}
+    Parcel(Result&& result, Drop dropped) : m_result(std::move(result)), m_dropped(std::move(dropped)) {}
     ~Parcel() {
         if (m_result)
             m_dropped(*m_result);

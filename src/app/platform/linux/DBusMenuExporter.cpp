@@ -40,81 +40,6 @@ QVariantMap filtered(QVariantMap properties, const QStringList& names) {
 
 }  // namespace
 
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item) {
-    arg.beginStructure();
-    arg << item.id << item.properties;
-    // The children are variants, each holding a layout item of its own.
-    arg.beginArray(QMetaType::fromType<QDBusVariant>());
-    for (const DBusMenuLayoutItem& child : item.children)
-        arg << QDBusVariant(QVariant::fromValue(child));
-    arg.endArray();
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayoutItem& item) {
-    arg.beginStructure();
-    arg >> item.id >> item.properties;
-    item.children.clear();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusVariant variant;
-        arg >> variant;
-        DBusMenuLayoutItem child;
-        const QVariant value = variant.variant();
-        if (value.canConvert<QDBusArgument>())
-            value.value<QDBusArgument>() >> child;
-        else
-            child = value.value<DBusMenuLayoutItem>();
-        item.children.append(child);
-    }
-    arg.endArray();
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item) {
-    arg.beginStructure();
-    arg << item.id << item.properties;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item) {
-    arg.beginStructure();
-    arg >> item.id >> item.properties;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuRemovedProperties& item) {
-    arg.beginStructure();
-    arg << item.id << item.names;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuRemovedProperties& item) {
-    arg.beginStructure();
-    arg >> item.id >> item.names;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuEvent& event) {
-    arg.beginStructure();
-    arg << event.id << event.eventId << event.data << event.timestamp;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event) {
-    arg.beginStructure();
-    arg >> event.id >> event.eventId >> event.data >> event.timestamp;
-    arg.endStructure();
-    return arg;
-}
-
 void DBusMenuExporter::registerTypes() {
     static const bool registered = [] {
         qDBusRegisterMetaType<DBusMenuLayoutItem>();
@@ -396,8 +321,13 @@ void DBusMenuExporter::flush() {
     }
     if (!m_changedLayouts.isEmpty()) {
         ++m_revision;
-        // One parent for all: the nearest the changes share is the root when they differ.
-        const int parent = m_changedLayouts.size() == 1 ? *m_changedLayouts.constBegin() : 0;
+        // One parent for all: the nearest the changes share is the root when they differ. Read in a
+        // loop, not through begin(): GCC cannot tell that a set of one has a first element.
+        int parent = 0;
+        if (m_changedLayouts.size() == 1) {
+            for (const int id : std::as_const(m_changedLayouts))
+                parent = id;
+        }
         m_changedLayouts.clear();
         emit LayoutUpdated(m_revision, parent);
     }

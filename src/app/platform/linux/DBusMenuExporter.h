@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDBusArgument>
+#include "app/platform/linux/DBusMenuTypes.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusVariant>
 #include <QHash>
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -18,44 +18,6 @@ class QAction;
 class QMenu;
 
 namespace tappino {
-
-// One item of an exported menu with its children, laid out as the menu protocol has it: (ia{sv}av).
-struct DBusMenuLayoutItem {
-    int id = 0;
-    QVariantMap properties;
-    QList<DBusMenuLayoutItem> children;
-};
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayoutItem& item);
-
-// An item's properties: (ia{sv}).
-struct DBusMenuItemProperties {
-    int id = 0;
-    QVariantMap properties;
-};
-using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item);
-
-// The properties an item no longer has: (ias).
-struct DBusMenuRemovedProperties {
-    int id = 0;
-    QStringList names;
-};
-using DBusMenuRemovedPropertiesList = QList<DBusMenuRemovedProperties>;
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuRemovedProperties& item);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuRemovedProperties& item);
-
-// One event of a group: (isvu).
-struct DBusMenuEvent {
-    int id = 0;
-    QString eventId;
-    QDBusVariant data;
-    uint timestamp = 0;
-};
-using DBusMenuEventList = QList<DBusMenuEvent>;
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuEvent& event);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event);
 
 // Publishes a QMenu over com.canonical.dbusmenu, so that the panel draws the menu itself: the
 // items' texts, ticks, enabled and visible states and submenus, followed as they change; a click in
@@ -130,8 +92,3 @@ class DBusMenuExporter final : public QObject, protected QDBusContext {
 };
 
 }  // namespace tappino
-
-Q_DECLARE_METATYPE(tappino::DBusMenuLayoutItem)
-Q_DECLARE_METATYPE(tappino::DBusMenuItemProperties)
-Q_DECLARE_METATYPE(tappino::DBusMenuRemovedProperties)
-Q_DECLARE_METATYPE(tappino::DBusMenuEvent)
