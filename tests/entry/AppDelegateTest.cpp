@@ -70,7 +70,7 @@ class AppDelegateTest : public ArchiveFixture {
                 return !model->imports().isImporting() &&
                        QThreadPool::globalInstance()->activeThreadCount() == 0;
             },
-            30000));
+            120000));
         QTest::qWait(50);
     }
     std::size_t userSets() const { return model->sets().list().size() - BuiltInSoundSets::all().size(); }
@@ -138,7 +138,7 @@ TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsN
         d.openFiles({QString::fromStdString(archive("a.tappinoset", "A", {0.2})),
                      QString::fromStdString(archive("b.tappinoset", "B", {0.2}))});
         if (c.duringPreview) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->imports().isImporting(); }, 5000)) << c.name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->imports().isImporting(); }, 30000)) << c.name;
             d.requestQuit();
             EXPECT_EQ(quits, 0) << c.name;
         }
@@ -204,7 +204,7 @@ TEST_F(AppDelegateTest, ClosingTheSettingsWindowGivesItsMemoryBackOnce) {
     openAndClose();
     EXPECT_EQ(notes, 1) << "noted before the window was made";
     EXPECT_EQ(giveBacks, 0) << "not inside the close";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 1; }, 30000));
 
     openAndClose();
     d.openSettings();
@@ -213,7 +213,7 @@ TEST_F(AppDelegateTest, ClosingTheSettingsWindowGivesItsMemoryBackOnce) {
     EXPECT_EQ(notes, 2) << "the give-back still due covers both windows: no second note";
     d.settingsWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giveBacks == 2; }, 30000));
     EXPECT_EQ(settingsMade, 3);
 
     d.openSettings();

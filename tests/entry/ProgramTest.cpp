@@ -40,7 +40,7 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningOne) {
     QSignalSpy handed(&running, &SingleInstance::filesHandedOver);
     const QStringList files{QStringLiteral("/tmp/旅 & 音.tappinoset"), QStringLiteral("/tmp/b.tappinosong")};
     EXPECT_TRUE(later.handOver(files));
-    ASSERT_TRUE(handed.wait(5000));
+    ASSERT_TRUE(handed.wait(30000));
     EXPECT_EQ(handed.front().front().toStringList(), files);
 }
 
@@ -65,7 +65,7 @@ TEST(SingleInstanceTest, AnOversizedHandOverIsDroppedAndTheSocketGoesWithItsCopy
         sender.join();
         ASSERT_TRUE(ended);
         EXPECT_TRUE(later.handOver({QStringLiteral("/b")}));
-        ASSERT_TRUE(handed.wait(5000));
+        ASSERT_TRUE(handed.wait(30000));
         QTest::qWait(50);
         ASSERT_EQ(handed.size(), 1);
         EXPECT_EQ(handed.front().front().toStringList(), QStringList{QStringLiteral("/b")});
@@ -132,7 +132,7 @@ TEST(SingleInstanceTest, NothingIsHandedBetweenUsers) {
         EXPECT_FALSE(handed.wait(500));
         end();
         EXPECT_TRUE(SingleInstance(socket).handOver({QStringLiteral("/mine")}));
-        ASSERT_TRUE(handed.wait(5000));
+        ASSERT_TRUE(handed.wait(30000));
         EXPECT_EQ(handed.front().front().toStringList(), QStringList{QStringLiteral("/mine")});
     }
     auto end = asOtherUser([&](const char* path) {
@@ -155,12 +155,16 @@ TEST(QuitSignalsTest, TerminationArrivesAsASignalOnTheEventLoop) {
     ::raise(SIGTERM);
     ::raise(SIGINT);
     ::raise(SIGHUP);
-    ASSERT_TRUE(quit.wait(5000));
+    ASSERT_TRUE(quit.wait(30000));
     QTest::qWait(50);
     EXPECT_GE(quit.count(), 1);
 }
 
 #ifdef TAPPINO_PROGRAM
+
+// How long the built program may take to start, hand over or end: a sanitizer build on a loaded
+// machine takes many seconds; a passing wait ends as soon as the program is done.
+constexpr int programWaitMs = 120000;
 
 // The built program in a private home, runtime and temporary folder, without a display server.
 class ProgramTest : public ::testing::Test {
@@ -195,7 +199,7 @@ class ProgramTest : public ::testing::Test {
         process.setProcessEnvironment(e);
         process.setWorkingDirectory(QString::fromStdString(home / "files"));
         process.start(QStringLiteral(TAPPINO_PROGRAM), arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(programWaitMs));
     }
     bool workFolderExists() const {
         for (const auto& entry : fs::directory_iterator(home / "tmp")) {
@@ -213,7 +217,7 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, WithoutAGraphicalSessionItSaysSoAndFails) {
     start(first, {}, false);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(programWaitMs));
     EXPECT_EQ(first.exitCode(), 1);
     EXPECT_TRUE(first.readAllStandardError().contains("needs a graphical session"));
 }
@@ -224,19 +228,19 @@ TEST_F(ProgramTest, SecondStartHandsItsArchiveOverAndAQuitDuringTheQuestionLeave
         .write(home / "files/set.tappinoset");
     start(first, {});
     const QString socket = QString::fromStdString(home / "run") + "/" + build::appId + ".instance";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, programWaitMs))
         << first.readAllStandardError().toStdString();
 
     start(second, {QStringLiteral("set.tappinoset")});  // relative to its own folder
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(programWaitMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().contains("already running"));
 
     // The running program previewed the archive and now asks whether to import it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workFolderExists(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workFolderExists(); }, programWaitMs));
     first.terminate();
-    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(first.waitForFinished(programWaitMs));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(workFolderExists());
@@ -248,10 +252,10 @@ TEST_F(ProgramTest, AHangUpEndsTheProgramCleanlyAndTheNextStartRunsAtOnce) {
     const QString socket = QString::fromStdString(home / "run") + "/" + build::appId + ".instance";
     for (int run = 0; run < 2; ++run) {
         start(first, {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, programWaitMs))
             << first.readAllStandardError().toStdString();
         ::kill(static_cast<pid_t>(first.processId()), SIGHUP);
-        ASSERT_TRUE(first.waitForFinished(20000));
+        ASSERT_TRUE(first.waitForFinished(programWaitMs));
         EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(first.exitCode(), 0);
         EXPECT_FALSE(QFile::exists(socket));

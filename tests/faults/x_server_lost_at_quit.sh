@@ -20,13 +20,13 @@ for round in 0 1 2 3 4 5 6 7 8; do
   "$program" >"$LIVE_TMP/program-$round.out" 2>"$LIVE_TMP/program-$round.err" &
   program_pid=$!
   live_track "$program_pid"
-  live_wait_for 300 grep -q "^Tappino is running\." "$LIVE_TMP/program-$round.out" ||
+  live_wait_for 1200 grep -q "^Tappino is running\." "$LIVE_TMP/program-$round.out" ||
     fail "round $round: the program never said it runs"
   # A little later each round, so that the loss meets the quit at another stage.
   kill -TERM "$program_pid"
   sleep "0.0$round"
   kill -9 "$xvfb_pid"
-  live_wait_for 150 ended "$program_pid" || fail "round $round: still running 15 s after the quit and the loss"
+  live_wait_for 600 ended "$program_pid" || fail "round $round: still running a minute after the quit and the loss"
   wait "$program_pid" || true
   wait "$xvfb_pid" 2>/dev/null || true
 done

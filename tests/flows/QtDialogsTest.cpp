@@ -27,7 +27,7 @@ namespace {
 // Runs `inspect` on the modal dialog once it is up.
 void whenShown(std::function<void(QWidget*)> inspect) {
     QTimer::singleShot(0, [inspect = std::move(inspect)] {
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 30000));
         inspect(QApplication::activeModalWidget());
     });
 }

@@ -144,7 +144,7 @@ TEST_F(SetImportFlowTest, EveryOtherWayOutShowsItsAlertAndLeavesNoWorkFolder) {
             dialogs.onAlert = c.duringAlert;
         const std::string path = c.file();
         importFile(path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 30000)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 120000)) << c.name;
 
         ASSERT_EQ(dialogs.alerts.size(), c.alerts) << c.name;
         if (c.failure) {

@@ -19,7 +19,7 @@ inline void PrintTo(const InputSourceInfo& info, std::ostream* os) {
 namespace tappino::test {
 
 // Runs the event loop until the condition holds or the time is up; returns the condition.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())

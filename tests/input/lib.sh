@@ -29,7 +29,7 @@ start_ibus() {
   live_track $!
   # Ready once it takes an engine; the tests start from the US layout. (Choosing a layout engine
   # fails without a display, as ibus cannot run setxkbmap, but the engine is set all the same.)
-  wait_for 100 sh -c 'ibus engine xkb:us::eng; ibus engine'
+  wait_for 600 sh -c 'ibus engine xkb:us::eng; ibus engine'
 }
 
 # Fcitx5 with the Japanese layout and Anthy, nothing but its D-Bus front end (not even its IBus
@@ -57,6 +57,6 @@ PROFILE
     >"$TEST_TMP/fcitx5.log" 2>&1 &
   live_track $!
   # Asking the bus, not Fcitx5 itself, which would start a second one through bus activation.
-  wait_for 100 sh -c 'LC_ALL=C dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  wait_for 600 sh -c 'LC_ALL=C dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
     org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 | grep -q true'
 }

@@ -2,6 +2,7 @@
 #include "SoundSetArchiveTestSupport.h"
 #include "ZipBuilder.h"
 #include "app/library/ArchiveReader.h"
+#include "app/system/BackgroundWork.h"
 #include "core/CustomSound.h"
 
 #include <QCoreApplication>
@@ -308,8 +309,10 @@ TEST_F(SoundSetArchiveImportTest, ImportFinishesOnTheContextThreadOrDeletesItsFi
         manifestJson("Set", settingsUsing("custom:a", "custom:a"),
                      nlohmann::json::array({manifestSound("custom:a", "A", "sounds/a.wav")}));
     const std::string path = archive(manifest, {{"sounds/a.wav", wavBytes(dir, 0.2)}});
+    // The ceiling only catches a conversion that never ends.
     auto waitFor = [&](const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000 && !condition(); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!condition() && std::chrono::steady_clock::now() < giveUp) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -321,6 +324,7 @@ TEST_F(SoundSetArchiveImportTest, ImportFinishesOnTheContextThreadOrDeletesItsFi
         SoundSetArchive::importPreview(previewOK(path), store, context.get(),
                                        [&](SoundSetArchive::ImportResult) { called = true; });
         context.reset();
+        BackgroundWork::waitForDone();  // the conversion has ended, its result undelivered
         waitFor([&] { return noWorkFolderLeft() && soundFileCount() == 0; });
         QCoreApplication::processEvents();
         EXPECT_FALSE(called);

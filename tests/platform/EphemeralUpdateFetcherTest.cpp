@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -121,14 +122,18 @@ class EphemeralUpdateFetcherTest : public ::testing::Test {
     static void TearDownTestSuite() { s_pki.reset(); }
     void SetUp() override { ASSERT_TRUE(s_pki->ok) << "openssl could not make the test certificates"; }
 
+    // Limits a loaded machine never meets (a sanitizer build takes seconds over the module and the
+    // handshake): only the time-out tests shorten one, against a server that stays silent.
     EphemeralUpdateFetcher::Options options(bool trustTestCa = true) const {
         EphemeralUpdateFetcher::Options o;
         if (trustTestCa)
             o.caCertificates = {s_pki->read("ca.pem")};
-        o.requestTimeout = std::chrono::milliseconds(600);
-        o.resourceTimeout = std::chrono::milliseconds(900);
+        o.requestTimeout = std::chrono::hours(1);
+        o.resourceTimeout = std::chrono::hours(1);
         return o;
     }
+    // Waits for the answer; the ceiling only catches a fetch that never ends, and stays below the
+    // generous limits, so that a time-out that does not work shows as a hang.
     static UpdateFetchResult fetch(EphemeralUpdateFetcher& fetcher, const QUrl& url) {
         UpdateFetchResult result;
         bool done = false;
@@ -138,7 +143,7 @@ class EphemeralUpdateFetcherTest : public ::testing::Test {
             done = true;
             loop.quit();
         });
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         if (!done)
             loop.exec();
         EXPECT_TRUE(done) << "the fetch never ended";
@@ -172,8 +177,6 @@ TEST_F(EphemeralUpdateFetcherTest, AcceptsOnlyA200WithinTheLimitsAndNeverSendsAC
         {"not modified", {304, ""}, Code::badServerResponse},
         {"server error", {500, "{}"}, Code::badServerResponse},
         {"created is not ok either", {201, "{}"}, Code::badServerResponse},
-        {"headers, then silence", {200, "{}", L::custom, 10, true}, Code::network},
-        {"no answer at all", {200, "", L::announced, 0, false, true}, Code::network},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +195,36 @@ TEST_F(EphemeralUpdateFetcherTest, AcceptsOnlyA200WithinTheLimitsAndNeverSendsAC
     for (const QByteArray& request : server.requests) {
         EXPECT_FALSE(request.toLower().contains("\r\ncookie:")) << request.toStdString();
         EXPECT_TRUE(request.startsWith("GET /update.json HTTP/1.1\r\n"));
+    }
+}
+
+// Each limit alone ends a download that stalls, whenever the stall begins (a loaded machine may
+// still be in the handshake when a short limit runs out): the other limit is out of reach.
+TEST_F(EphemeralUpdateFetcherTest, EitherTimeOutEndsAStalledDownloadAsANetworkFailure) {
+    using std::chrono::milliseconds;
+    using L = Script::Length;
+    struct Case {
+        const char* name;
+        Script script;
+        bool withoutProgress;  // else the whole download's limit
+    };
+    const Case cases[] = {
+        {"headers, then silence; no progress", {200, "{}", L::custom, 10, true}, true},
+        {"no answer at all; no progress", {200, "", L::announced, 0, false, true}, true},
+        {"headers, then silence; the whole download", {200, "{}", L::custom, 10, true}, false},
+        {"no answer at all; the whole download", {200, "", L::announced, 0, false, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedServer server(*s_pki);
+        server.script = c.script;
+        EphemeralUpdateFetcher::Options o = options();
+        (c.withoutProgress ? o.requestTimeout : o.resourceTimeout) = milliseconds(300);
+        EphemeralUpdateFetcher fetcher(o);
+        const UpdateFetchResult result = fetch(fetcher, server.url());
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code, Code::network) << result.error->description.toStdString();
+        EXPECT_FALSE(result.data);
     }
 }
 

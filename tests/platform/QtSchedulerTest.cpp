@@ -23,7 +23,7 @@ TEST(QtSchedulerTest, RunsDueWorkInOrderAndNeverCancelledWork) {
     EXPECT_NE(dropped, 0u);
     scheduler.cancel(dropped);
     scheduler.cancel(dropped);  // a spent token is ignored
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() >= std::string("now late nested ").size(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() >= std::string("now late nested ").size(); }, 30000));
     QTest::qWait(30);
     // The nested work may come before or after "late", depending on how busy the machine is.
     EXPECT_TRUE(log == "now nested late " || log == "now late nested ") << log;

@@ -47,11 +47,11 @@ TEST_F(ScreenEdgeFlashTest, OnlyTheLatestFlashHidesTheFrameAndARepeatedFlashStar
     EdgePanel& panel = flash.ensurePanel();
     EXPECT_EQ(&panel, &flash.ensurePanel());  // one panel, reused
     EXPECT_TRUE(panel.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowOpacity() < 0.9; }, 3000)) << "it fades";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowOpacity() < 0.9; }, 30000)) << "it fades";
     m_scheduler.advance(300ms);
     flash.flash(false);  // restarts at full strength
     EXPECT_EQ(panel.windowOpacity(), 1.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.windowOpacity() < 0.9; }, 3000)) << "and fades again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.windowOpacity() < 0.9; }, 30000)) << "and fades again";
     m_scheduler.advance(300ms);  // the first flash's timer comes and goes
     EXPECT_TRUE(panel.isVisible());
     m_scheduler.advance(299ms);

@@ -257,7 +257,7 @@ TEST_F(SetsTabTest, DroppedSetFilesRunTheImportFlowOneAfterAnotherAndOtherFilesA
           QUrl::fromLocalFile(QString::fromStdString(second))});
     EXPECT_TRUE(lastDropAccepted);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 4 && !model->imports().isImporting(); },
-                                30000));
+                                120000));
     QStringList messages;
     for (const AlertRequest& alert : dialogs.alerts)
         messages << alert.message;
@@ -296,7 +296,7 @@ TEST_F(SetsTabTest, ImportButtonOpensAPanelForOneSetFile) {
     EXPECT_FALSE(tab->findChild<QPushButton*>("importSet")->isEnabled());
     EXPECT_TRUE(tab->findChild<QPushButton*>("saveCurrentAsSet")->isEnabled());
     EXPECT_TRUE(tab->findChild<ImportingIndicator*>("importingIndicator")->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.alerts.empty(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.alerts.empty(); }, 120000));
     EXPECT_EQ(dialogs.alerts[0].message, "「broken.tappinoset」を取り込めませんでした");
     EXPECT_TRUE(tab->findChild<QPushButton*>("importSet")->isEnabled());
     EXPECT_FALSE(tab->findChild<ImportingIndicator*>("importingIndicator")->isVisible());

@@ -255,7 +255,7 @@ TEST_F(SoundListImportTest, EveryPickerListsAnImportedSoundFromTheOneList) {
     bool done = false;
     model->imports().importSounds({wav("雨だれ.wav", 0.2)},
                                   [&](SoundImporter::ImportResult) { done = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 120000));
     ASSERT_EQ(model->sounds().list().size(), 1u);
     EXPECT_EQ(model->findChildren<SoundListModel*>().size(), 1);
     for (qsizetype i = 0; i < pickers.size(); ++i) {

@@ -93,7 +93,7 @@ class SoundsTabTest : public ArchiveFixture {
         EXPECT_TRUE(dropEvent.isAccepted());
     }
     void waitUntilIdle() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 120000));
     }
     QString q(const std::string& path) const { return QString::fromStdString(path); }
 
@@ -326,7 +326,7 @@ TEST_F(SoundsTabTest, ADropImportsTheSoundsFirstAsOneImportThenEachSetFileInOrde
     dialogs.alertAnswers = {0, 1};
     drop({q(wav("a.wav", 0.2)), q(set), q(wav("b.wav", 0.2))});
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 2 && !model->imports().isImporting(); },
-                                30000));
+                                120000));
     EXPECT_EQ(order, (std::vector<std::string>{"sounds", "音のセット「夜」を取り込みますか？", "sounds",
                                                "「夜」を取り込みました"}));
     EXPECT_EQ(tab->resultLines(), QStringList({"2 件追加しました"}));
@@ -334,7 +334,7 @@ TEST_F(SoundsTabTest, ADropImportsTheSoundsFirstAsOneImportThenEachSetFileInOrde
     // Only set files: the last report stays.
     dialogs.alertAnswers = {1};
     drop({q(set)});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 3; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 3; }, 120000));
     EXPECT_EQ(tab->resultLines(), QStringList({"2 件追加しました"}));
 }
 

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -63,8 +64,10 @@ class FocusedClient {
 // Reads until the id comes. A read that misses its short time-out on a loaded machine gives the last
 // answer and asks again in the background; the answer arrives through the event loop, which runs
 // between attempts only (shorter than the poll interval, so the poll cannot be what finds the id).
+// The ceiling only catches a daemon that never switches.
 bool readsWithoutEventLoop(InputSourceWatcher& watcher, const std::string& id) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
         if (watcher.current().id == id)
             return true;
         QThread::msleep(25);
@@ -155,18 +158,18 @@ TEST(Fcitx5Watcher, AHungDaemonCostsOneTimeOutThenTheLastAnswerServesUntilItAnsw
     StoppedDaemon stopped;
     ASSERT_TRUE(stopped.ok());
     EXPECT_EQ(watcher.current().id, "keyboard-jp") << "the first read waits out its time-out";
-    // Every later read asks nothing: twenty of them cost far less than even ten time-outs (each
-    // read blocked for a whole time-out before).
+    // Every later read asks nothing. Twenty reads that each waited out the time-out would take twenty
+    // time-outs at the least; a loaded machine may slow the reads that ask nothing, but not to that.
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(watcher.current().id, "keyboard-jp");
-    EXPECT_LT(elapsed.elapsed(), 10 * Fcitx5InputSource::callTimeoutMs);
+    EXPECT_LT(elapsed.elapsed(), 20 * Fcitx5InputSource::callTimeoutMs);
 
     // Once the daemon answers the question left waiting, reads follow its switches again.
     stopped.resume();
     client.control(QStringLiteral("Activate"));
-    EXPECT_TRUE(test::waitUntil([&] { return watcher.current().id == "anthy"; }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return watcher.current().id == "anthy"; }));
 }
 
 }  // namespace

@@ -73,8 +73,7 @@ TEST_F(IBusWatcherTest, FallsBackWhenTheDaemonExitsAndReconnectsWhenItReturns) {
     ASSERT_TRUE(QProcess::execute(QStringLiteral("ibus-daemon"),
                                   {QStringLiteral("-d"), QStringLiteral("-r"),
                                    QStringLiteral("--panel=disable"), QStringLiteral("--xim=false")}) == 0);
-    ASSERT_TRUE(test::waitUntil([&] { return watcher.framework() == InputSourceWatcher::Framework::ibus; },
-                                InputSourceWatcher::pollIntervalMs * 3));
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.framework() == InputSourceWatcher::Framework::ibus; }));
     switchTo("anthy");
     EXPECT_EQ(watcher.current().id, "anthy");
 }

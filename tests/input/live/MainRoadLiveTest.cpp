@@ -33,8 +33,11 @@ class MainRoad {
   public:
     MainRoad() : m_decider(SoundDecider::make(DeciderSettings{}, SystemRandomSource{})) {
         m_player = ClickPlayer::make(m_scheduler);
-        m_tap.setOnKeyDown([this](std::uint16_t code, KeyModifiers mods, bool repeat, double time) {
-            handleKeyDown(code, mods, repeat, time);
+        m_tap.setOnKeyDown([this](std::uint16_t code, KeyModifiers mods, bool repeat, double) {
+            // The test's clock: keys a steady 150 ms apart, however long a loaded machine takes
+            // between them, so that a burst never meets its rest.
+            m_clock += 0.15;
+            handleKeyDown(code, mods, repeat, m_clock);
         });
         m_watcher.start();
     }
@@ -54,7 +57,7 @@ class MainRoad {
         const InputMode mode = m_overrides.modeForSourceID(m_watcher.current().id);
         if (mode != m_mode) {
             m_mode = mode;
-            m_decider.updateMode(mode, KeyTap::now());
+            m_decider.updateMode(mode, time);
         }
         const bool shiftedLetter = mods.contains(KeyModifiers::shift) && KeyKind::isLetterKey(code);
         auto playback = m_decider.decide(kind, code, shiftedLetter, mode, time);
@@ -76,6 +79,7 @@ class MainRoad {
     InputSourceOverrides m_overrides;
     InputMode m_mode = InputMode::english;
     SoundDecider m_decider;
+    double m_clock = 0;
 };
 
 // The float samples the output device has written so far, from a byte offset on.
@@ -101,11 +105,17 @@ double correlation(const std::vector<float>& audio, std::size_t at, const std::v
     return a2 > 0 && t2 > 0 ? dot / std::sqrt(a2 * t2) : 0;
 }
 
-// Names each sound heard in the audio, in order, by the built-in take it matches.
-std::vector<std::string> soundsHeard(const std::vector<float>& audio, const ClickPlayer::TakeMap& takes,
-                                     const std::vector<std::string>& candidates) {
+// The sounds in a stretch of audio, in order, each named by the built-in take it matches.
+struct Heard {
+    std::vector<std::string> sounds;
+    std::size_t end = 0;  // the sample after the last sound
+    bool whole = true;    // the last sound is written to its end
+};
+
+Heard soundsHeard(const std::vector<float>& audio, const ClickPlayer::TakeMap& takes,
+                  const std::vector<std::string>& candidates) {
     constexpr float kSilence = 1e-4f;
-    std::vector<std::string> heard;
+    Heard heard;
     std::size_t i = 0;
     while (i < audio.size()) {
         if (std::fabs(audio[i]) <= kSilence) {
@@ -129,9 +139,11 @@ std::vector<std::string> soundsHeard(const std::vector<float>& audio, const Clic
                 }
             }
         }
-        heard.push_back(bestScore > 0.95 ? best : "unknown");
+        heard.sounds.push_back(bestScore > 0.95 ? best : "unknown");
         i = bestStart + bestLength;
+        heard.end = i;
     }
+    heard.whole = heard.end <= audio.size();
     return heard;
 }
 
@@ -143,20 +155,40 @@ class MainRoadTest : public ::testing::Test {
         ASSERT_FALSE(audioFile.isEmpty());
     }
 
-    // Six letters, 400 ms apart: well inside a burst (its idle time is 2 s), and far enough apart that
-    // an output running late on a loaded machine does not lay two sounds over each other, which the
-    // check of what was heard could not tell apart.
-    std::vector<float> typeSixLetters() {
-        const qint64 from = QFileInfo(audioFile).size();
-        const std::size_t before = road.keyDowns;
+    // Types six letters, each once the one before has gone the whole road: its key handled and the
+    // sound it played written to its end. A loaded machine hands keys over in bunches and runs the
+    // output late; typing on only then keeps the sounds apart in the recording, where two laid over
+    // each other would match no take. Returns the sounds heard, in order.
+    std::vector<std::string> typeSixLetters() {
+        qint64 from = QFileInfo(audioFile).size();
+        from -= from % static_cast<qint64>(sizeof(float));
+        std::vector<std::string> heard;
+        const ClickPlayer::TakeMap takes = road.player().builtInTakes();
+        auto listen = [&] {
+            const Heard h = soundsHeard(writtenAudio(audioFile, from), takes, candidates);
+            heard.insert(heard.end(), h.sounds.begin(), h.sounds.end());
+            from += static_cast<qint64>(h.end * sizeof(float));
+        };
         const unsigned letters[] = {KEY_T, KEY_A, KEY_P, KEY_I, KEY_N, KEY_O};
         for (unsigned code : letters) {
+            const std::size_t keyDowns = road.keyDowns + 1;
+            const std::size_t played = road.played.size();
             typist.tap(code);
-            test::spin(400);
+            EXPECT_TRUE(test::waitUntil([&] { return road.keyDowns == keyDowns; }));
+            const std::size_t sounds = road.played.size() - played;
+            if (sounds == 0)
+                continue;
+            EXPECT_TRUE(test::waitUntil([&] {
+                const Heard h = soundsHeard(writtenAudio(audioFile, from), takes, candidates);
+                return h.sounds.size() >= sounds && h.whole;
+            })) << "the output never wrote the sound of the key";
+            listen();
         }
-        EXPECT_TRUE(test::waitUntil([&] { return road.keyDowns == before + 6; }));
-        test::spin(400);  // let the device write the tail
-        return writtenAudio(audioFile, from - from % static_cast<qint64>(sizeof(float)));
+        // Whatever the last letters wrongly played; a slow output may leave it out, but the road's own
+        // list holds it too.
+        test::spin(400);
+        listen();
+        return heard;
     }
 
     void switchEngine(const char* engine) {
@@ -171,23 +203,19 @@ class MainRoadTest : public ::testing::Test {
 };
 
 TEST_F(MainRoadTest, EnglishBurstSoundsAccentThenFourClicksAndAJapaneseEngineSilencesLetters) {
+    const std::vector<std::string> burst{"accent", "click", "click", "click", "click"};
     switchEngine("xkb:us::eng");
-    const auto english = typeSixLetters();
-    EXPECT_EQ(road.played, (std::vector<std::string>{"accent", "click", "click", "click", "click"}));
-    EXPECT_EQ(soundsHeard(english, road.player().builtInTakes(), candidates),
-              (std::vector<std::string>{"accent", "click", "click", "click", "click"}));
+    EXPECT_EQ(typeSixLetters(), burst);
+    EXPECT_EQ(road.played, burst);
 
     switchEngine("anthy");
     road.played.clear();
-    const auto japanese = typeSixLetters();
+    EXPECT_TRUE(typeSixLetters().empty());
     EXPECT_TRUE(road.played.empty());
-    EXPECT_TRUE(soundsHeard(japanese, road.player().builtInTakes(), candidates).empty());
 
     // Back in English, the first letter is the switch accent.
     switchEngine("xkb:us::eng");
-    const auto back = typeSixLetters();
-    EXPECT_EQ(soundsHeard(back, road.player().builtInTakes(), candidates),
-              (std::vector<std::string>{"accent", "click", "click", "click", "click"}));
+    EXPECT_EQ(typeSixLetters(), burst);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(WaylandSession, ShowsAWindow) {
     QWidget window;
     window.resize(200, 100);
     window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
 }
 
 // XWayland's raw keys and active window cover only the XWayland windows: unusable for the session.

@@ -10,13 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace tappino {
 namespace {
 
 // Long enough for a loaded machine; a passing wait ends as soon as its condition holds.
-constexpr int waitMs = 20000;
+constexpr int waitMs = 30000;
+// The fake gsettings is never stopped for being slow.
+constexpr std::chrono::minutes gsettingsLimit{10};
 
 // A stand-in for the desktop portal's settings on the private session bus of the test run.
 class FakePortal final : public QObject, protected QDBusContext {
@@ -25,16 +30,37 @@ class FakePortal final : public QObject, protected QDBusContext {
   public:
     // Group and key -> value; a key not here is not found.
     QMap<QString, QVariant> values{{"org.gnome.desktop.interface/enable-animations", false}};
+    // While held, reads wait for release(): the test says when the portal answers.
+    bool hold = false;
+
+    void release() {
+        hold = false;
+        for (const QDBusMessage& call : std::exchange(m_held, {}))
+            m_connection.send(answer(call));
+    }
 
   public slots:
-    // The real portal answers with a variant inside a variant.
-    QDBusVariant Read(const QString& group, const QString& key) {
-        const auto it = values.constFind(group + "/" + key);
-        if (it != values.constEnd())
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(*it)));
-        sendErrorReply("org.freedesktop.portal.Error.NotFound", "no such key");
+    QDBusVariant Read(const QString&, const QString&) {
+        setDelayedReply(true);
+        m_connection = connection();
+        m_held << message();
+        if (!hold)
+            release();
         return {};
     }
+
+  private:
+    // The real portal answers with a variant inside a variant.
+    QDBusMessage answer(const QDBusMessage& call) const {
+        const QList<QVariant> args = call.arguments();
+        const auto it = values.constFind(args.value(0).toString() + "/" + args.value(1).toString());
+        if (it == values.constEnd())
+            return call.createErrorReply("org.freedesktop.portal.Error.NotFound", "no such key");
+        return call.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(*it)))));
+    }
+
+    QList<QDBusMessage> m_held;
+    QDBusConnection m_connection{QString()};
 };
 
 // The fake portal on a connection of its own, as a separate process would have.
@@ -104,8 +130,8 @@ TEST(PortalReduceMotionTest, FollowsThePortalAndItsChanges) {
 // may still hold a GNOME setting from long ago.
 TEST(PortalReduceMotionTest, GsettingsNeitherHoldsUpTheStartNorOutvotesThePortal) {
     {
-        FakeGsettings gsettings("false", 1.5);  // GNOME's animations off
-        PortalReduceMotion reduce(QDBusConnection::sessionBus(), true);
+        FakeGsettings gsettings("false", 0.1);  // GNOME's animations off
+        PortalReduceMotion reduce(QDBusConnection::sessionBus(), true, gsettingsLimit);
         // Had it waited, gsettings' answer would be in already.
         EXPECT_FALSE(reduce.reduceMotion()) << "made without waiting for gsettings";
         EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs)) << "no portal: gsettings";
@@ -113,20 +139,24 @@ TEST(PortalReduceMotionTest, GsettingsNeitherHoldsUpTheStartNorOutvotesThePortal
     {
         // Asked later, as the program does once its tray icon shows: not before, once after.
         FakeGsettings gsettings("false", 0.1);
-        PortalReduceMotion reduce(QDBusConnection::sessionBus(), false);
+        PortalReduceMotion reduce(QDBusConnection::sessionBus(), false, gsettingsLimit);
         QTest::qWait(500);
         EXPECT_FALSE(reduce.reduceMotion()) << "gsettings not asked yet";
         reduce.askGsettings();
         reduce.askGsettings();
         EXPECT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs)) << "asked later";
     }
+    // gsettings answers first, then the portal, which only knows KDE's setting.
     FakeGsettings gsettings("false", 0.1);
     PortalOnBus portal;
     portal.portal.values = {{"org.kde.kdeglobals.KDE/AnimationDurationFactor", 1.0}};
+    portal.portal.hold = true;
     ASSERT_TRUE(portal.start());
-    PortalReduceMotion reduce(QDBusConnection::sessionBus(), true);
-    QTest::qWait(800);  // both have answered
-    EXPECT_FALSE(reduce.reduceMotion()) << "the portal's word alone counts";
+    PortalReduceMotion reduce(QDBusConnection::sessionBus(), true, gsettingsLimit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reduce.reduceMotion(); }, waitMs)) << "gsettings until then";
+    portal.portal.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reduce.reduceMotion(); }, waitMs))
+        << "the portal's word alone counts";
 }
 
 // The tray's template icons follow the desktop's colour scheme, and Plasma's own colours first.

@@ -10,6 +10,10 @@
 
 namespace tappino {
 
+// How long a test waits for the X server, the window manager or a window to do something: long
+// enough for a loaded machine; a passing wait ends as soon as its condition holds.
+constexpr int windowWaitMs = 30000;
+
 // A small X client of its own: one connection, one top-level window with a class and a pid.
 class Client {
   public:
@@ -31,7 +35,9 @@ class Client {
                                 atom("UTF8_STRING"), 8, static_cast<std::uint32_t>(gtkId.size()),
                                 gtkId.constData());
         xcb_map_window(m_c, m_window);
-        xcb_flush(m_c);
+        // A round trip: the server has the window mapped, so the window manager hears of it before
+        // any later request of another client (an activation) about it.
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
     ~Client() { xcb_disconnect(m_c); }
     std::uint32_t window() const { return m_window; }

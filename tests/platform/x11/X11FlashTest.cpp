@@ -1,6 +1,6 @@
 #include "app/platform/linux/X11Compositor.h"
-#include "app/system/QtScheduler.h"
 #include "platform/x11/X11Client.h"
+#include "support/FakeScheduler.h"
 #include "ui/edge/EdgePanel.h"
 #include "ui/edge/ScreenEdgeFlash.h"
 
@@ -35,20 +35,26 @@ QImage screenshot(const QString& name) {
 }
 
 TEST(X11FlashTest, FrameOnTheScreenEdgesLetsClicksThroughAndTakesNoFocus) {
+    using namespace std::chrono_literals;
     Client below(QByteArray("below\0Below\0", 12), 777, {}, 800, 600);
     ASSERT_TRUE(activate(below.window()));
-    QTest::qWait(200);
+    const QString before = QString::number(below.window());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == before; }, windowWaitMs));
     below.receivedClick();
-    const QString before = activeWindow();
     EXPECT_FALSE(X11Compositor::isRunning());  // openbox alone does not composite
 
-    QtScheduler scheduler;
+    // The frame's time is the test's: it holds until the test moves the clock, however slow the
+    // screenshots are.
+    FakeScheduler scheduler;
     ScreenEdgeFlash flash(scheduler, &X11Compositor::isRunning);
     flash.flash(false);
-    QTest::qWait(250);
+    const QColor orange(255, 149, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&flash.ensurePanel(), windowWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screenshot("flash.png").pixelColor(0, 300) == orange; }, windowWaitMs))
+        << "the frame never showed";
 
     const QImage shot = screenshot("flash.png");
-    const QColor orange(255, 149, 0);
     for (const QPoint p : {QPoint(0, 300), QPoint(5, 300), QPoint(400, 0), QPoint(400, 5), QPoint(799, 300),
                            QPoint(794, 300), QPoint(400, 599), QPoint(400, 594)})
         EXPECT_EQ(shot.pixelColor(p), orange) << p.x() << "," << p.y();
@@ -57,13 +63,16 @@ TEST(X11FlashTest, FrameOnTheScreenEdgesLetsClicksThroughAndTakesNoFocus) {
 
     // A click on the frame reaches the window below, which stays the active one.
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "2", "250", "click", "1"}), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return below.receivedClick(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.receivedClick(); }, windowWaitMs));
     EXPECT_EQ(activeWindow(), before);
 
     // Without a compositor the frame holds for 0.6 s and then goes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !flash.ensurePanel().isVisible(); }, 2000));
-    QTest::qWait(100);
-    EXPECT_NE(screenshot("flash-after.png").pixelColor(2, 300), orange);
+    scheduler.advance(599ms);
+    EXPECT_TRUE(flash.ensurePanel().isVisible());
+    scheduler.advance(1ms);
+    EXPECT_FALSE(flash.ensurePanel().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenshot("flash-after.png").pixelColor(2, 300) != orange; },
+                                windowWaitMs));
 }
 
 // The answer is asked of the X server at most once in a while, not at every flash, and a
@@ -91,10 +100,12 @@ TEST(X11CompositorTest, TheAnswerIsKeptForAWhileThenAskedAgain) {
     EXPECT_TRUE(X11Compositor::isRunningAt(start + X11Compositor::recheckAfter + 1s));
     // Asked again each time, until the server has seen the compositor's connection close.
     auto later = start + 2 * X11Compositor::recheckAfter;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        later += X11Compositor::recheckAfter;
-        return !X11Compositor::isRunningAt(later);
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            later += X11Compositor::recheckAfter;
+            return !X11Compositor::isRunningAt(later);
+        },
+        windowWaitMs));
 }
 
 }  // namespace

@@ -37,23 +37,23 @@ TEST(X11FrontAppTest, EachActivatedWindowReachesTheWatcherWithItsIdAndPid) {
 
     Client alpha(QByteArray("alpha\0AlphaWin\0", 15), 4242);
     Client beta(QByteArray("beta\0BetaWin\0", 13), 4343, "org.example.Beta");
-    QTest::qWait(300);  // let the window manager take both windows
+    // The window manager may have focused either on mapping: start from beta, whichever it chose.
+    ASSERT_TRUE(activate(beta.window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.pid() == 4343; }, windowWaitMs));
 
     struct Step {
         const Client& client;
         const char* id;
         std::int32_t pid;
     };
-    // The window manager may already have focused one of them on mapping: start with the other.
     const Step a{alpha, "org.example.Alpha", 4242};
     const Step b{beta, "org.example.Beta", 4343};
-    const std::vector<Step> steps =
-        watcher.pid() == 4343 ? std::vector<Step>{a, b, a} : std::vector<Step>{b, a, b};
+    const std::vector<Step> steps{a, b, a};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.id);
         const int before = changes;
         ASSERT_TRUE(activate(step.client.window()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.pid() == step.pid; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.pid() == step.pid; }, windowWaitMs));
         EXPECT_EQ(watcher.bundleID(), QString::fromUtf8(step.id));
         EXPECT_GT(changes, before);
     }
@@ -72,13 +72,12 @@ TEST(X11FrontAppTest, AnActivationReadAlongWithAPropertyIsNotLeftQueued) {
     source->watch([&](const FrontApp& app) { pids.push_back(app.pid.value_or(0)); });
     Client gamma(QByteArray("gamma\0Gamma\0", 13), 4444);
     Client delta(QByteArray("delta\0Delta\0", 13), 4545);
-    QTest::qWait(300);
     for (const Client* client : {&gamma, &delta}) {
         const auto pid = client == &gamma ? 4444 : 4545;
         SCOPED_TRACE(pid);
         ASSERT_TRUE(activate(client->window()));  // done: the notice is on its way to us
         (void)source->current();                  // reads it along with the reply
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !pids.empty() && pids.back() == pid; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pids.empty() && pids.back() == pid; }, windowWaitMs));
     }
 }
 

@@ -103,7 +103,6 @@ TEST_F(X11RunningAppsTest, RunningWindowsAreOfferedByTheirDesktopNamesAndAnAdded
     makeDialog(dialog.window());
     Client own(QByteArray("own\0OwnWin\0", 11), static_cast<std::uint32_t>(::getpid()));
     Client stranger(QByteArray("stranger\0StrangerWin\0", 21), 4247);
-    QTest::qWait(300);  // let the window manager take them
 
     input.source = {"xkb:us::eng", "English (US)"};
     frontSource = frontApps.get();
@@ -113,16 +112,17 @@ TEST_F(X11RunningAppsTest, RunningWindowsAreOfferedByTheirDesktopNamesAndAnAdded
     tab = std::make_unique<ExcludedAppsTab>(*context);
     tab->show();
     const QStringList offered{"Alpha", "Beta 2", "Beta 10"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menuItems() == offered; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuItems() == offered; }, windowWaitMs))
         << menuItems().join(", ").toStdString();
 
     // An app that starts, then ends, while the tab is shown.
     {
         Client gamma(QByteArray("gamma\0GammaWin\0", 15), 4248);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return menuItems() == QStringList{offered} << "Gamma"; }, 3000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return menuItems() == QStringList{offered} << "Gamma"; }, windowWaitMs))
             << menuItems().join(", ").toStdString();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menuItems() == offered; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuItems() == offered; }, windowWaitMs))
         << menuItems().join(", ").toStdString();
 
     // Added from the menu, it leaves the menu and keeps quiet while it is in front.
@@ -131,9 +131,9 @@ TEST_F(X11RunningAppsTest, RunningWindowsAreOfferedByTheirDesktopNamesAndAnAdded
     EXPECT_EQ(menuItems(), (QStringList{"Beta 2", "Beta 10"}));
     EXPECT_TRUE(keySounds());
     ASSERT_TRUE(activate(alpha.window()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !keySounds(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !keySounds(); }, windowWaitMs));
     ASSERT_TRUE(activate(beta2.window()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return keySounds(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keySounds(); }, windowWaitMs));
     EXPECT_TRUE(keySounds());
 }
 

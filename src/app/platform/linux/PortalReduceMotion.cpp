@@ -19,7 +19,9 @@ const QString kdeKey = QStringLiteral("AnimationDurationFactor");
 
 }  // namespace
 
-PortalReduceMotion::PortalReduceMotion(QDBusConnection bus, bool askGsettingsToo) : m_bus(std::move(bus)) {
+PortalReduceMotion::PortalReduceMotion(QDBusConnection bus, bool askGsettingsToo,
+                                       std::chrono::milliseconds gsettingsLimit)
+    : m_bus(std::move(bus)), m_gsettingsLimit(gsettingsLimit) {
     if (askGsettingsToo)
         askGsettings();
     if (!m_bus.isConnected())
@@ -61,7 +63,7 @@ void PortalReduceMotion::askGsettings() {
         }
     });
     m_gsettings->start(QStringLiteral("gsettings"), {QStringLiteral("get"), gnomeGroup, gnomeKey});
-    QTimer::singleShot(gsettingsTimeoutMs, this, [this] {
+    QTimer::singleShot(static_cast<int>(m_gsettingsLimit.count()), this, [this] {
         if (m_gsettings)
             m_gsettings->kill();
     });

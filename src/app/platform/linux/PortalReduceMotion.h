@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QObject>
 
+#include <chrono>
 #include <optional>
 
 class QProcess;
@@ -20,10 +21,11 @@ namespace tappino {
 class PortalReduceMotion final : public QObject, public ReduceMotion {
     Q_OBJECT
   public:
-    static constexpr int gsettingsTimeoutMs = 2000;
+    // gsettings that has not answered by then is stopped (tests give it longer).
+    static constexpr std::chrono::milliseconds gsettingsTimeout{2000};
 
-    explicit PortalReduceMotion(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                bool askGsettings = true);
+    explicit PortalReduceMotion(QDBusConnection bus = QDBusConnection::sessionBus(), bool askGsettings = true,
+                                std::chrono::milliseconds gsettingsLimit = gsettingsTimeout);
     ~PortalReduceMotion() override;
 
     bool reduceMotion() const override;
@@ -38,6 +40,7 @@ class PortalReduceMotion final : public QObject, public ReduceMotion {
     void apply(const QString& group, const QString& key, const QVariant& value);
 
     QDBusConnection m_bus;
+    std::chrono::milliseconds m_gsettingsLimit;
     QProcess* m_gsettings = nullptr;
     bool m_gsettingsAsked = false;
     // Once the portal has answered, its word alone counts: gsettings may hold a GNOME setting
