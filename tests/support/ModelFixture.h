@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,11 +113,26 @@ class FakeInputSource final : public InputSource {
   public:
     InputSourceInfo current() override {
         ++reads;
-        return source;
+        return started || !beforeStart ? source : *beforeStart;
+    }
+    InputSourceInfo currentForKey() override {
+        InputSourceInfo info = current();
+        if (keysReadIdsOnly)
+            info.name.clear();
+        return info;
+    }
+    InputSourceInfo takeSeenAtKey(const InputSourceInfo& seen) override {
+        seenAtKeys.push_back(seen);
+        return seen.id == source.id ? source : seen;
     }
     void start() override { started = true; }
     void announce() { notifyChange(); }
     InputSourceInfo source{"ibus:anthy", "Anthy"};
+    // What a read gives before start(), as a watcher that has not yet found its framework.
+    std::optional<InputSourceInfo> beforeStart;
+    // Keys read the id alone, as with a framework asked from the key thread.
+    bool keysReadIdsOnly = false;
+    std::vector<InputSourceInfo> seenAtKeys;
     int reads = 0;
     bool started = false;
 };
@@ -267,7 +283,7 @@ class ModelFixture : public ::testing::Test {
         AppModelServices services{.defaults = defaults,
                                   .scheduler = scheduler,
                                   .keyTap = keySource ? *keySource : keys,
-                                  .inputSource = input,
+                                  .inputSource = inputSource ? *inputSource : input,
                                   .frontApps = frontSource ? *frontSource : front,
                                   .appDirectory = appDirectory ? *appDirectory : apps,
                                   .permissionCheck = permission,
@@ -322,6 +338,8 @@ class ModelFixture : public ::testing::Test {
     // Real sources of the front app and the applications in place of the fakes, for X-session tests.
     FrontAppSource* frontSource = nullptr;
     AppDirectory* appDirectory = nullptr;
+    // A real input source in place of the fake, for tests against a running input framework.
+    InputSource* inputSource = nullptr;
     // Keys on their own thread, for tests of the key thread: its source, player and queue.
     KeySource* keySource = nullptr;
     AppModelPlayer* keyPlayer = nullptr;

@@ -25,6 +25,8 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
       m_imports(*this) {
     m_sets.load();
     m_settings.load(m_sounds.knownIDs());
+    // Observed before it is first read: the source shown is the one the watcher knows.
+    m_services.inputSource.start();
     m_apps.load();
 
     const QPointer<AppModel> self(this);
@@ -39,7 +41,6 @@ AppModel::AppModel(const AppModelServices& services, QObject* parent)
         if (self)
             self->m_apps.refreshInputSource();
     });
-    m_services.inputSource.start();
     makeKeyRoad();
     m_status.start();
 
@@ -80,7 +81,7 @@ void AppModel::makeKeyRoad() {
         toMain([this, menuBar, screenEdge] { showNoticeLights(menuBar, screenEdge); });
     };
     outlets.sourceSeen = [this, toMain](const InputSourceInfo& source) {
-        toMain([this, source] { m_apps.applyInputSource(source); });
+        toMain([this, source] { m_apps.applySeenAtKey(source); });
     };
     AppModelPlayer& keyPlayer = m_services.keyPlayer ? *m_services.keyPlayer : m_player;
     m_road = std::make_shared<KeyRoad>(m_services.scheduler, m_services.inputSource, keyPlayer,

@@ -58,6 +58,10 @@ void AppsPart::refreshInputSource() {
     applyInputSource(m_model.m_services.inputSource.current());
 }
 
+void AppsPart::applySeenAtKey(const InputSourceInfo& source) {
+    applyInputSource(m_model.m_services.inputSource.takeSeenAtKey(source));
+}
+
 void AppsPart::applyInputSource(const InputSourceInfo& source) {
     bool shown = false;
     if (source.id != m_currentInputSourceID) {

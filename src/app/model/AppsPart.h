@@ -52,6 +52,8 @@ class AppsPart final : public QObject {
     void load();
     // Takes an already read source, so the key path asks the input framework only once.
     void applyInputSource(const InputSourceInfo& source);
+    // A source a key press found before any notice: the input source learns it too, and names it.
+    void applySeenAtKey(const InputSourceInfo& source);
     void setMode(InputMode mode);
 
     AppModel& m_model;

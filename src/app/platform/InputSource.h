@@ -22,9 +22,13 @@ class InputSource {
     // Reads the current source now. Main thread.
     virtual InputSourceInfo current() = 0;
     // Reads the current source for a key press, on the thread that delivers keys: never waits for the
-    // main thread and asks an input framework at most once, briefly. The default suits sources that
-    // deliver keys on the main thread.
+    // main thread, nor for an input framework longer than a few milliseconds, and may leave the name
+    // out. The default suits sources that deliver keys on the main thread.
     virtual InputSourceInfo currentForKey() { return current(); }
+    // Main thread: a key press found `source` current before any notice told of it. The source takes
+    // it as the one it announced last (so that a switch back is announced) and gives it back with its
+    // name.
+    virtual InputSourceInfo takeSeenAtKey(const InputSourceInfo& source) { return source; }
     // Begins observing; a second call does nothing.
     virtual void start() = 0;
 

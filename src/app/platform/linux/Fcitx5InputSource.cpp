@@ -72,8 +72,7 @@ std::optional<InputSourceInfo> Fcitx5InputSource::current() {
         return std::nullopt;
     if (m_stalled)
         return m_last;
-    const QDBusMessage reply =
-        m_bus.call(controllerCall(QStringLiteral("CurrentInputMethod")), QDBus::Block, callTimeoutMs);
+    const QDBusMessage reply = m_bus.call(currentInputMethodCall(), QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         if (serviceGone(reply)) {
             lose();
@@ -88,14 +87,15 @@ std::optional<InputSourceInfo> Fcitx5InputSource::current() {
     return m_last;
 }
 
-std::optional<QString> Fcitx5InputSource::askCurrentID(const QDBusConnection& bus) {
-    if (!bus.isConnected())
+QDBusMessage Fcitx5InputSource::currentInputMethodCall() {
+    return controllerCall(QStringLiteral("CurrentInputMethod"));
+}
+
+std::optional<InputSourceInfo> Fcitx5InputSource::takeSeen(const std::string& id) {
+    if (!m_connected)
         return std::nullopt;
-    const QDBusMessage reply =
-        bus.call(controllerCall(QStringLiteral("CurrentInputMethod")), QDBus::Block, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    return reply.arguments().value(0).toString();
+    take(QString::fromStdString(id));
+    return m_last;
 }
 
 void Fcitx5InputSource::take(const QString& id) {
@@ -114,8 +114,8 @@ void Fcitx5InputSource::lose() {
 }
 
 void Fcitx5InputSource::askInBackground() {
-    auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(controllerCall(QStringLiteral("CurrentInputMethod")), stalledRetryMs), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(currentInputMethodCall(), stalledRetryMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation = m_generation] {
         watcher->deleteLater();
         if (generation != m_generation)

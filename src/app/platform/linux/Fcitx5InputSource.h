@@ -36,9 +36,12 @@ class Fcitx5InputSource : public QObject {
     // input context has had the focus yet); the last one named while the focused window has none.
     std::optional<InputSourceInfo> current();
 
-    // One question for the current input method's id, from any thread, waiting at most the call's
-    // time-out; none when no answer came.
-    static std::optional<QString> askCurrentID(const QDBusConnection& bus);
+    // The question for the current input method's id, for any thread to ask.
+    static QDBusMessage currentInputMethodCall();
+
+    // Takes an input method that another thread's question found current, as if read here: the last
+    // one named, with its name. None while not connected.
+    std::optional<InputSourceInfo> takeSeen(const std::string& id);
 
     // True from a missed time-out until the daemon answers again: reads then ask nothing.
     bool isStalled() const { return m_stalled; }

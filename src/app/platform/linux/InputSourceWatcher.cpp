@@ -9,7 +9,7 @@ const QString fcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
 }  // namespace
 
 InputSourceWatcher::InputSourceWatcher(QDBusConnection sessionBus, QObject* parent)
-    : QObject(parent), m_sessionBus(sessionBus), m_fcitx5(sessionBus) {
+    : QObject(parent), m_sessionBus(sessionBus), m_fcitx5(sessionBus), m_keyQuestion(sessionBus) {
     m_ibus.onChanged = [this] { check(); };
     m_ibus.onLost = [this] {
         // Handled from the event loop: the lost connection is still unwinding.
@@ -125,18 +125,33 @@ InputSourceInfo InputSourceWatcher::currentForKey() {
     }
     if (m_keyFramework.load() != Framework::fcitx5)
         return *last;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < m_keyQuietUntil)
+    const std::optional<QString> id = m_keyQuestion.ask();
+    if (!id || id->isEmpty() || id->toStdString() == last->id)
         return *last;
-    const std::optional<QString> id = Fcitx5InputSource::askCurrentID(m_sessionBus);
-    if (!id) {
-        m_keyQuietUntil = now + std::chrono::milliseconds(Fcitx5InputSource::stalledRetryMs);
-        return *last;
+    // The keys that follow read it at once, before the main thread names it (takeSeenAtKey), unless
+    // the main thread published a source meanwhile.
+    auto seen = std::make_shared<const InputSourceInfo>(InputSourceInfo{id->toStdString(), {}});
+    {
+        const std::lock_guard lock(m_forKeysMutex);
+        if (m_forKeys == last)
+            m_forKeys = seen;
     }
-    if (id->isEmpty() || id->toStdString() == last->id)
-        return *last;
-    // The name follows on the main thread, which the key road tells of the new source.
-    return InputSourceInfo{id->toStdString(), {}};
+    return *seen;
+}
+
+InputSourceInfo InputSourceWatcher::takeSeenAtKey(const InputSourceInfo& source) {
+    if (source.id == m_published.id)
+        return m_published;
+    // Only Fcitx5 is asked at a key; the other frameworks' keys read what was published here.
+    if (m_framework != Framework::fcitx5)
+        return source;
+    const std::optional<InputSourceInfo> info = m_fcitx5.takeSeen(source.id);
+    if (!info)
+        return source;
+    // A source announced since the key came is announced again by the next poll, which finds it
+    // differs from this one.
+    publish(*info);
+    return *info;
 }
 
 void InputSourceWatcher::onTick() {

@@ -2,6 +2,7 @@
 
 #include "app/platform/InputSource.h"
 #include "app/platform/linux/Fcitx5InputSource.h"
+#include "app/platform/linux/Fcitx5KeyQuestion.h"
 #include "app/platform/linux/IBusInputSource.h"
 #include "app/platform/linux/XkbInputSource.h"
 
@@ -10,7 +11,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -34,8 +34,11 @@ class InputSourceWatcher final : public QObject, public InputSource {
 
     InputSourceInfo current() override;
     // On the key thread: the source last seen here, or with Fcitx5 (which announces no switch) its
-    // answer to one short question asked from that thread.
+    // answer to a question asked from that thread, waited for a few milliseconds at most. A late
+    // answer serves the keys that follow.
     InputSourceInfo currentForKey() override;
+    // The source a key found becomes the one announced last, so that a switch back is announced.
+    InputSourceInfo takeSeenAtKey(const InputSourceInfo& source) override;
     void start() override;
 
     bool isObserving() const { return m_observing; }
@@ -62,8 +65,8 @@ class InputSourceWatcher final : public QObject, public InputSource {
     std::atomic<Framework> m_keyFramework{Framework::none};
     mutable std::mutex m_forKeysMutex;
     std::shared_ptr<const InputSourceInfo> m_forKeys = std::make_shared<const InputSourceInfo>();
-    // Key thread only: a missed answer makes the key thread stop asking for a while.
-    std::chrono::steady_clock::time_point m_keyQuietUntil;
+    // Key thread only.
+    Fcitx5KeyQuestion m_keyQuestion;
 };
 
 }  // namespace tappino
