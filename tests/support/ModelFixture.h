@@ -267,7 +267,7 @@ class ModelFixture : public ::testing::Test {
         AppModelServices services{.defaults = defaults,
                                   .scheduler = scheduler,
                                   .keyTap = keySource ? *keySource : keys,
-                                  .inputSource = input,
+                                  .inputSource = inputSource ? *inputSource : input,
                                   .frontApps = frontSource ? *frontSource : front,
                                   .appDirectory = appDirectory ? *appDirectory : apps,
                                   .permissionCheck = permission,
@@ -322,6 +322,8 @@ class ModelFixture : public ::testing::Test {
     // Real sources of the front app and the applications in place of the fakes, for X-session tests.
     FrontAppSource* frontSource = nullptr;
     AppDirectory* appDirectory = nullptr;
+    // An input source read from two threads in place of the fake, for tests of the key thread.
+    InputSource* inputSource = nullptr;
     // Keys on their own thread, for tests of the key thread: its source, player and queue.
     KeySource* keySource = nullptr;
     AppModelPlayer* keyPlayer = nullptr;
