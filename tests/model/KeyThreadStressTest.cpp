@@ -135,8 +135,11 @@ TEST_F(KeyThreadStressTest, ModelChangesAndItsEndRaceNothingOnTheKeyThread) {
         model->settings().set(s);
         letKeysFlow(2);
 
-        for (const SoundSet& set : model->sets().list()) {
-            model->sets().apply(set.id());
+        std::vector<Uuid> sets;
+        for (const SoundSet& set : model->sets().list())
+            sets.push_back(set.id());
+        for (const Uuid& id : sets) {
+            model->sets().apply(id);
             letKeysFlow(1);
         }
 
