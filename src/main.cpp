@@ -125,8 +125,9 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<ClickPlayer> player;
         std::unique_ptr<AppModelClickPlayer> keyPlayer;
         std::unique_ptr<AppModelClickPlayer> screenPlayer;
-        // Made and ended on the key thread; calls posted before the end still find them.
-        ~OnKeyThread() {
+        // Made and ended on the key thread; calls posted before the end still find them. Ending
+        // closes the sound output, whose thread then no longer renders.
+        void end() {
             thread.runBlocking([this] {
                 screenPlayer.reset();
                 keyPlayer.reset();
@@ -134,6 +135,7 @@ int main(int argc, char* argv[]) {
                 scheduler.reset();
             });
         }
+        ~OnKeyThread() { end(); }
     } audio{keyThread, nullptr, nullptr, nullptr, nullptr};
     // The player is made on the key thread while this thread makes the watchers; it connects to the
     // sound server there while this thread makes the model and the icon.
@@ -161,6 +163,9 @@ int main(int argc, char* argv[]) {
     ScreenEdgeFlash screenFlash(scheduler, [] { return X11Compositor::isRunning(); });
 
     std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
+    // A fence: waits for the player posted above, made on the key thread while this thread made the
+    // watchers. `audio` is read from here on, and this wait (the key thread's mutex) is what orders
+    // its making before these reads.
     keyThread.runBlocking([] {});
     // The screens' sounds are previews: an own sound not in use is read first, then played.
     KeyThreadPlayer player(keyThread, *audio.screenPlayer);
@@ -222,9 +227,15 @@ int main(int argc, char* argv[]) {
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.status().systemResumed(); };
 
-    // Qt's X11 platform calls exit() when the X server goes away: the file work still ends or rolls
+    // Qt's X11 platform calls exit() when the X server goes away, and a library may: the keys and the
+    // player stop before the static objects they read are destroyed, the file work still ends or rolls
     // back and the pending settings are written, as at a quit.
-    AbruptExit abruptExit([&model] { model.settings().flush(); });
+    AbruptExit abruptExit(
+        [&keyThread, &audio] {
+            keyThread.stop();
+            audio.end();
+        },
+        [&model] { model.settings().flush(); });
     routeXlibExitToMainThread(&KeyThread::parkCurrentThreadForGood);
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,

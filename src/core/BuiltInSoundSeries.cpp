@@ -1,11 +1,12 @@
 #include "core/BuiltInSoundSeries.h"
 
 #include "core/KeyedInstruments.h"
+#include "core/Lasting.h"
 
 namespace tappino {
 
 const SoundSeries& BuiltInSoundSeries::steamLocomotive() {
-    static const SoundSeries series{
+    static const SoundSeries& series = lasting(SoundSeries{
         .id = "steamLocomotive",
         .name = "蒸気機関車",
         .scope = SeriesScope::specialKeysOnly,
@@ -23,12 +24,12 @@ const SoundSeries& BuiltInSoundSeries::steamLocomotive() {
         .marginBell = std::nullopt,
         .keySounds = {},
         .specialKeyVolumes = {},
-    };
+    });
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::typewriter() {
-    static const SoundSeries series{
+    static const SoundSeries& series = lasting(SoundSeries{
         .id = "typewriter",
         .name = "タイプライター",
         .scope = SeriesScope::allKeys,
@@ -46,44 +47,51 @@ const SoundSeries& BuiltInSoundSeries::typewriter() {
         .marginBell = MarginBell::make("twBell", 60),
         .keySounds = {},
         .specialKeyVolumes = {},
-    };
+    });
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::piano() {
-    static const SoundSeries series = PianoNocturne::instrument().series();
+    static const SoundSeries& series = lasting<SoundSeries>(PianoNocturne::instrument().series());
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::harp() {
-    static const SoundSeries series = KeyedInstruments::harp().series();
+    static const SoundSeries& series = lasting<SoundSeries>(KeyedInstruments::harp().series());
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::marimba() {
-    static const SoundSeries series = KeyedInstruments::marimba().series();
+    static const SoundSeries& series = lasting<SoundSeries>(KeyedInstruments::marimba().series());
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::xylophone() {
-    static const SoundSeries series = KeyedInstruments::xylophone().series();
+    static const SoundSeries& series = lasting<SoundSeries>(KeyedInstruments::xylophone().series());
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::glockenspiel() {
-    static const SoundSeries series = KeyedInstruments::glockenspiel().series();
+    static const SoundSeries& series = lasting<SoundSeries>(KeyedInstruments::glockenspiel().series());
     return series;
 }
 
 const SoundSeries& BuiltInSoundSeries::pizzicato() {
-    static const SoundSeries series = KeyedInstruments::pizzicato().series();
+    static const SoundSeries& series = lasting<SoundSeries>(KeyedInstruments::pizzicato().series());
     return series;
 }
 
 const std::vector<SoundSeries>& BuiltInSoundSeries::all() {
-    static const std::vector<SoundSeries> series{
-        steamLocomotive(), typewriter(), piano(), harp(), marimba(), xylophone(), glockenspiel(), pizzicato(),
-    };
+    static const std::vector<SoundSeries>& series = lasting(std::vector<SoundSeries>{
+        steamLocomotive(),
+        typewriter(),
+        piano(),
+        harp(),
+        marimba(),
+        xylophone(),
+        glockenspiel(),
+        pizzicato(),
+    });
     return series;
 }
 

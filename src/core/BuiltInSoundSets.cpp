@@ -1,5 +1,7 @@
 #include "core/BuiltInSoundSets.h"
 
+#include "core/Lasting.h"
+
 namespace tappino {
 
 namespace {
@@ -39,7 +41,7 @@ SoundSet game() {
 }  // namespace
 
 const std::vector<SoundSet>& BuiltInSoundSets::all() {
-    static const std::vector<SoundSet> sets{quiet(), typewriter(), game()};
+    static const std::vector<SoundSet>& sets = lasting(std::vector<SoundSet>{quiet(), typewriter(), game()});
     return sets;
 }
 

@@ -1,6 +1,7 @@
 #include "core/BuiltInSounds.h"
 
 #include "core/KeyedInstruments.h"
+#include "core/Lasting.h"
 
 namespace tappino {
 
@@ -75,7 +76,7 @@ std::vector<BuiltInSound> buildCatalog() {
 }  // namespace
 
 const std::vector<BuiltInSound>& BuiltInSounds::all() {
-    static const std::vector<BuiltInSound> catalog = buildCatalog();
+    static const std::vector<BuiltInSound>& catalog = lasting<std::vector<BuiltInSound>>(buildCatalog());
     return catalog;
 }
 
@@ -88,12 +89,12 @@ const BuiltInSound* BuiltInSounds::soundForID(std::string_view id) {
 }
 
 const std::set<std::string>& BuiltInSounds::soundIDs() {
-    static const std::set<std::string> ids = [] {
+    static const std::set<std::string>& ids = lasting<std::set<std::string>>([] {
         std::set<std::string> set;
         for (const auto& sound : all())
             set.insert(sound.id());
         return set;
-    }();
+    }());
     return ids;
 }
 

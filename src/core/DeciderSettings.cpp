@@ -1,5 +1,6 @@
 #include "core/DeciderSettings.h"
 
+#include "core/Lasting.h"
 #include "core/UnicodeText.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ DeciderSettings DeciderSettings::make(
 }
 
 const DeciderSettings& DeciderSettings::defaults() {
-    static const DeciderSettings value{};
+    static const DeciderSettings& value = lasting(DeciderSettings{});
     return value;
 }
 

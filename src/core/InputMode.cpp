@@ -1,9 +1,12 @@
 #include "core/InputMode.h"
 
+#include "core/Lasting.h"
+
 namespace tappino {
 
 const std::vector<InputMode>& inputModeAllCases() {
-    static const std::vector<InputMode> all{InputMode::english, InputMode::japanese};
+    static const std::vector<InputMode>& all =
+        lasting(std::vector<InputMode>{InputMode::english, InputMode::japanese});
     return all;
 }
 

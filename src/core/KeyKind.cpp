@@ -1,5 +1,7 @@
 #include "core/KeyKind.h"
 
+#include "core/Lasting.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -42,9 +44,9 @@ bool containsCode(const Array& codes, std::uint16_t code) {
 }  // namespace
 
 const std::vector<SpecialKey>& specialKeyAllCases() {
-    static const std::vector<SpecialKey> all{SpecialKey::returnKey, SpecialKey::delete_, SpecialKey::space,
-                                             SpecialKey::tab,       SpecialKey::escape,  SpecialKey::eisu,
-                                             SpecialKey::kana};
+    static const std::vector<SpecialKey>& all = lasting(
+        std::vector<SpecialKey>{SpecialKey::returnKey, SpecialKey::delete_, SpecialKey::space,
+                                SpecialKey::tab, SpecialKey::escape, SpecialKey::eisu, SpecialKey::kana});
     return all;
 }
 

@@ -1,9 +1,11 @@
 #include "core/KeyboardRows.h"
 
+#include "core/Lasting.h"
+
 namespace tappino::KeyboardRows {
 
 const std::vector<KeyboardRow>& rows() {
-    static const std::vector<KeyboardRow> all{
+    static const std::vector<KeyboardRow>& all = lasting(std::vector<KeyboardRow>{
         {{"1", 18},
          {"2", 19},
          {"3", 20},
@@ -52,19 +54,20 @@ const std::vector<KeyboardRow>& rows() {
          {".", 47},
          {"/", 44},
          {"_", 94}},
-    };
+    });
     return all;
 }
 
 const std::map<std::string, std::uint16_t>& keyCodesByLabel() {
-    static const std::map<std::string, std::uint16_t> byLabel = [] {
-        std::map<std::string, std::uint16_t> map;
-        for (const auto& row : rows()) {
-            for (const auto& key : row)
-                map.insert_or_assign(key.label, key.keyCode);
-        }
-        return map;
-    }();
+    static const std::map<std::string, std::uint16_t>& byLabel =
+        lasting<std::map<std::string, std::uint16_t>>([] {
+            std::map<std::string, std::uint16_t> map;
+            for (const auto& row : rows()) {
+                for (const auto& key : row)
+                    map.insert_or_assign(key.label, key.keyCode);
+            }
+            return map;
+        }());
     return byLabel;
 }
 

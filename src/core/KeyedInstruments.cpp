@@ -1,5 +1,7 @@
 #include "core/KeyedInstruments.h"
 
+#include "core/Lasting.h"
+
 #include <sstream>
 #include <utility>
 
@@ -50,57 +52,62 @@ KeyedInstrument makeInstrument(Names names, std::string_view notes, std::vector<
 }  // namespace
 
 const KeyedInstrument& KeyedInstruments::harp() {
-    static const KeyedInstrument instrument = makeInstrument(
+    static const KeyedInstrument& instrument = lasting<KeyedInstrument>(makeInstrument(
         {"hp", "harp", "ハープ", SoundCategory::harpSeries, "ハープ", "ハープの和音（Enter）"},
         "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4 As4 "
         "C5 D5 Ds5 F5 Gs5 C6 D6 Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7",
         {"Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7 Gs7 Gs7", upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3",
-        "G3");
+        "G3"));
     return instrument;
 }
 
 const KeyedInstrument& KeyedInstruments::marimba() {
-    static const KeyedInstrument instrument = makeInstrument(
+    static const KeyedInstrument& instrument = lasting<KeyedInstrument>(makeInstrument(
         {"mb", "marimba", "マリンバ", SoundCategory::marimbaSeries, "マリンバ", "マリンバの和音（Enter）"},
-        pianoNotes, {pianoNumberRow, upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3", "G3");
+        pianoNotes, {pianoNumberRow, upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3", "G3"));
     return instrument;
 }
 
 const KeyedInstrument& KeyedInstruments::xylophone() {
-    static const KeyedInstrument instrument = makeInstrument(
+    static const KeyedInstrument& instrument = lasting<KeyedInstrument>(makeInstrument(
         {"xy", "xylophone", "木琴", SoundCategory::xylophoneSeries, "木琴", "木琴の和音（Enter）"},
         "C5 D5 Ds5 F5 G5 Gs5 As5 C6 D6 Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7",
         {"Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7 Gs7 Gs7", "F5 G5 Gs5 As5 C6 D6 Ds6 F6 Gs6 C7 D7 Ds7",
          "D5 Ds5 F5 G5 Gs5 As5 C6 D6 Ds6 F6 G6 Gs6", "C5 D5 F5 G5 Gs5 As5 C6 D6 Ds6 F6 G6"},
-        "As6", "As5", "G5");
+        "As6", "As5", "G5"));
     return instrument;
 }
 
 const KeyedInstrument& KeyedInstruments::glockenspiel() {
-    static const KeyedInstrument instrument = makeInstrument(
+    static const KeyedInstrument& instrument = lasting<KeyedInstrument>(makeInstrument(
         {"gl", "glockenspiel", "グロッケン", SoundCategory::glockenspielSeries, "グロッケン",
          "グロッケンの和音（Enter）"},
         "C6 D6 Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7 C8 D8 Ds8",
         {"Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7 Gs7 Gs7", "F6 G6 Gs6 As6 C7 D7 Ds7 F7 Gs7 C8 D8 Ds8",
          "D6 Ds6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7 Gs7", "C6 D6 F6 G6 Gs6 As6 C7 D7 Ds7 F7 G7"},
-        "As6", "As6", "G6");
+        "As6", "As6", "G6"));
     return instrument;
 }
 
 const KeyedInstrument& KeyedInstruments::pizzicato() {
-    static const KeyedInstrument instrument = makeInstrument(
+    static const KeyedInstrument& instrument = lasting<KeyedInstrument>(makeInstrument(
         {"pz", "pizzicato", "ピチカート", SoundCategory::pizzicatoSeries, "ピチカート",
          "ピチカートの和音（Enter）"},
         "C2 D2 F2 G2 Gs2 As2 C3 D3 Ds3 F3 G3 Gs3 As3 C4 D4 Ds4 F4 G4 Gs4 As4 C5 D5 Ds5 F5 G5 Gs5 C6 D6 Ds6",
         {"Ds4 F4 G4 Gs4 As4 C5 D5 Ds5 F5 G5 Gs5 Gs5 Gs5", upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3",
-        "G3");
+        "G3"));
     return instrument;
 }
 
 const std::vector<KeyedInstrument>& KeyedInstruments::all() {
-    static const std::vector<KeyedInstrument> instruments{
-        PianoNocturne::instrument(), harp(), marimba(), xylophone(), glockenspiel(), pizzicato(),
-    };
+    static const std::vector<KeyedInstrument>& instruments = lasting(std::vector<KeyedInstrument>{
+        PianoNocturne::instrument(),
+        harp(),
+        marimba(),
+        xylophone(),
+        glockenspiel(),
+        pizzicato(),
+    });
     return instruments;
 }
 
@@ -121,10 +128,10 @@ const KeyedInstrument* KeyedInstruments::instrumentForSeriesID(std::string_view 
 }
 
 const KeyedInstrument& PianoNocturne::instrument() {
-    static const KeyedInstrument piano = makeInstrument(
+    static const KeyedInstrument& piano = lasting<KeyedInstrument>(makeInstrument(
         {"pn", "pianoNocturne", "ピアノ（ノクターン）", SoundCategory::pianoSeries, "ピアノ",
          "和音（Enter）"},
-        pianoNotes, {pianoNumberRow, upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3", "G3");
+        pianoNotes, {pianoNumberRow, upperRowLow, homeRowLow, lowerRowLow}, "As4", "As3", "G3"));
     return piano;
 }
 
@@ -145,7 +152,8 @@ std::vector<std::vector<KeyNote>> PianoNocturne::rows() {
 }
 
 const std::map<std::uint16_t, std::string>& PianoNocturne::keySounds() {
-    static const std::map<std::uint16_t, std::string> map = instrument().keySounds();
+    static const std::map<std::uint16_t, std::string>& map =
+        lasting<std::map<std::uint16_t, std::string>>(instrument().keySounds());
     return map;
 }
 

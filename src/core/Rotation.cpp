@@ -1,9 +1,12 @@
 #include "core/Rotation.h"
 
+#include "core/Lasting.h"
+
 namespace tappino {
 
 const std::vector<Rotation>& rotationAllCases() {
-    static const std::vector<Rotation> all{Rotation::sequential, Rotation::random};
+    static const std::vector<Rotation>& all =
+        lasting(std::vector<Rotation>{Rotation::sequential, Rotation::random});
     return all;
 }
 

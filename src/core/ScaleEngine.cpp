@@ -1,5 +1,7 @@
 #include "core/ScaleEngine.h"
 
+#include "core/Lasting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,12 +45,13 @@ std::vector<int> ScaleEngine::pitchesForSettings(const ScaleSettings& settings) 
 }
 
 const std::array<std::vector<std::uint16_t>, 4>& ScaleEngine::positionRows() {
-    static const std::array<std::vector<std::uint16_t>, 4> rows{{
-        {18, 19, 20, 21, 23, 22, 26, 28, 25, 29},
-        {12, 13, 14, 15, 17, 16, 32, 34, 31, 35},
-        {0, 1, 2, 3, 5, 4, 38, 40, 37, 41, 39},
-        {6, 7, 8, 9, 11, 45, 46, 43, 47, 44},
-    }};
+    static const std::array<std::vector<std::uint16_t>, 4>& rows =
+        lasting(std::array<std::vector<std::uint16_t>, 4>{{
+            {18, 19, 20, 21, 23, 22, 26, 28, 25, 29},
+            {12, 13, 14, 15, 17, 16, 32, 34, 31, 35},
+            {0, 1, 2, 3, 5, 4, 38, 40, 37, 41, 39},
+            {6, 7, 8, 9, 11, 45, 46, 43, 47, 44},
+        }});
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "core/ScaleSettings.h"
 
 #include "core/JsonRead.h"
+#include "core/Lasting.h"
 #include "core/RawValues.h"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ constexpr std::array<std::string_view, 4> motionRawValues{"ascending", "upDown",
 }  // namespace
 
 const std::vector<ScaleKind>& scaleKindAllCases() {
-    static const std::vector<ScaleKind> all{
-        ScaleKind::major,       ScaleKind::minor,  ScaleKind::pentatonic, ScaleKind::yonanukiMinor,
-        ScaleKind::miyakobushi, ScaleKind::ryukyu, ScaleKind::chromatic};
+    static const std::vector<ScaleKind>& all = lasting(std::vector<ScaleKind>{
+        ScaleKind::major, ScaleKind::minor, ScaleKind::pentatonic, ScaleKind::yonanukiMinor,
+        ScaleKind::miyakobushi, ScaleKind::ryukyu, ScaleKind::chromatic});
     return all;
 }
 
@@ -32,7 +33,7 @@ std::optional<ScaleKind> scaleKindFromRawValue(std::string_view raw) {
 }
 
 const std::vector<int>& scaleKindIntervals(ScaleKind kind) {
-    static const std::array<std::vector<int>, 7> intervals{{
+    static const std::array<std::vector<int>, 7>& intervals = lasting(std::array<std::vector<int>, 7>{{
         {0, 2, 4, 5, 7, 9, 11},
         {0, 2, 3, 5, 7, 8, 10},
         {0, 2, 4, 7, 9},
@@ -40,13 +41,13 @@ const std::vector<int>& scaleKindIntervals(ScaleKind kind) {
         {0, 1, 5, 7, 8},
         {0, 4, 5, 7, 11},
         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-    }};
+    }});
     return intervals[static_cast<std::size_t>(kind)];
 }
 
 const std::vector<ScaleMotion>& scaleMotionAllCases() {
-    static const std::vector<ScaleMotion> all{ScaleMotion::ascending, ScaleMotion::upDown,
-                                              ScaleMotion::random, ScaleMotion::keyPosition};
+    static const std::vector<ScaleMotion>& all = lasting(std::vector<ScaleMotion>{
+        ScaleMotion::ascending, ScaleMotion::upDown, ScaleMotion::random, ScaleMotion::keyPosition});
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "core/SettingsEnums.h"
 
+#include "core/Lasting.h"
 #include "core/RawValues.h"
 
 #include <array>
@@ -15,7 +16,8 @@ constexpr std::array<std::string_view, 3> keyScopeRaw{"englishOnly", "japaneseOn
 }  // namespace
 
 const std::vector<PlayMode>& playModeAllCases() {
-    static const std::vector<PlayMode> all{PlayMode::burstOnly, PlayMode::always};
+    static const std::vector<PlayMode>& all =
+        lasting(std::vector<PlayMode>{PlayMode::burstOnly, PlayMode::always});
     return all;
 }
 
@@ -28,8 +30,8 @@ std::optional<PlayMode> playModeFromRawValue(std::string_view raw) {
 }
 
 const std::vector<NoticeOutput>& noticeOutputAllCases() {
-    static const std::vector<NoticeOutput> all{NoticeOutput::sound, NoticeOutput::light,
-                                               NoticeOutput::soundAndLight};
+    static const std::vector<NoticeOutput>& all = lasting(
+        std::vector<NoticeOutput>{NoticeOutput::sound, NoticeOutput::light, NoticeOutput::soundAndLight});
     return all;
 }
 
@@ -42,7 +44,8 @@ std::optional<NoticeOutput> noticeOutputFromRawValue(std::string_view raw) {
 }
 
 const std::vector<KeyScope>& keyScopeAllCases() {
-    static const std::vector<KeyScope> all{KeyScope::englishOnly, KeyScope::japaneseOnly, KeyScope::both};
+    static const std::vector<KeyScope>& all =
+        lasting(std::vector<KeyScope>{KeyScope::englishOnly, KeyScope::japaneseOnly, KeyScope::both});
     return all;
 }
 

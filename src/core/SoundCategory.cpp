@@ -1,5 +1,6 @@
 #include "core/SoundCategory.h"
 
+#include "core/Lasting.h"
 #include "core/RawValues.h"
 
 #include <array>
@@ -16,12 +17,12 @@ constexpr std::array<std::string_view, 12> rawValues{
 }  // namespace
 
 const std::vector<SoundCategory>& soundCategoryAllCases() {
-    static const std::vector<SoundCategory> all = [] {
+    static const std::vector<SoundCategory>& all = lasting<std::vector<SoundCategory>>([] {
         std::vector<SoundCategory> cases;
         for (std::size_t i = 0; i < rawValues.size(); ++i)
             cases.push_back(static_cast<SoundCategory>(i));
         return cases;
-    }();
+    }());
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "core/SoundSeries.h"
 
+#include "core/Lasting.h"
 #include "core/RawValues.h"
 
 #include <algorithm>
@@ -19,7 +20,8 @@ void appendOnce(std::vector<std::string>& ids, const std::string& id) {
 }  // namespace
 
 const std::vector<SeriesScope>& seriesScopeAllCases() {
-    static const std::vector<SeriesScope> all{SeriesScope::specialKeysOnly, SeriesScope::allKeys};
+    static const std::vector<SeriesScope>& all =
+        lasting(std::vector<SeriesScope>{SeriesScope::specialKeysOnly, SeriesScope::allKeys});
     return all;
 }
 

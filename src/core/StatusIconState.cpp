@@ -1,14 +1,19 @@
 #include "core/StatusIconState.h"
 
+#include "core/Lasting.h"
+
 namespace tappino {
 
 const std::vector<StatusIconState>& statusIconStateAllCases() {
-    static const std::vector<StatusIconState> all{
-        StatusIconState::needsPermission,   StatusIconState::paused,
-        StatusIconState::secureInputLeaked, StatusIconState::blockedBySecureInput,
-        StatusIconState::english,           StatusIconState::englishLit,
+    static const std::vector<StatusIconState>& all = lasting(std::vector<StatusIconState>{
+        StatusIconState::needsPermission,
+        StatusIconState::paused,
+        StatusIconState::secureInputLeaked,
+        StatusIconState::blockedBySecureInput,
+        StatusIconState::english,
+        StatusIconState::englishLit,
         StatusIconState::japanese,
-    };
+    });
     return all;
 }
 

@@ -77,7 +77,7 @@ class PlayerTest : public ::testing::Test {
     }
     static void deliverDecodes() {
         BackgroundWork::waitForDone();
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     std::string path(const std::string& name) const {

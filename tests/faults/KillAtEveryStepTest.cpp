@@ -71,7 +71,7 @@ AbruptExit* armedExit = nullptr;
 [[noreturn]] void exitDuringImport(Stores& stores, const std::string& kind, const std::string& when) {
     // Never destroyed: a static's destructor would run before the exit handler and disarm it. The
     // global pointer keeps it reachable, so the leak checker does not count it.
-    armedExit = new AbruptExit([&stores] { stores.defaults.setString("pending", "written at the end"); });
+    armedExit = new AbruptExit({}, [&stores] { stores.defaults.setString("pending", "written at the end"); });
     if (when == "running") {
         setStepObserver([](std::string_view step) {
             if (step != "soundFile.inPlace")

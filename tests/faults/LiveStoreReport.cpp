@@ -51,5 +51,19 @@ TEST(LiveStoreReport, Print) {
     }
 }
 
+// Settings for the live scripts that type: every key sounds and both modes walk a scale, so that a
+// key reads the scale tables.
+TEST(LiveStoreReport, SeedScaleSettings) {
+    if (!std::getenv("TAPPINO_STORE_REPORT"))
+        GTEST_SKIP() << "only run by the live scripts";
+    DeciderSettings settings;
+    settings.playMode = PlayMode::always;
+    settings.japanesePlayMode = PlayMode::always;
+    settings.englishScale = ScaleSettings::make(true, ScaleKind::major, 0, 2, ScaleMotion::keyPosition);
+    settings.japaneseScale = ScaleSettings::make(true, ScaleKind::miyakobushi, 4, 1, ScaleMotion::upDown);
+    QSettingsDefaults defaults(QSettingsDefaults::standardFilePath());
+    ASSERT_TRUE(defaults.setData(SettingsPart::storeKey, StoredSettings::encode(settings).value()));
+}
+
 }  // namespace
 }  // namespace tappino

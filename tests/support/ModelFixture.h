@@ -338,7 +338,8 @@ class ModelFixture : public ::testing::Test {
     // Real sources of the front app and the applications in place of the fakes, for X-session tests.
     FrontAppSource* frontSource = nullptr;
     AppDirectory* appDirectory = nullptr;
-    // A real input source in place of the fake, for tests against a running input framework.
+    // A real input source, or one read from two threads, in place of the fake: for tests against a
+    // running input framework or of the key thread.
     InputSource* inputSource = nullptr;
     // Keys on their own thread, for tests of the key thread: its source, player and queue.
     KeySource* keySource = nullptr;

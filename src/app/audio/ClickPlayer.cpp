@@ -1,7 +1,5 @@
 #include "app/audio/ClickPlayer.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cmath>
 
@@ -39,23 +37,15 @@ ClickPlayer::ClickPlayer(Parts parts)
       m_scheduler(*parts.scheduler),
       m_output(std::move(parts.output)),
       m_voices(m_mixer) {
-    // The notice comes on the sound system's thread; only the queued call crosses over.
-    m_output->setDeviceLostHandler([this] {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { handleConfigurationChange(); }, Qt::QueuedConnection);
-    });
+    // The notice comes on the sound system's thread; only the post crosses over.
+    m_output->setDeviceLostHandler(
+        [this, inbox = m_inbox.address()] { inbox.post([this] { handleConfigurationChange(); }); });
     findBuiltInTakes(parts.soundsFolder, *parts.catalog);
     if (parts.startAtOnce)
         rebuildIfNeeded();
-    m_inbox->context = &m_context;
 }
 
 ClickPlayer::~ClickPlayer() {
-    {
-        // Decodes still running keep their results; those already handed over die with m_context.
-        const std::lock_guard lock(m_inbox->mutex);
-        m_inbox->context = nullptr;
-    }
     if (m_idleCloseToken != 0)
         m_scheduler.cancel(m_idleCloseToken);
     if (m_reconnectToken != 0)

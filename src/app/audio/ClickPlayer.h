@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QObject>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +15,7 @@
 #include "app/audio/SampleBuffer.h"
 #include "app/audio/VoiceScheduler.h"
 #include "app/platform/Scheduler.h"
+#include "app/system/ThreadInbox.h"
 #include "core/BuiltInSound.h"
 #include "core/CustomSound.h"
 #include "core/RandomSource.h"
@@ -146,12 +144,6 @@ class ClickPlayer final {
         double pitch;
     };
 
-    // Where finished decodes are handed back: the player's thread, while the player exists.
-    struct DecodeInbox {
-        std::mutex mutex;
-        QObject* context = nullptr;
-    };
-
     // Empty on success, otherwise the name of the failure's type.
     std::string rebuild();
     bool openDevice();
@@ -188,7 +180,6 @@ class ClickPlayer final {
     std::vector<PendingPreview> m_pendingPreviews;
     // Requests on their way through the background pool, so that a repeated update does not read again.
     std::map<std::string, CustomRequest, std::less<>> m_customDecoding;
-    std::shared_ptr<DecodeInbox> m_inbox = std::make_shared<DecodeInbox>();
 
     Scheduler& m_scheduler;
     std::unique_ptr<AudioOutput> m_output;
@@ -208,8 +199,9 @@ class ClickPlayer final {
     Scheduler::Token m_idleCloseToken = 0;
     Scheduler::Token m_reconnectToken = 0;
     int m_reconnectFailures = 0;
-    // Receives the device-lost notice on the player's thread; queued calls die with it.
-    QObject m_context;
+    // Receives the finished decodes and the device-lost notice on the player's thread; what arrives
+    // after the player ended is dropped. Last, so that it ends first.
+    ThreadInbox m_inbox;
 };
 
 }  // namespace tappino

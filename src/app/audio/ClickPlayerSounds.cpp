@@ -6,8 +6,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include <QMetaObject>
-
 #include "app/audio/ClickPlayer.h"
 #include "app/audio/ClickPlayerLog.h"
 #include "app/audio/SoundFileReader.h"
@@ -237,17 +235,13 @@ void ClickPlayer::requestCustom(const std::string& id, const CustomRequest& requ
 }
 
 void ClickPlayer::decodeInBackground(std::vector<CustomDecode> work) {
-    BackgroundWork::detail::start([work = std::move(work), inbox = m_inbox, this]() mutable {
+    BackgroundWork::detail::start([work = std::move(work), inbox = m_inbox.address(), this]() mutable {
         for (CustomDecode& decode : work) {
             if (auto raw = loadCustomBuffer(decode.request.path).value_or(nullptr))
                 decode.scaled = applyingGain(raw, decode.request.gain);
         }
-        // Posted while the player exists; a call still queued when it goes dies with its context.
-        const std::lock_guard lock(inbox->mutex);
-        if (inbox->context != nullptr)
-            QMetaObject::invokeMethod(
-                inbox->context, [this, work = std::move(work)]() mutable { takeDecoded(std::move(work)); },
-                Qt::QueuedConnection);
+        // Taken while the player exists; once it has ended the samples are dropped here.
+        inbox.post([this, work = std::move(work)]() mutable { takeDecoded(std::move(work)); });
     });
 }
 

@@ -10,9 +10,9 @@
 
 namespace tappino {
 
-// One instruction from the main thread to the audio thread: start samples on a voice, cutting off
-// whatever that voice still plays. The samples stay owned by the sender until the mixer has moved
-// past the command's sequence number and the voice has been given something else.
+// One instruction from the player's thread (the key thread) to the audio thread: start samples on a
+// voice, cutting off whatever that voice still plays. The samples stay owned by the sender until the
+// mixer has moved past the command's sequence number and the voice has been given something else.
 struct MixCommand {
     std::uint64_t sequence = 0;
     // Native-endian floats, possibly unaligned (see loadSample).
@@ -24,8 +24,8 @@ struct MixCommand {
 };
 
 // The eight voices, summed and clamped into the output. render() runs on the audio thread and never
-// blocks, locks, allocates or frees; enqueue() runs on one other thread. Sources are 44,100 Hz; the
-// output runs at the device's rate and every voice is resampled to it on the way.
+// blocks, locks, allocates or frees; enqueue() runs on one other thread (the player's). Sources are
+// 44,100 Hz; the output runs at the device's rate and every voice is resampled to it on the way.
 class Mixer {
   public:
     static constexpr std::uint32_t voiceCount = 8;

@@ -10,8 +10,9 @@
 
 namespace tappino {
 
-// The main thread's side of the mixer: numbers the commands and keeps every buffer the audio thread
-// may still read alive until the mixer has moved past it, so the audio thread never frees memory.
+// The player's side of the mixer, on its thread (the key thread): numbers the commands and keeps every buffer
+// the audio thread may still read alive until the mixer has moved past it, so the audio thread never frees
+// memory.
 class VoiceScheduler {
   public:
     explicit VoiceScheduler(Mixer& mixer);

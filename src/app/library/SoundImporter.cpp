@@ -7,6 +7,7 @@
 #include "app/library/FileNames.h"
 #include "app/library/WorkFolder.h"
 #include "app/system/BackgroundWork.h"
+#include "core/Lasting.h"
 #include "core/UnicodeText.h"
 
 #include <QCollator>
@@ -35,17 +36,17 @@ std::string importerText(const char* text) {
 }  // namespace
 
 const std::string& SoundImporter::defaultSoundName() {
-    static const std::string text = importerText("自分の音");
+    static const std::string& text = lasting<std::string>(importerText("自分の音"));
     return text;
 }
 
 const std::string& SoundImporter::unsupportedReason() {
-    static const std::string text = importerText("対応していない形式");
+    static const std::string& text = lasting<std::string>(importerText("対応していない形式"));
     return text;
 }
 
 const std::string& SoundImporter::unreadableReason() {
-    static const std::string text = importerText("読み込めませんでした");
+    static const std::string& text = lasting<std::string>(importerText("読み込めませんでした"));
     return text;
 }
 
@@ -63,7 +64,8 @@ std::optional<std::string> SoundImporter::folderReason(int error) {
 }
 
 bool SoundImporter::isAcceptedExtension(const std::string& path) {
-    static const std::array<std::string, 6> accepted{"wav", "aiff", "aif", "caf", "mp3", "m4a"};
+    static const std::array<std::string, 6>& accepted =
+        lasting(std::array<std::string, 6>{"wav", "aiff", "aif", "caf", "mp3", "m4a"});
     const std::string ext = lowerAsciiExtension(path);
     return std::find(accepted.begin(), accepted.end(), ext) != accepted.end();
 }

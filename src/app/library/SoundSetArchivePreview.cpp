@@ -3,6 +3,7 @@
 #include "app/library/ArchiveReader.h"
 #include "app/library/AudioDecoder.h"
 #include "core/BuiltInSounds.h"
+#include "core/Lasting.h"
 #include "core/SoundSetArchiveRules.h"
 #include "core/UnicodeText.h"
 
@@ -67,14 +68,14 @@ std::optional<double> decodedSeconds(const std::string& path) {
 }  // namespace
 
 const std::string& SoundSetArchive::defaultSetName() {
-    static const std::string text =
-        QCoreApplication::translate("SoundSetArchive", "取り込んだセット").toStdString();
+    static const std::string& text = lasting<std::string>(
+        QCoreApplication::translate("SoundSetArchive", "取り込んだセット").toStdString());
     return text;
 }
 
 const std::string& SoundSetArchive::defaultSoundName() {
-    static const std::string text =
-        QCoreApplication::translate("SoundSetArchive", "取り込んだ音").toStdString();
+    static const std::string& text =
+        lasting<std::string>(QCoreApplication::translate("SoundSetArchive", "取り込んだ音").toStdString());
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "app/platform/Defaults.h"
 #include "core/BuiltInSoundSets.h"
 #include "core/Json.h"
+#include "core/Lasting.h"
 #include "core/SystemRandomSource.h"
 #include "core/UnicodeText.h"
 
@@ -42,8 +43,8 @@ SoundSetStore::SoundSetStore(Defaults& defaults)
     : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey), &m_trimmed)) {}
 
 const std::string& SoundSetStore::defaultSetName() {
-    static const std::string text =
-        QCoreApplication::translate("SoundSetStore", "自分のセット").toStdString();
+    static const std::string& text =
+        lasting<std::string>(QCoreApplication::translate("SoundSetStore", "自分のセット").toStdString());
     return text;
 }
 

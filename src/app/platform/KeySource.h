@@ -7,9 +7,11 @@
 
 namespace tappino {
 
-// A system-wide, listen-only source of key-downs. Each key-down arrives on the main thread, in order,
-// as four facts: the virtual key code, the modifiers held, the auto-repeat flag and the time of
-// delivery in seconds of the monotonic clock.
+// A system-wide, listen-only source of key-downs. Each key-down arrives on the thread the source runs
+// on, in order, as four facts: the virtual key code, the modifiers held, the auto-repeat flag and the
+// time of delivery in seconds of the monotonic clock. The program runs its tap on the key thread, where
+// `KeyThread` (itself a source, called from the main thread) carries every call; in tests the fake
+// source runs on the main thread.
 class KeySource {
   public:
     using KeyDownHandler =

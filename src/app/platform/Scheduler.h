@@ -6,8 +6,10 @@
 
 namespace tappino {
 
-// Work run later on the main thread, and the clocks the timed services read. Tests hand in a
-// scheduler with virtual time.
+// Work run later on the scheduler's own thread, and the clocks the timed services read. The model's
+// runs on the main thread, the player's on the key thread; `after` and `cancel` are called on that
+// thread only, the clocks from any thread (the key thread reads the model's at every key). Tests hand
+// in a scheduler with virtual time.
 class Scheduler {
   public:
     using Token = std::uint64_t;
@@ -15,7 +17,7 @@ class Scheduler {
 
     virtual ~Scheduler() = default;
 
-    // Runs `work` once on the main thread after `delay` (0 = at the next turn of the event loop).
+    // Runs `work` once on the scheduler's thread after `delay` (0 = at the next turn of its event loop).
     // The token is never 0.
     virtual Token after(Duration delay, std::function<void()> work) = 0;
     // Drops work that has not run yet; unknown or spent tokens are ignored.

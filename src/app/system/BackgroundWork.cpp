@@ -1,17 +1,41 @@
 #include "app/system/BackgroundWork.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 namespace tappino::BackgroundWork {
 
-void detail::start(std::function<void()> task) {
-    // Quitting waits for the work, so that none of it outlives the application object it reports to.
-    static QPointer<QCoreApplication> watched;
-    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && watched != app) {
-        watched = app;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { waitForDone(); });
+namespace {
+
+// The main thread's end of every run: a child of the application object, so it ends with it.
+class Home final : public QObject {
+  public:
+    explicit Home(QCoreApplication& app) : QObject(&app) {
+        // Quitting waits for the work, so that none of it outlives the application object it reports to.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, this, [] { waitForDone(); });
     }
+    ThreadInbox inbox;
+};
+
+// Reached from the main thread only, so it needs no lock; a new application gets a new home. Made before
+// main, so an exit() still finds it.
+QPointer<Home> current;
+
+}  // namespace
+
+void detail::start(std::function<void()> task) {
     QThreadPool::globalInstance()->start(std::move(task));
+}
+
+ThreadInbox::Address detail::mainInbox() {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app == nullptr)
+        return {};
+    Q_ASSERT(QThread::currentThread() == app->thread());
+    if (current == nullptr)
+        current = new Home(*app);
+    return current->inbox.address();
 }
 
 void waitForDone() {
@@ -24,9 +48,9 @@ void abandon() {
         return;
     pool->clear();
     pool->waitForDone();
-    // Each result waits in a call posted to the application object; deleting the call lets go of it.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+    // Each result waits in the main inbox; letting go of it lets go of the result.
+    if (Home* const home = current)
+        home->inbox.discard();
 }
 
 }  // namespace tappino::BackgroundWork

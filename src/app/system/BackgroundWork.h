@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "app/system/ThreadInbox.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -32,7 +32,11 @@ void abandon();
 
 namespace detail {
 
+// Any thread: runs `task` on the pool.
 void start(std::function<void()> task);
+// Main thread: where results reach the main thread, made with the application object and ended with
+// it (an address of no inbox while there is no application).
+ThreadInbox::Address mainInbox();
 
 // A result between the two threads: given to `deliver` exactly once, or to `dropped` when let go.
 template <typename Result, typename Drop>
@@ -63,19 +67,14 @@ template <typename Work, typename Deliver, typename Drop>
 void run(QObject* receiver, Work work, Deliver deliver, Drop dropped) {
     using Result = std::invoke_result_t<Work&>;
     // The guard is made here, on the main thread, and only carried by the pool thread.
-    detail::start([guard = QPointer<QObject>(receiver), work = std::move(work), deliver = std::move(deliver),
-                   dropped = std::move(dropped)]() mutable {
+    detail::start([guard = QPointer<QObject>(receiver), home = detail::mainInbox(), work = std::move(work),
+                   deliver = std::move(deliver), dropped = std::move(dropped)]() mutable {
         auto parcel = std::make_shared<detail::Parcel<Result, Drop>>(work(), std::move(dropped));
-        // The application object lives on the main thread and outlives every receiver.
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app,
-                [guard = std::move(guard), parcel, deliver = std::move(deliver)]() mutable {
-                    if (guard)
-                        deliver(parcel->take());
-                },
-                Qt::QueuedConnection);
-        }
+        // The main inbox outlives every receiver; once it has ended, the parcel is dropped here.
+        home.post([guard = std::move(guard), parcel, deliver = std::move(deliver)]() mutable {
+            if (guard)
+                deliver(parcel->take());
+        });
     });
 }
 

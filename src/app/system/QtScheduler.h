@@ -10,7 +10,8 @@ class QTimer;
 
 namespace tappino {
 
-// Scheduler on Qt timers of the thread it lives on (the main thread).
+// Scheduler on Qt timers of the thread it is made on, and used there only: the program makes one on the
+// main thread for the model and one on the key thread for the player. Its clocks read from any thread.
 class QtScheduler final : public Scheduler {
   public:
     QtScheduler();

@@ -8,12 +8,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace tappino {
 
 namespace {
 
-std::function<void()>* armedFinish = nullptr;
+struct Steps {
+    std::function<void()> stopThreads;
+    std::function<void()> finish;
+};
+
+Steps* armed = nullptr;
 
 void onExit() {
     AbruptExit::runArmed();
@@ -21,7 +28,7 @@ void onExit() {
 
 }  // namespace
 
-AbruptExit::AbruptExit(std::function<void()> finish) {
+AbruptExit::AbruptExit(std::function<void()> stopThreads, std::function<void()> finish) {
     static const bool registered = [] {
         // Handlers run in the reverse order of their registration, static objects' destructors
         // included: made first, the pool outlives the handler that waits for it.
@@ -29,25 +36,25 @@ AbruptExit::AbruptExit(std::function<void()> finish) {
         return std::atexit(onExit) == 0;
     }();
     if (registered)
-        armedFinish = new std::function<void()>(std::move(finish));
+        armed = new Steps{std::move(stopThreads), std::move(finish)};
 }
 
 AbruptExit::~AbruptExit() {
-    delete armedFinish;
-    armedFinish = nullptr;
+    delete armed;
+    armed = nullptr;
 }
 
 void AbruptExit::runArmed() {
     QCoreApplication* const app = QCoreApplication::instance();
-    if (armedFinish == nullptr || app == nullptr || QThread::currentThread() != app->thread())
+    if (armed == nullptr || app == nullptr || QThread::currentThread() != app->thread())
         return;
-    std::function<void()> finish = std::move(*armedFinish);
-    delete armedFinish;
-    armedFinish = nullptr;
+    const std::unique_ptr<Steps> steps(std::exchange(armed, nullptr));
     std::fprintf(stderr, "Tappino: ending without the event loop; finishing the file work and saving\n");
+    if (steps->stopThreads)
+        steps->stopThreads();
     BackgroundWork::abandon();
-    if (finish)
-        finish();
+    if (steps->finish)
+        steps->finish();
 }
 
 }  // namespace tappino
