@@ -82,23 +82,32 @@ live_wait_for 100 grep -q ready "$LIVE_TMP/watcher.log"
 item_service() { sed -n 's/.*"event": "item", "service": "\([^"]*\)".*/\1/p' "$LIVE_TMP/watcher.log" | tail -n1; }
 items_seen() { [ "$(grep -c '"event": "item"' "$LIVE_TMP/watcher.log")" -ge "$1" ]; }
 
-# From a build tree: the theme knows no such icons, only pictures go.
+# From a build tree: the theme knows no such icons; the item names the build's icons and points the
+# host at their folder, so that a symbolic one is recoloured as an installed one is.
+unquoted() { sed -n "s/^(<'\(.*\)'>,)\$/\1/p"; }
 start_program buildtree "$program"
 live_wait_for 300 items_seen 1 || fail "no tray item registered"
 service=$(item_service)
 live_wait_for 50 sh -c "LC_ALL=C gdbus call --session --dest '$service' --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap | grep -q '(22, 22'" ||
   fail "no 22-pixel picture: $(sni "$service" IconPixmap | head -c 200)"
-name=$(sni "$service" IconName)
-[ "$name" = "(<''>,)" ] || fail "a theme name without the themed icons: $name"
+folder=$(sni "$service" IconThemePath | unquoted)
+[ "$folder" -ef "$icons" ] || fail "the host is not pointed at the build's icons: '$folder'"
+live_wait_for 50 sh -c "gdbus call --session --dest '$service' --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconName | grep -q \"'$app_id-\"" ||
+  fail "no icon name from the build tree: $(sni "$service" IconName)"
+name=$(sni "$service" IconName | unquoted)
+[ -f "$folder/$name.svg" ] || fail "the named icon is not in that folder: $name"
 stop_program "$pid"
 
-# Installed: the themed name, symbolic for the template states, and still the pictures.
-mkdir -p "$LIVE_TMP/share/icons/hicolor/scalable"
+# Installed: the themed name, symbolic for the template states, and still the pictures; the host
+# looks in its theme only.
+mkdir -p "$LIVE_TMP/share/icons/hicolor/scalable" "$LIVE_TMP/bin"
 cp -r "$icons" "$LIVE_TMP/share/icons/hicolor/scalable/status"
-start_program installed env XDG_DATA_DIRS="$LIVE_TMP/share:/usr/share" "$program"
+cp "$program" "$LIVE_TMP/bin/tappino"
+start_program installed env XDG_DATA_DIRS="$LIVE_TMP/share:/usr/share" "$LIVE_TMP/bin/tappino"
 live_wait_for 300 items_seen 2 || fail "no tray item registered with the themed icons"
 service=$(item_service)
-name=$(sni "$service" IconName | sed -n "s/^(<'\(.*\)'>,)\$/\1/p")
+[ "$(sni "$service" IconThemePath)" = "(<''>,)" ] || fail "an installed copy points the host elsewhere: $(sni "$service" IconThemePath)"
+name=$(sni "$service" IconName | unquoted)
 case "$name" in
   "$app_id"-needs-permission-symbolic | "$app_id"-paused-symbolic | "$app_id"-secure-input-symbolic | \
     "$app_id"-japanese-symbolic | "$app_id"-english | "$app_id"-english-lit | "$app_id"-secure-input-leaked) ;;

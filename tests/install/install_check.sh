@@ -85,6 +85,23 @@ done
 [ ! -e "$home/config/autostart/$app_id.desktop" ] || fail "the login item of the removed program is left"
 [ -f "$home/config/$app_id.conf" ] && [ -f "$home/data/Tappino/Sounds/mine.wav" ] ||
   fail "the user's settings or sounds were removed without being asked"
+# Nothing else was installed here: the databases made for the program and the folders it needed go
+# too, all but the prefix's own bin, lib and share.
+left=$(cd "$prefix" && find bin lib share -mindepth 1 2>&1 || true)
+[ -z "$left" ] || fail "left after the uninstall: $left"
+
+# Another program's file types, desktop file and icon beside this program's: they stay, and the
+# databases are made again with theirs only.
+mkdir -p "$share/mime/packages" "$share/applications" "$share/icons/hicolor/scalable/apps"
+cat >"$share/mime/packages/other.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-other-doc"><comment>Other</comment><glob pattern="*.otherdoc"/></mime-type>
+</mime-info>
+XML
+printf '[Desktop Entry]\nType=Application\nName=Other\nExec=other %%f\nMimeType=application/x-other-doc;\n' \
+  >"$share/applications/other.desktop"
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"/>\n' >"$share/icons/hicolor/scalable/apps/other.svg"
 
 # Again, purging, with a login item that starts another copy.
 env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -93,4 +110,13 @@ run_uninstall --purge
 [ -f "$home/config/autostart/$app_id.desktop" ] || fail "another copy's login item was removed"
 [ ! -e "$home/config/$app_id.conf" ] && [ ! -e "$home/data/Tappino" ] || fail "purge kept the user's files"
 [ ! -e "$prefix/bin/tappino" ] || fail "purge left the program"
+printf 'x' >"$prefix/file.otherdoc"
+[ "$(type_of "$prefix/file.otherdoc")" = application/x-other-doc ] || fail "another program's type was lost"
+[ "$(type_of "$prefix/Trip.TappinoSet")" != application/x-tappino-set ] || fail "sound set type still known"
+grep -q '^application/x-other-doc=other.desktop' "$share/applications/mimeinfo.cache" ||
+  fail "another program's handler was lost"
+! grep -rqs "tappino" "$share/mime" "$share/applications" || fail "the databases still name the program"
+[ -f "$share/icons/hicolor/scalable/apps/other.svg" ] || fail "another program's icon was removed"
+! grep -qs "$app_id" "$share/icons/hicolor/icon-theme.cache" || fail "the icon cache still names the icons"
+[ ! -e "$share/icons/hicolor/scalable/status" ] || fail "the status icons' folder is left"
 echo "uninstalled"

@@ -188,9 +188,22 @@ class ThemedStatusIconsTest : public ::testing::Test {
 // Templates are symbolic icons a panel recolours; the coloured states are not, so their colour stays.
 TEST_F(ThemedStatusIconsTest, TheTrayIconCarriesTheThemedNameOnlyWhereTheThemeHasIt) {
     useTheme();  // an empty theme: a copy run from its build tree
+    // The build's icons, one of them missing: the host is pointed at that folder, and only a state
+    // whose file is there is named.
+    QTemporaryDir built;
     for (const S state : allStates) {
-        SCOPED_TRACE(StatusIcons::themeIconName(state).toStdString());
+        if (state == S::paused)
+            continue;
+        QFile file(built.filePath(StatusIcons::themeIconName(state) + ".svg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(StatusIcons::svg(state));
+    }
+    for (const S state : allStates) {
+        const QString name = StatusIcons::themeIconName(state);
+        SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(StatusIcons::trayIcon(state, Qt::white).name().isEmpty());
+        EXPECT_EQ(StatusIcons::trayIcon(state, Qt::white, built.path()).name(),
+                  state == S::paused ? QString() : name);
     }
     installIcons();
     QSet<QString> names;

@@ -5,6 +5,7 @@
 #include "app/BuildConfig.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -140,12 +141,27 @@ QIcon StatusIcons::trayPictures(StatusIconState state, const QColor& panelForegr
     return icon;
 }
 
-QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground) {
+QIcon StatusIcons::trayIcon(StatusIconState state, const QColor& panelForeground, const QString& iconFolder) {
     const QIcon icon = trayPictures(state, panelForeground);
-    const QString name = themeIconName(state);
-    if (!QIcon::hasThemeIcon(name))
+    if (!hasNamedIcon(state, iconFolder))
         return icon;
-    return QIcon(new NamedPictureEngine(icon, name));
+    return QIcon(new NamedPictureEngine(icon, themeIconName(state)));
+}
+
+bool StatusIcons::hasNamedIcon(StatusIconState state, const QString& iconFolder) {
+    const QString name = themeIconName(state);
+    return (!iconFolder.isEmpty() &&
+            QFileInfo::exists(iconFolder + QLatin1Char('/') + name + QStringLiteral(".svg"))) ||
+           QIcon::hasThemeIcon(name);
+}
+
+QString StatusIcons::buildTreeIconFolder() {
+    const QString tree = QFileInfo(QString::fromUtf8(build::buildTree)).canonicalFilePath();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    if (tree.isEmpty() || !program.startsWith(tree + QLatin1Char('/')))
+        return {};
+    const QString folder = tree + QStringLiteral("/resources/status");
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 QString StatusIcons::themeIconName(StatusIconState state) {

@@ -32,10 +32,17 @@ class StatusIcons {
     // A template image filled with the given colour, keeping its transparency.
     static QImage tinted(const QImage& image, const QColor& color);
     // For the tray: the image centred on square canvases (22 and 44 pixels), templates tinted. Where
-    // the icon theme has the state's icon (an installed copy), the icon also carries its name, so
-    // that a StatusNotifier host loads the themed icon and recolours a symbolic one; hosts that
-    // take only pictures get the drawing.
-    static QIcon trayIcon(StatusIconState state, const QColor& panelForeground);
+    // the icon theme (an installed copy) or `iconFolder` has the state's icon, the icon also carries
+    // its name, so that a StatusNotifier host loads that icon and recolours a symbolic one; hosts
+    // that take only pictures get the drawing.
+    static QIcon trayIcon(StatusIconState state, const QColor& panelForeground,
+                          const QString& iconFolder = {});
+    // The icon theme or `iconFolder` holds the state's icon under its theme name.
+    static bool hasNamedIcon(StatusIconState state, const QString& iconFolder);
+    // The status icons the build wrote, for a program started from its build folder (empty for an
+    // installed one): the folder a StatusNotifier host is pointed at, so that a copy that was never
+    // installed has its symbolic icons recoloured for the panel too.
+    static QString buildTreeIconFolder();
     // The same pictures without asking the icon theme for the name (which costs a theme lookup).
     static QIcon trayPictures(StatusIconState state, const QColor& panelForeground);
     // The state's name in the icon theme: templates are symbolic icons, the desktop recolours them

@@ -23,6 +23,8 @@ class StatusItem {
     // The menu is read whenever the host asks and followed as it changes; it must outlive the item.
     virtual void setMenu(QMenu* menu) = 0;
     virtual void setIcon(const QIcon& icon) = 0;
+    // A folder the host searches for the icon's name before its icon theme (empty: the theme only).
+    virtual void setIconThemePath(const QString& folder) = 0;
     virtual void setToolTip(const QString& text) = 0;
 };
 

@@ -17,7 +17,13 @@
 namespace tappino {
 
 TrayIcon::TrayIcon(AppModel& model, StatusItem* statusItem, QObject* parent)
-    : QObject(parent), m_model(model), m_statusItem(statusItem) {
+    : QObject(parent),
+      m_model(model),
+      m_statusItem(statusItem),
+      m_iconFolder(StatusIcons::buildTreeIconFolder()) {
+    // Read with the icon itself, so set before any host asks.
+    if (m_statusItem)
+        m_statusItem->setIconThemePath(m_iconFolder);
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             menu().menu()->popup(QCursor::pos());
@@ -63,7 +69,7 @@ bool TrayIcon::show() {
         // Reading the icon theme takes longer than all of the above: it waits for the event loop, so
         // that the requests to show the icon leave first.
         QTimer::singleShot(0, this, [this] {
-            if (m_shownState && QIcon::hasThemeIcon(StatusIcons::themeIconName(*m_shownState)))
+            if (m_shownState && StatusIcons::hasNamedIcon(*m_shownState, m_iconFolder))
                 redrawIcon();
         });
     }
@@ -117,7 +123,7 @@ void TrayIcon::refresh() {
         return;
     m_shownState = state;
     const QColor foreground = StatusIcons::panelForeground();
-    const QIcon icon = m_themeNames ? StatusIcons::trayIcon(state, foreground)
+    const QIcon icon = m_themeNames ? StatusIcons::trayIcon(state, foreground, m_iconFolder)
                                     : StatusIcons::trayPictures(state, foreground);
     const QString text = StatusIcons::accessibilityText(state);
     m_tray.setIcon(icon);

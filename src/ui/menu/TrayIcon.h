@@ -3,6 +3,7 @@
 #include "core/StatusIconState.h"
 
 #include <QObject>
+#include <QString>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -63,6 +64,8 @@ class TrayIcon final : public QObject {
     // The icon theme is asked for the picture's name only once the item shows, from the event loop.
     bool m_themeNames = false;
     std::optional<StatusIconState> m_shownState;
+    // The build's status icons when the program runs from its build folder (see StatusIcons).
+    QString m_iconFolder;
 };
 
 }  // namespace tappino

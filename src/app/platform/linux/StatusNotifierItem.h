@@ -84,6 +84,7 @@ class StatusNotifierItem final : public QObject, public StatusItem, protected QD
     bool hosted() const override;
     void setMenu(QMenu* menu) override;
     void setIcon(const QIcon& icon) override;
+    void setIconThemePath(const QString& folder) override { m_iconThemePath = folder; }
     void setToolTip(const QString& text) override;
 
     // The bus name the item is registered under.
@@ -95,7 +96,7 @@ class StatusNotifierItem final : public QObject, public StatusItem, protected QD
     QString title() const { return m_title; }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
-    QString iconThemePath() const { return {}; }
+    QString iconThemePath() const { return m_iconThemePath; }
     QDBusObjectPath menuPath() const { return QDBusObjectPath(menuObjectPath); }
     bool itemIsMenu() const { return true; }
     QString iconName() const { return m_iconName; }
@@ -134,6 +135,7 @@ class StatusNotifierItem final : public QObject, public StatusItem, protected QD
     QString m_id;
     QString m_title;
     QString m_iconName;
+    QString m_iconThemePath;
     StatusIconPixmaps m_pixmaps;
     QString m_toolTip;
     QPointer<QMenu> m_menu;
