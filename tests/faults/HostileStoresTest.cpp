@@ -194,25 +194,27 @@ TEST_F(HostileStoresTest, EachHostileStoreStartsBoundedSaysWhatWasLeftOutAndKeep
                     << dialogs.alerts[0].informativeText.toStdString();
             }
         }
-        // Nothing is written over the stored records at the start, nor by a change to another store.
+        // Nothing is written over the stored records at the start, nor by a change to another store;
+        // the first saved change of any kind keeps the backup the alert promised.
         EXPECT_EQ(defaults.data(c.key), c.stored);
+        EXPECT_TRUE(defaults.backups.empty());
         DeciderSettings changed = model->settings().current();
         changed.englishVolume = 0.25;
         model->settings().set(changed);
         model->settings().flush();
         EXPECT_EQ(defaults.data(c.key), c.stored);
-        // A change to the store itself writes the bounded records, after a backup of the old ones.
-        EXPECT_TRUE(defaults.backups.empty());
-        if (c.key == CustomSoundStore::defaultsKey && !model->sounds().list().empty())
-            model->sounds().remove(model->sounds().list().front().id());
-        else
-            AppModelTestAccess::setStore(*model).remove(
-                AppModelTestAccess::setStore(*model).userSets().front().id());
         const bool trimmed = !c.told.empty();
         ASSERT_EQ(defaults.backups.size(), trimmed ? 1u : 0u);
         if (trimmed) {
             EXPECT_EQ(defaults.backups[0].at(c.key).toByteArray().toStdString(), c.stored);
         }
+        // A change to the store itself writes the bounded records, with no second backup.
+        if (c.key == CustomSoundStore::defaultsKey && !model->sounds().list().empty())
+            model->sounds().remove(model->sounds().list().front().id());
+        else
+            AppModelTestAccess::setStore(*model).remove(
+                AppModelTestAccess::setStore(*model).userSets().front().id());
+        EXPECT_EQ(defaults.backups.size(), trimmed ? 1u : 0u);
         EXPECT_NE(defaults.data(c.key), c.stored);
         AppModelTestAccess::soundStore(*model).save();
         AppModelTestAccess::setStore(*model).save();

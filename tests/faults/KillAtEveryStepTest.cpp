@@ -161,7 +161,8 @@ Seen nextStart(const std::string& dir) {
     ::setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
     Stores stores(dir);
     EXPECT_TRUE(stores.defaults.readCleanly());
-    StoreCleanup::run(stores.sounds, stores.sounds.readCleanly(), std::chrono::seconds(0));
+    StoreCleanup::run(stores.sounds, stores.sounds.readCleanly(), StoreCleanup::Clock::now(),
+                      std::chrono::seconds(0));
     Seen seen{stores.sounds.library.sounds.size(), stores.sets.userSets().size(), {}};
     for (const auto& sound : stores.sounds.library.sounds) {
         if (!stores.sounds.fileURL(sound))

@@ -67,7 +67,8 @@ TEST_F(SaveProblemTest, TheUserIsToldOncePerCauseAndTheNextChangeTriesAgain) {
 }
 
 // Sound files that no store lists, found at a start: gone once older than the grace period, kept
-// while younger; archive work folders of this user are gone.
+// while younger and cleared once their grace period has passed while the program runs; archive work
+// folders of this user are gone.
 TEST_F(SaveProblemTest, AStartClearsWhatAnInterruptedRunLeft) {
     fs::create_directories(folder.path().toStdString());
     const std::string old = folder.path().toStdString() + "/0a1b2c3d-0000-4000-8000-00000000000a.caf";
@@ -80,6 +81,10 @@ TEST_F(SaveProblemTest, AStartClearsWhatAnInterruptedRunLeft) {
     EXPECT_FALSE(fs::exists(old));
     EXPECT_TRUE(fs::exists(young));
     EXPECT_FALSE(fs::exists(tmp.path() + "/tappino-set-ABC"));
+    advance(static_cast<int>(std::chrono::milliseconds(StoreCleanup::defaultGrace).count()) - 60'000);
+    EXPECT_TRUE(fs::exists(young));
+    advance(62'000);
+    EXPECT_FALSE(fs::exists(young));
 }
 
 }  // namespace

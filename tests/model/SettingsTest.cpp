@@ -24,6 +24,10 @@ TEST_F(SettingsTest, FirstStartUsesDefaultsAndWritesNothing) {
     EXPECT_FALSE(model->settings().canRestoreBeforeAsmr());
     EXPECT_FALSE(model->status().checkForUpdates());
     EXPECT_FALSE(model->status().updateChecker().isEnabled());
+    // Nor when the model ends after a quiet run: the defaults are not a change.
+    advance(12000);
+    model.reset();
+    EXPECT_FALSE(defaults.contains("deciderSettings"));
 }
 
 TEST_F(SettingsTest, StartUpResolvesAndSavesOnlyWhenResolutionChangedTheSettings) {
@@ -87,6 +91,34 @@ TEST_F(SettingsTest, OutOfRangeValuesAreNormalisedEverywhere) {
     EXPECT_EQ(model->settings().current().englishVolume, 1.0);
     EXPECT_EQ(model->decider().settings().englishVolume, 1.0);
     EXPECT_EQ(storedSettings()->at("englishVolume"), 1.0);
+}
+
+// A stored value out of range is read in range; a change writes the whole normalised record, also
+// when a quick burst of changes ends on the value read at the start.
+TEST_F(SettingsTest, AChangeWritesTheNormalisedRecordEvenWhenItComesBackToTheStartValue) {
+    struct Case {
+        const char* name;
+        int gapMs;
+    };
+    const Case cases[] = {
+        {"toggled twice within one write", 50},
+        {"toggled twice, a write between", static_cast<int>(SettingsPart::saveDelay.count()) + 50},
+    };
+    for (const Case& c : cases) {
+        defaults.values.clear();
+        defaults.setData("deciderSettings", R"({"englishVolume":1.7,"burstKeyCount":25})");
+        make();
+        EXPECT_EQ(model->settings().current().englishVolume, 1.0) << c.name;
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            model->settings().edit([](DeciderSettings& s) { s.accentOnSwitch = !s.accentOnSwitch; });
+            advance(c.gapMs);
+        }
+        model.reset();
+        const auto stored = nlohmann::json::parse(*defaults.data("deciderSettings"));
+        EXPECT_EQ(stored.at("englishVolume"), 1.0) << c.name;
+        EXPECT_EQ(stored.at("burstKeyCount"), DeciderSettings::burstKeyCountMax) << c.name;
+        EXPECT_EQ(stored.at("accentOnSwitch"), true) << c.name;
+    }
 }
 
 TEST_F(SettingsTest, ChangeResetsTheEngineWalksButKeepsItsBurstCount) {

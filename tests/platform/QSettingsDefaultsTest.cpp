@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace tappino {
@@ -179,29 +180,63 @@ TEST_F(QSettingsDefaultsTest, ABatchIsOneWriteAndLeftoversGoAtTheStart) {
     EXPECT_EQ(reread.data("customSounds"), "[1]");
 }
 
-// A damaged file: its readable entries stay, its garbage is gone after the first save, and that
-// save reports success (no "could not save" for a write that worked).
-TEST_F(QSettingsDefaultsTest, AGarbledFileIsCleanedAtTheFirstSaveWhichSucceeds) {
-    {
+// A damaged file: its readable entries stay, its garbage is gone after the first save, which keeps
+// the file as it was in "<file>.bak" and reports success (no "could not save" for a write that worked).
+TEST_F(QSettingsDefaultsTest, AGarbledFileIsCleanedAtTheFirstSaveWhichKeepsACopyAndSucceeds) {
+    QByteArray noise;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        noise += static_cast<char>(seed >> 24);
+    }
+    struct Case {
+        const char* name;
+        QByteArray text;
+        bool keepsSetID;
+    };
+    const Case cases[] = {
+        {"garbage around a good line",
+         "\x01\x02garbage [[[\n=oops\n[General]\nlastAppliedSetID=ABC\nzzz\n\xff\xfe\n", true},
+        {"4 KiB of random bytes", noise, false},
+        {"a good line after random bytes", noise + "\n[General]\nlastAppliedSetID=ABC\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("s.conf"));
+        QFile::remove(path("s.conf.bak"));
+        {
+            QFile file(path("s.conf"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        {
+            QSettingsDefaults d(path("s.conf"));
+            EXPECT_FALSE(d.readCleanly());
+            EXPECT_EQ(d.string("lastAppliedSetID").has_value(), c.keepsSetID);
+            EXPECT_TRUE(d.setBool("checkForUpdates", true));
+            EXPECT_TRUE(d.setBool("checkForUpdates", false)) << "and the next save too";
+        }
         QFile file(path("s.conf"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\x01\x02garbage [[[\n=oops\n[General]\nlastAppliedSetID=ABC\nzzz\n\xff\xfe\n");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_FALSE(text.contains("oops")) << text.constData();
+        EXPECT_FALSE(text.contains("garbage")) << text.constData();
+        QSettings reread(path("s.conf"), QSettings::IniFormat);
+        EXPECT_EQ(reread.status(), QSettings::NoError);
+        QStringList expected{QStringLiteral("checkForUpdates")};
+        if (c.keepsSetID) {
+            EXPECT_EQ(reread.value("lastAppliedSetID").toString(), "ABC");
+            expected.prepend(QStringLiteral("lastAppliedSetID"));
+        }
+        QStringList keys = reread.allKeys();
+        keys.sort();
+        expected.sort();
+        EXPECT_EQ(keys, expected) << text.constData();
+        EXPECT_EQ(reread.value("checkForUpdates").toBool(), false);
+        QFile backup(path("s.conf.bak"));
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_EQ(backup.readAll(), c.text);
     }
-    {
-        QSettingsDefaults d(path("s.conf"));
-        EXPECT_EQ(d.string("lastAppliedSetID"), "ABC");
-        EXPECT_TRUE(d.setBool("checkForUpdates", true));
-        EXPECT_TRUE(d.setBool("checkForUpdates", false)) << "and the next save too";
-    }
-    QFile file(path("s.conf"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_FALSE(text.contains("oops")) << text.constData();
-    EXPECT_FALSE(text.contains("garbage")) << text.constData();
-    QSettings reread(path("s.conf"), QSettings::IniFormat);
-    EXPECT_EQ(reread.status(), QSettings::NoError);
-    EXPECT_EQ(reread.value("lastAppliedSetID").toString(), "ABC");
-    EXPECT_EQ(reread.value("checkForUpdates").toBool(), false);
 }
 
 TEST_F(QSettingsDefaultsTest, OpenExistingNeverCreatesAFile) {

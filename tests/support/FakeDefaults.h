@@ -22,6 +22,8 @@ class FakeDefaults final : public Defaults {
             reportSave(SaveProblem{SaveProblem::Cause::full, "/config"});
             return false;
         }
+        if (backupOwed)
+            keepBackup();
         values[std::string(key)] = value;
         reportSave(std::nullopt);
         return true;
@@ -32,6 +34,8 @@ class FakeDefaults final : public Defaults {
             reportSave(SaveProblem{SaveProblem::Cause::full, "/config"});
             return false;
         }
+        if (backupOwed)
+            keepBackup();
         values.erase(std::string(key));
         reportSave(std::nullopt);
         return true;
@@ -39,14 +43,17 @@ class FakeDefaults final : public Defaults {
     bool contains(std::string_view key) const override { return values.count(std::string(key)) != 0; }
     bool keepBackup() override {
         backups.push_back(values);
+        backupOwed = false;
         return true;
     }
+    void keepBackupAtNextSave() override { backupOwed = true; }
 
     std::map<std::string, QVariant> values;
     int writeCount = 0;
     // The values as they were at each backup.
     std::vector<std::map<std::string, QVariant>> backups;
     bool failWrites = false;
+    bool backupOwed = false;
 };
 
 }  // namespace tappino

@@ -81,6 +81,8 @@ CustomSoundStore::CustomSoundStore(Defaults& defaults, std::optional<std::string
                      "Tappino: %zu custom-sound records were dropped (unreadable, repeated or over %zu)\n",
                      m_droppedRecords, maxRecords);
     }
+    if (m_droppedRecords > 0 || m_shortenedNames > 0)
+        m_defaults.keepBackupAtNextSave();
 }
 
 bool CustomSoundStore::readCleanly() const {

@@ -40,7 +40,10 @@ std::optional<SoundSet> readStored(const nlohmann::json& element) {
 }  // namespace
 
 SoundSetStore::SoundSetStore(Defaults& defaults)
-    : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey), &m_trimmed)) {}
+    : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey), &m_trimmed)) {
+    if (m_trimmed.droppedRecords > 0 || m_trimmed.shortenedNames > 0)
+        m_defaults.keepBackupAtNextSave();
+}
 
 const std::string& SoundSetStore::defaultSetName() {
     static const std::string& text =

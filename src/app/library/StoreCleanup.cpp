@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -20,10 +21,10 @@ namespace tappino {
 namespace fs = std::filesystem;
 
 StoreCleanup::Counts StoreCleanup::run(const CustomSoundStore& store, bool libraryReadCleanly,
-                                       std::chrono::seconds grace) {
+                                       Clock::time_point now, std::chrono::seconds grace) {
     Counts counts;
     if (libraryReadCleanly)
-        counts.soundFiles = removeUnlistedSoundFiles(store, grace);
+        counts = removeUnlistedSoundFiles(store, now, grace);
     counts.workFolders = removeWorkFolders(QDir::tempPath().toStdString());
     if (counts.soundFiles > 0 || counts.workFolders > 0) {
         std::fprintf(
@@ -34,26 +35,34 @@ StoreCleanup::Counts StoreCleanup::run(const CustomSoundStore& store, bool libra
     return counts;
 }
 
-int StoreCleanup::removeUnlistedSoundFiles(const CustomSoundStore& store, std::chrono::seconds grace) {
+StoreCleanup::Counts StoreCleanup::removeUnlistedSoundFiles(const CustomSoundStore& store,
+                                                            Clock::time_point now,
+                                                            std::chrono::seconds grace) {
     std::set<std::string> listed;
     for (const auto& sound : store.library.sounds)
         listed.insert(sound.fileName());
-    const std::time_t now = std::time(nullptr);
-    int removed = 0;
+    const std::time_t nowSeconds = Clock::to_time_t(now);
+    Counts counts;
     std::error_code ec;
     // Never follows a link, never opens a file: a FIFO or a folder of another kind cannot hang this.
     fs::directory_iterator it(store.directory(), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || listed.count(name) != 0)
             continue;
-        if (listed.count(name) != 0 || now - st.st_mtime < grace.count())
+        const std::time_t age = nowSeconds - st.st_mtime;
+        if (age < grace.count()) {
+            // A file stamped in the future waits no longer than one grace period.
+            const std::chrono::seconds due(std::min<std::time_t>(grace.count() - age, grace.count()));
+            if (!counts.nextSoundFileDue || due < *counts.nextSoundFileDue)
+                counts.nextSoundFileDue = due;
             continue;
+        }
         if (::unlink(it->path().c_str()) == 0)
-            ++removed;
+            ++counts.soundFiles;
     }
-    return removed;
+    return counts;
 }
 
 int StoreCleanup::removeWorkFolders(const std::string& tempFolder) {

@@ -5,7 +5,10 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelPlayer.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace tappino {
 
@@ -51,7 +54,32 @@ int OwnSoundsPart::effectivePitch(int base, const std::string& sound, int step) 
 }
 
 void OwnSoundsPart::clearInterruptedWork() {
-    StoreCleanup::run(m_store, m_store.readCleanly());
+    const Scheduler& scheduler = m_model.m_services.scheduler;
+    clearUnlistedSoundFilesLater(
+        StoreCleanup::run(m_store, m_store.readCleanly(), scheduler.wallNow()).nextSoundFileDue);
+}
+
+// A restart soon after a kill finds the killed run's files still young; they go once their grace
+// period has passed, not at some later start.
+void OwnSoundsPart::clearUnlistedSoundFilesLater(std::optional<std::chrono::seconds> due) {
+    if (!due || m_unlistedCleanupPending)
+        return;
+    m_unlistedCleanupPending = true;
+    const QPointer<OwnSoundsPart> self(this);
+    m_model.m_services.scheduler.after(*due + std::chrono::seconds(1), [self] {
+        OwnSoundsPart* const part = self.data();
+        if (!part)
+            return;
+        part->m_unlistedCleanupPending = false;
+        if (!part->m_store.readCleanly())
+            return;
+        const auto counts = StoreCleanup::removeUnlistedSoundFiles(
+            part->m_store, part->m_model.m_services.scheduler.wallNow());
+        if (counts.soundFiles > 0)
+            std::fprintf(stderr, "Tappino: cleared %d unlisted sound files left by an interrupted run\n",
+                         counts.soundFiles);
+        part->clearUnlistedSoundFilesLater(counts.nextSoundFileDue);
+    });
 }
 
 void OwnSoundsPart::reload() {

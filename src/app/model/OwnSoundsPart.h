@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,7 +36,8 @@ class OwnSoundsPart final : public QObject {
     // The pitch a preview plays: base, the custom sound's own pitch and the step, within -24...24.
     int effectivePitch(int base, const std::string& sound, int step) const;
     // What an interrupted run left in the store's folder: unlisted sound files, work folders,
-    // temporary files. Run once at start-up.
+    // temporary files. Run once at start-up; unlisted sound files still in their grace period then
+    // go once it has passed, while the program runs.
     void clearInterruptedWork();
     // What the start left out of the stored records (repeated, unreadable or over the limit) and how
     // many names it shortened; the user is told once.
@@ -55,6 +57,7 @@ class OwnSoundsPart final : public QObject {
     // Publishes the store's library again and hands its files and pitches to the player and the road.
     void reload();
     void updatePlayer();
+    void clearUnlistedSoundFilesLater(std::optional<std::chrono::seconds> due);
     // Tells the player which sounds the settings name, when that changed.
     void updateSoundsInUse();
     std::set<std::string> knownIDs() const;
@@ -62,6 +65,7 @@ class OwnSoundsPart final : public QObject {
 
     AppModel& m_model;
     CustomSoundStore m_store;
+    bool m_unlistedCleanupPending = false;
     std::vector<CustomSound> m_sounds;
     std::optional<std::set<std::string>> m_soundsInUse;
 };

@@ -18,8 +18,6 @@ void SettingsPart::load(const std::set<std::string>& knownSounds) {
     const DeciderSettings resolved = loaded.resolved(knownSounds);
     if (!(resolved == loaded))
         save(resolved);
-    else if (defaults.data(storeKey))
-        m_saved = resolved;
     m_settings = resolved;
 }
 
@@ -36,6 +34,7 @@ void SettingsPart::set(const DeciderSettings& settings) {
     m_settings = normalized;
     m_model.publishKeyRoad();
     m_model.m_sounds.updateSoundsInUse();
+    m_pending = true;
     scheduleSave();
     m_model.announce(AppModel::Change::settings);
 }
@@ -66,7 +65,7 @@ void SettingsPart::flush() {
         m_model.m_services.scheduler.cancel(m_saveTimer);
         m_saveTimer = 0;
     }
-    if (m_saved && *m_saved == m_settings)
+    if (!m_pending)
         return;
     save(m_settings);
 }
@@ -74,7 +73,7 @@ void SettingsPart::flush() {
 void SettingsPart::save(const DeciderSettings& settings) {
     if (const auto text = StoredSettings::encode(settings))
         m_model.m_services.defaults.setData(storeKey, *text);
-    m_saved = settings;
+    m_pending = false;
 }
 
 DeciderSettings SettingsPart::loadStored() const {

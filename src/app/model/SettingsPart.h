@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,8 +53,9 @@ class SettingsPart final : public QObject {
 
     AppModel& m_model;
     DeciderSettings m_settings;
-    // What the settings file holds, as far as this run wrote or read it.
-    std::optional<DeciderSettings> m_saved;
+    // A change not yet written. Every change is written, also one that comes back to the value read
+    // at the start: the file may hold that value out of range or in an older form.
+    bool m_pending = false;
     Scheduler::Token m_saveTimer = 0;
     bool m_canRestoreBeforeAsmr = false;
 };

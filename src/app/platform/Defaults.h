@@ -48,6 +48,9 @@ class Defaults {
     // Keeps a copy of the stored file as it is on the disk now ("<file>.bak" beside it), before a
     // rewrite drops entries that a start could not take. False when no copy could be made.
     virtual bool keepBackup() { return true; }
+    // Makes that copy before the next write of the file, whichever value it writes: a start that
+    // left stored entries out promises the copy at the next saved change.
+    virtual void keepBackupAtNextSave() {}
 
     // False when the store existed but could not be read whole: nothing may then be cleared on the
     // grounds that the store does not list it.

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -182,6 +183,15 @@ void appendValue(const QVariant& value, QByteArray& out) {
     appendText(variantText(value), out);
 }
 
+// Every key this program ever wrote is a name of printable ASCII; one with control characters or
+// anything else is what a garbled line left, not a setting another version may rely on.
+bool isPlausibleKey(const QString& key) {
+    if (key.isEmpty())
+        return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
 }  // namespace
 
 QByteArray QSettingsDefaults::iniText(const QMap<QString, QVariant>& values) {
@@ -266,17 +276,24 @@ bool QSettingsDefaults::read() {
     }
     {
         QSettings settings(readFrom, QSettings::IniFormat);
-        // QSettings skips most unreadable lines, but keeps a line without a name.
+        // QSettings skips most unreadable lines, but keeps a line without a name, and takes any
+        // garbage before a "=" as a name.
         const QStringList keys = settings.allKeys();
-        m_damaged = settings.status() == QSettings::FormatError || keys.contains(QString());
+        m_damaged = settings.status() == QSettings::FormatError;
         for (const QString& key : keys) {
-            if (!key.isEmpty())
+            if (isPlausibleKey(key))
                 m_values.insert(key, settings.value(key));
+            else
+                m_damaged = true;
         }
     }
-    if (m_damaged)
+    if (m_damaged) {
+        // The file as it was goes to "<file>.bak" before a save leaves those parts out.
+        m_backupOwed = true;
         qCWarning(lcDefaults) << "parts of" << m_filePath
-                              << "could not be read; they are dropped at the next save";
+                              << "could not be read; they are dropped at the next save, which keeps a copy"
+                              << "of the file as it is now with \".bak\" added to its name";
+    }
     return true;
 }
 
@@ -351,6 +368,13 @@ bool QSettingsDefaults::save() {
     m_batchDirty = false;
     const std::string path = QFile::encodeName(m_filePath).toStdString();
     const std::string folder = folderOf(path);
+    if (m_backupOwed && !m_backupKept && !keepBackup() && ::access(path.c_str(), F_OK) == 0) {
+        // Without the promised copy the file is not replaced: the values wait in memory.
+        qCWarning(lcDefaults) << "could not keep a copy of" << m_filePath << "; it is not rewritten";
+        reportSave(SaveProblem{SaveProblem::Cause::notWritable, folder});
+        return false;
+    }
+    m_backupOwed = false;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const QByteArray text = iniText(m_values);

@@ -40,6 +40,7 @@ class QSettingsDefaults final : public Defaults {
     void beginBatch() override;
     bool endBatch() override;
     bool keepBackup() override;
+    void keepBackupAtNextSave() override { m_backupOwed = true; }
     bool readCleanly() const override { return !m_readDamaged; }
 
     const QString& filePath() const { return m_filePath; }
@@ -55,6 +56,7 @@ class QSettingsDefaults final : public Defaults {
     QMap<QString, QVariant> m_values;
     bool m_damaged = false;
     bool m_backupKept = false;
+    bool m_backupOwed = false;
     bool m_readDamaged = false;
     bool m_readable = false;
     int m_batchDepth = 0;
