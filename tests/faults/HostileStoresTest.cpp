@@ -195,9 +195,8 @@ TEST_F(HostileStoresTest, EachHostileStoreStartsBoundedSaysWhatWasLeftOutAndKeep
             }
         }
         // Nothing is written over the stored records at the start, nor by a change to another store;
-        // the first saved change of any kind keeps the backup the alert promised.
+        // the first write of any kind keeps the backup the alert promised.
         EXPECT_EQ(defaults.data(c.key), c.stored);
-        EXPECT_TRUE(defaults.backups.empty());
         DeciderSettings changed = model->settings().current();
         changed.englishVolume = 0.25;
         model->settings().set(changed);

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 
@@ -75,7 +78,14 @@ TEST_F(SaveProblemTest, AStartClearsWhatAnInterruptedRunLeft) {
     const std::string young = folder.path().toStdString() + "/0a1b2c3d-0000-4000-8000-00000000000b.caf";
     testing::writeText(old, "x");
     testing::writeText(young, "y");
-    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // The program's wall clock is the scheduler's, virtual here.
+    const auto stamp = [this](const std::string& path, std::chrono::system_clock::duration ago) {
+        const auto time = std::chrono::system_clock::to_time_t(scheduler.wallNow() - ago);
+        const struct timespec times[2] = {{time, 0}, {time, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    stamp(old, std::chrono::hours(1));
+    stamp(young, std::chrono::seconds(0));
     fs::create_directories(tmp.path() + "/tappino-set-ABC/set");
     start();
     EXPECT_FALSE(fs::exists(old));

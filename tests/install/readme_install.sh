@@ -57,6 +57,9 @@ cmake --build "$build" --target "${targets[@]}" >"$stage/build.log" 2>&1 ||
 }
 made=$stage/made.txt
 ninja -C "$build" -t inputs "${targets[@]}" | sed "s|^\([^/]\)|$build/\1|" | sort -u >"$made"
+# What the targets run, order-only custom targets included (which `-t inputs` does not follow).
+commands=$stage/commands.txt
+ninja -C "$build" -t commands "${targets[@]}" | sort -u >"$commands"
 mapfile -t checked < <(sed -n '/^set(TAPPINO_INSTALL_INPUTS$/,/^)$/{s/^  //p}' "$build"/install-inputs-*.cmake)
 [ "${#checked[@]}" -gt 0 ] || fail "the build wrote no list of install inputs"
 mapfile -t sources < <(find "$build" -name cmake_install.cmake -exec grep -oh "\"$build/[^\"\$]*\"" {} + |
@@ -69,7 +72,14 @@ for source in "${sources[@]}"; do
   else
     stamp=$source
   fi
-  grep -qxF "$stamp" "$made" || fail "the install copies $source, which ${targets[*]} does not build"
+  grep -qxF "$stamp" "$made" && continue
+  made_by=$(ninja -C "$build" -t commands "${stamp#"$build"/}" 2>/dev/null | tail -n 1 || true)
+  [ -n "$made_by" ] && grep -qxF -- "$made_by" "$commands" && continue
+  # A file written when the build is configured is there before any target is built.
+  if ninja -C "$build" -t query "${stamp#"$build"/}" 2>/dev/null | grep -q '^  input:'; then
+    fail "the install copies $source, which ${targets[*]} does not build"
+  fi
+  [ -e "$source" ] || fail "the install copies $source, which the configuration did not write"
   printf '%s\n' "${checked[@]}" | grep -qxF "$stamp" ||
     fail "the install copies $source without checking for it first"
 done
@@ -78,18 +88,18 @@ done
 dest=$stage/root
 DESTDIR=$dest cmake --install "$build" >"$stage/install.log" 2>&1 || fail "install failed: $(cat "$stage/install.log")"
 manifest=$build/install_manifest.txt
-diff <(find "$dest" ! -type d | sort) <(sort "$manifest") >"$stage/diff.txt" ||
+diff <(find "$dest" ! -type d | sed "s|^$dest||" | sort) <(sort "$manifest") >"$stage/diff.txt" ||
   fail "installed files and the manifest differ (< installed only, > listed only): $(cat "$stage/diff.txt")"
 grep -q '/bin/tappino$' "$manifest" || fail "the program is not in the manifest"
 
 # --- scripts/uninstall removes everything listed, and the folders that held only that.
 mkdir -p "$stage/home"
-env -u SUDO_USER HOME="$stage/home" XDG_CONFIG_HOME="$stage/home/config" XDG_DATA_HOME="$stage/home/data" \
+env -u SUDO_USER DESTDIR="$dest" HOME="$stage/home" XDG_CONFIG_HOME="$stage/home/config" XDG_DATA_HOME="$stage/home/data" \
   bash "$root/scripts/uninstall" "$build" >"$stage/uninstall.log" 2>&1 ||
   fail "uninstall failed: $(cat "$stage/uninstall.log")"
 left=$(find "$dest" ! -type d)
 [ -z "$left" ] || fail "left after the uninstall: $left"
-prefix=$(dirname "$(dirname "$(grep '/bin/tappino$' "$manifest")")")
+prefix=$dest$(dirname "$(dirname "$(grep '/bin/tappino$' "$manifest")")")
 left=$(find "$dest" -mindepth 1 -type d ! -path "$prefix" ! -path "$prefix/bin" ! -path "$prefix/lib" \
   ! -path "$prefix/share" | while read -r d; do case "$prefix" in "$d"/*) ;; *) echo "$d" ;; esac; done)
 [ -z "$left" ] || fail "folders left after the uninstall: $left"

@@ -81,6 +81,8 @@ CustomSoundStore::CustomSoundStore(Defaults& defaults, std::optional<std::string
                      "Tappino: %zu custom-sound records were dropped (unreadable, repeated or over %zu)\n",
                      m_droppedRecords, maxRecords);
     }
+    // The stored library holds more than the start took: the file is kept as it was before it goes,
+    // at the first write of the store (which fails rather than write without that copy).
     if (m_droppedRecords > 0 || m_shortenedNames > 0)
         m_defaults.keepBackupAtNextSave();
 }
@@ -124,12 +126,6 @@ bool CustomSoundStore::save() {
     const auto encoded = library.encode();
     if (!encoded)
         return false;
-    // The stored library holds more than the start took: the file is kept as it was before it goes.
-    if (!m_backupKept && (m_droppedRecords > 0 || m_shortenedNames > 0)) {
-        if (!m_defaults.keepBackup())
-            return false;
-        m_backupKept = true;
-    }
     return m_defaults.setData(defaultsKey, dumpJson(*encoded));
 }
 

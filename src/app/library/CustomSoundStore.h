@@ -55,7 +55,6 @@ class CustomSoundStore {
     std::size_t m_droppedRecords = 0;
     std::size_t m_shortenedNames = 0;
     bool m_readCleanly = true;
-    bool m_backupKept = false;
 };
 
 }  // namespace tappino

@@ -41,6 +41,8 @@ std::optional<SoundSet> readStored(const nlohmann::json& element) {
 
 SoundSetStore::SoundSetStore(Defaults& defaults)
     : m_defaults(defaults), m_userSets(loadUserSets(defaults.data(defaultsKey), &m_trimmed)) {
+    // The stored sets hold more than the start took: the file is kept as it was before they go,
+    // at the first write of the store (which fails rather than write without that copy).
     if (m_trimmed.droppedRecords > 0 || m_trimmed.shortenedNames > 0)
         m_defaults.keepBackupAtNextSave();
 }
@@ -139,12 +141,6 @@ void SoundSetStore::remove(const Uuid& id) {
 }
 
 bool SoundSetStore::save() {
-    // The stored sets hold more than the start took: the file is kept as it was before they go.
-    if (!m_backupKept && (m_trimmed.droppedRecords > 0 || m_trimmed.shortenedNames > 0)) {
-        if (!m_defaults.keepBackup())
-            return false;
-        m_backupKept = true;
-    }
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& set : m_userSets) {
         auto settings = set.settings().encode();

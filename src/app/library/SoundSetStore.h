@@ -53,7 +53,6 @@ class SoundSetStore {
     Defaults& m_defaults;
     Trimmed m_trimmed;
     std::vector<SoundSet> m_userSets;
-    bool m_backupKept = false;
 };
 
 }  // namespace tappino

@@ -72,6 +72,9 @@ TEST(X11FrontAppTest, AnActivationReadAlongWithAPropertyIsNotLeftQueued) {
     source->watch([&](const FrontApp& app) { pids.push_back(app.pid.value_or(0)); });
     Client gamma(QByteArray("gamma\0Gamma\0", 13), 4444);
     Client delta(QByteArray("delta\0Delta\0", 13), 4545);
+    // The window manager may have focused either on mapping: start from delta, whichever it chose.
+    ASSERT_TRUE(activate(delta.window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pids.empty() && pids.back() == 4545; }, windowWaitMs));
     for (const Client* client : {&gamma, &delta}) {
         const auto pid = client == &gamma ? 4444 : 4545;
         SCOPED_TRACE(pid);
