@@ -33,9 +33,13 @@ ThreadInbox::Address detail::mainInbox() {
     if (app == nullptr)
         return {};
     Q_ASSERT(QThread::currentThread() == app->thread());
-    if (current == nullptr)
-        current = new Home(*app);
-    return current->inbox.address();
+    // Through a plain pointer: GCC cannot tell that the guarded pointer holds what was just set.
+    Home* home = current.data();
+    if (home == nullptr) {
+        home = new Home(*app);
+        current = home;
+    }
+    return home->inbox.address();
 }
 
 void waitForDone() {
