@@ -198,6 +198,7 @@ class ProgramTest : public ::testing::Test {
             e.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(e);
         process.setWorkingDirectory(QString::fromStdString(home / "files"));
+        testing::endWithThisProcess(process);
         process.start(QStringLiteral(TAPPINO_PROGRAM), arguments);
         ASSERT_TRUE(process.waitForStarted(programWaitMs));
     }

@@ -64,6 +64,7 @@ class SingleInstanceRaceTest : public ::testing::Test {
         env.insert("TAPPINO_RACE_DELAY_MS", QString::number(delayMs));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
+        testing::endWithThisProcess(process);
         process.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--gtest_filter=SingleInstanceRaceCopy.Run")});
     }

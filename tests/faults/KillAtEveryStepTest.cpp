@@ -229,6 +229,7 @@ class KillAtEveryStepTest : public ::testing::Test {
             env.insert("TAPPINO_CRASH_AT", QString::fromStdString(crashAt));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
+        testing::endWithThisProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=FaultChild.Run")});
         EXPECT_TRUE(child.waitForFinished(120000));

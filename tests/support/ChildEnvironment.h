@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace tappino::testing {
 
@@ -12,6 +17,17 @@ inline QProcessEnvironment childTestEnvironment() {
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
     return env;
+}
+
+// The child is killed when this test process dies, however it dies: a test killed at its time-out
+// leaves no copy of the program behind.
+inline void endWithThisProcess(QProcess& process) {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)  // died before the line above
+            ::_exit(1);
+    });
 }
 
 }  // namespace tappino::testing

@@ -6,6 +6,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <csignal>
 
@@ -70,6 +73,60 @@ class StoppedDaemon {
 
   private:
     pid_t m_pid = 0;
+};
+
+// Counts the questions for the current input method that cross the bus, as the bus sees them. Between
+// two marks is exactly what was sent in between: each mark is a call of our own that the monitor must
+// show before the count is read, so no wait on the clock decides what "nothing was asked" means.
+class CurrentInputMethodCalls {
+  public:
+    CurrentInputMethodCalls() {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        m_monitor.setProcessEnvironment(environment);
+        m_monitor.start(
+            QStringLiteral("dbus-monitor"),
+            {QStringLiteral("--session"), QStringLiteral("type='method_call',member='CurrentInputMethod'"),
+             QStringLiteral("type='method_call',member='GetId'")});
+        m_ready = m_monitor.waitForStarted(30000) && mark();
+    }
+    ~CurrentInputMethodCalls() {
+        m_monitor.kill();
+        m_monitor.waitForFinished(30000);
+    }
+    bool ok() const { return m_ready; }
+
+    // The questions seen since the last mark; -1 when the monitor stopped showing calls.
+    int sinceLastMark() {
+        const qsizetype from = m_seen.size();
+        if (!mark())
+            return -1;
+        return static_cast<int>(m_seen.mid(from, m_lastMark - from).count("member=CurrentInputMethod"));
+    }
+
+  private:
+    // Sends a call of our own until the monitor shows it (the first may come before it listens).
+    bool mark() {
+        const qsizetype marksBefore = m_seen.count("member=GetId");
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+            m_monitor.waitForReadyRead(200);
+            m_seen += m_monitor.readAllStandardOutput();
+            if (m_seen.count("member=GetId") > marksBefore) {
+                m_lastMark = m_seen.lastIndexOf("member=GetId");
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QProcess m_monitor;
+    QByteArray m_seen;
+    qsizetype m_lastMark = 0;
+    bool m_ready = false;
 };
 
 }  // namespace tappino::test

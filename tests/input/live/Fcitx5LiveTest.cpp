@@ -12,7 +12,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -96,16 +95,16 @@ TEST(Fcitx5Watcher, AHungDaemonCostsOneTimeOutThenTheLastAnswerServesUntilItAnsw
     ASSERT_TRUE(client.ok());
     ASSERT_TRUE(readsWithoutEventLoop(watcher, "keyboard-jp"));
 
+    test::CurrentInputMethodCalls calls;
+    ASSERT_TRUE(calls.ok());
     StoppedDaemon stopped;
     ASSERT_TRUE(stopped.ok());
     EXPECT_EQ(watcher.current().id, "keyboard-jp") << "the first read waits out its time-out";
-    // Every later read asks nothing. Twenty reads that each waited out the time-out would take twenty
-    // time-outs at the least; a loaded machine may slow the reads that ask nothing, but not to that.
-    QElapsedTimer elapsed;
-    elapsed.start();
+    EXPECT_EQ(calls.sinceLastMark(), 2)
+        << "the read that met the hung daemon asked, and left one question waiting";
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(watcher.current().id, "keyboard-jp");
-    EXPECT_LT(elapsed.elapsed(), 20 * Fcitx5InputSource::callTimeoutMs);
+    EXPECT_EQ(calls.sinceLastMark(), 0) << "reads ask nothing while the question waits";
 
     // Once the daemon answers the question left waiting, reads follow its switches again.
     stopped.resume();
