@@ -99,8 +99,11 @@ TEST_F(FrontAppIdTest, ResolvesInTheDocumentedOrder) {
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"gtk id first", F{"org.gnome.Gtk", "kde.desktop", alphaClass, 10}, "org.gnome.Gtk"},
-        {"kde desktop file", F{std::nullopt, "org.kde.konsole.desktop", alphaClass, 10}, "org.kde.konsole"},
+        {"gtk id first", F{"beta", "org.example.Scoped.desktop", alphaClass, 10}, "beta"},
+        {"kde desktop file", F{std::nullopt, "org.example.Scoped.desktop", alphaClass, 10},
+         "org.example.Scoped"},
+        {"an uninstalled gtk id gives way", F{"org.gnome.Gtk", "kde.desktop", alphaClass, 10},
+         "org.example.Flat"},
         {"flatpak id", F{std::nullopt, std::nullopt, alphaClass, 10}, "org.example.Flat"},
         {"systemd scope", F{std::nullopt, std::nullopt, alphaClass, 11}, "org.example.Scoped"},
         {"unknown scope falls to the class", F{std::nullopt, std::nullopt, alphaClass, 12},
@@ -108,6 +111,10 @@ TEST_F(FrontAppIdTest, ResolvesInTheDocumentedOrder) {
         {"class by file name, any case", F{{}, {}, QByteArray("x\0BETA\0", 7), std::nullopt}, "beta"},
         {"instance when the class is unknown", F{{}, {}, QByteArray("beta\0Nope\0", 10), {}}, "beta"},
         {"fallback", F{{}, {}, QByteArray("n\0Strange\0", 10), {}}, "wmclass:Strange"},
+        {"an unmatched gtk id is kept", F{"org.gnome.Gtk", "kde.desktop", QByteArray("n\0Strange\0", 10), {}},
+         "org.gnome.Gtk"},
+        {"then the kde file", F{{}, "org.kde.konsole.desktop", QByteArray("n\0Strange\0", 10), {}},
+         "org.kde.konsole"},
         {"nothing known", F{}, std::nullopt},
     };
     for (const Case& c : cases) {

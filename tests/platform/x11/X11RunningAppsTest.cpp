@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 
 #include <unistd.h>
@@ -135,6 +136,61 @@ TEST_F(X11RunningAppsTest, RunningWindowsAreOfferedByTheirDesktopNamesAndAnAdded
     ASSERT_TRUE(activate(beta2.window()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return keySounds(); }, windowWaitMs));
     EXPECT_TRUE(keySounds());
+}
+
+// A window whose own ids name its application otherwise than its desktop file (GTK's application
+// id): it is listed and silenced by the file's name, found through its class or its program.
+TEST_F(X11RunningAppsTest, WindowsNamedOtherwiseThanTheirDesktopFilesAreListedAndSilenced) {
+    for (const auto& [file, body] : {std::pair{"files", "Name=Files\nExec=files %U\n"},
+                                     {"org.example.Viewer", "Name=Viewer\nExec=viewer-bin %F\n"}}) {
+        QFile entry(data.filePath(QStringLiteral("applications/%1.desktop").arg(file)));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QByteArray("[Desktop Entry]\nType=Application\n") + body);
+    }
+    // A process of its own whose executable is the viewer's program.
+    const QString program = data.filePath("bin/viewer-bin");
+    QDir().mkpath(data.filePath("bin"));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+    QProcess viewerProcess;
+    viewerProcess.start(program, {"600"});
+    ASSERT_TRUE(viewerProcess.waitForStarted(windowWaitMs));
+
+    entries = std::make_unique<DesktopEntries>(DesktopEntries::sessionFolders());
+    frontApps = X11FrontApp::open(*entries);
+    ASSERT_NE(frontApps, nullptr);
+    directory = XdgAppDirectory::forSession(frontApps.get());
+    Client files(QByteArray("files\0Files\0", 12), 4250, "org.example.Files");
+    Client viewer(QByteArray("view\0View\0", 10), static_cast<std::uint32_t>(viewerProcess.processId()),
+                  "org.example.ViewerApp");
+
+    input.source = {"xkb:us::eng", "English (US)"};
+    frontSource = frontApps.get();
+    appDirectory = directory.get();
+    make();
+    context = std::make_unique<TabContext>(TabContext{*model, dialogs, directory.get()});
+    tab = std::make_unique<ExcludedAppsTab>(*context);
+    tab->show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return menuItems() == QStringList{"Files", "Viewer"};
+        },
+        windowWaitMs))
+        << menuItems().join(", ").toStdString();
+
+    trigger("Files");
+    trigger("Viewer");
+    ASSERT_EQ(model->apps().excludedApps(),
+              (QList<ExcludedApp>{{"files", "Files"}, {"org.example.Viewer", "Viewer"}}));
+    for (const Client* client : {&files, &viewer}) {
+        SCOPED_TRACE(client == &files ? "files" : "viewer");
+        ASSERT_TRUE(activate(client->window()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !keySounds(); }, windowWaitMs));
+    }
+    model->apps().removeExcludedApp("files");
+    ASSERT_TRUE(activate(files.window()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keySounds(); }, windowWaitMs));
+    viewerProcess.kill();
+    viewerProcess.waitForFinished(windowWaitMs);
 }
 
 }  // namespace

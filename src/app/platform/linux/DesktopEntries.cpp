@@ -12,6 +12,10 @@ namespace {
 
 const QString desktopSuffix = QStringLiteral(".desktop");
 
+QString fileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
 }  // namespace
 
 DesktopEntries::DesktopEntries(QStringList applicationFolders) : m_folders(std::move(applicationFolders)) {
@@ -32,6 +36,7 @@ QStringList DesktopEntries::sessionFolders() {
 void DesktopEntries::scan() {
     m_byId.clear();
     m_byClass.clear();
+    m_byProgram.clear();
     QStringList subfolders;
     for (const QString& folder : m_folders) {
         QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -54,6 +59,9 @@ void DesktopEntries::scan() {
                 continue;
             const QString wmClass = entry->value(QStringLiteral("StartupWMClass")).value_or(QString());
             m_byId.insert(id, Info{path, wmClass});
+            if (const auto exec = entry->value(QStringLiteral("Exec")))
+                if (const auto program = programOfExec(*exec))
+                    m_byProgram[*program].append(id);
         }
     }
     // Declared window classes win over file names.
@@ -111,6 +119,60 @@ std::optional<QString> DesktopEntries::idForWindowClass(const QString& windowCla
     if (it == m_byClass.constEnd())
         return std::nullopt;
     return *it;
+}
+
+std::optional<QString> DesktopEntries::idForProgram(const QString& program) {
+    if (program.isEmpty() || isLauncher(program))
+        return std::nullopt;
+    ensureLoaded();
+    const QStringList ids = m_byProgram.value(program);
+    if (ids.size() == 1)
+        return ids.front();
+    for (const QString& id : ids) {
+        if (id.compare(program, Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DesktopEntries::programOfExec(const QString& exec) {
+    const std::optional<QStringList> args = DesktopEntry::splitExec(exec);
+    if (!args)
+        return std::nullopt;
+    qsizetype at = 0;
+    if (at < args->size() && fileNameOf((*args)[at]) == QStringLiteral("env")) {
+        ++at;
+        while (at < args->size() && ((*args)[at].contains(u'=') || (*args)[at].startsWith(u'-')))
+            ++at;
+    }
+    if (at >= args->size())
+        return std::nullopt;
+    QString program = fileNameOf((*args)[at]);
+    if (program == QStringLiteral("flatpak")) {
+        // The sandbox's own program is what the process runs; the app id is the file's name.
+        program.clear();
+        for (qsizetype i = at + 1; i < args->size(); ++i) {
+            if ((*args)[i].startsWith(QStringLiteral("--command=")))
+                program = fileNameOf((*args)[i].mid(10));
+        }
+    }
+    if (program.isEmpty() || isLauncher(program))
+        return std::nullopt;
+    return program;
+}
+
+bool DesktopEntries::isLauncher(const QString& program) {
+    // "python3.11" is "python".
+    QString base = program;
+    while (!base.isEmpty() && (base.back().isDigit() || base.back() == u'.'))
+        base.chop(1);
+    for (const char* launcher :
+         {"env", "sh", "bash", "dash", "zsh", "python", "perl", "ruby", "java", "node", "gjs", "mono", "wine",
+          "flatpak", "snap", "sudo", "pkexec", "bwrap", "xdg-open"}) {
+        if (base == QLatin1StringView(launcher))
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> DesktopEntries::name(const QString& id) {

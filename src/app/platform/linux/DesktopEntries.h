@@ -14,10 +14,10 @@ class QFileSystemWatcher;
 
 namespace tappino {
 
-// The installed applications' desktop entries, by desktop-file id, for turning a window's class
-// into the id that stands for the application. The folders are read at the first look-up and
-// again, from the event loop, only when one of them changes: a look-up never rescans, even when it
-// finds nothing.
+// The installed applications' desktop entries, by desktop-file id, for turning what a window
+// carries (its class, its program) into the id that stands for the application. The folders are read at the
+// first look-up and again, from the event loop, only when one of them changes: a look-up never rescans, even
+// when it finds nothing.
 class DesktopEntries {
   public:
     // Changes arriving within this time are read in one rescan.
@@ -36,7 +36,17 @@ class DesktopEntries {
     bool contains(const QString& id);
     // The id whose StartupWMClass or file name equals the window class, case ignored.
     std::optional<QString> idForWindowClass(const QString& windowClass);
+    // The id whose Exec starts the program (a file name): the one entry that does, or among
+    // several the one named like the program ("thunar" over "thunar-bulk-rename").
+    std::optional<QString> idForProgram(const QString& program);
     std::optional<QString> name(const QString& id);
+
+    // The file name of the program an Exec value starts, past "env" and its settings, and for
+    // "flatpak run" the program named by --command; none for a shell or an interpreter, which
+    // runs many applications.
+    static std::optional<QString> programOfExec(const QString& exec);
+    // Whether a program's file name only runs others (a shell, an interpreter, a launcher).
+    static bool isLauncher(const QString& program);
 
     // "kde4-foo" for ".../applications/kde4/foo.desktop"; the file name without ".desktop"
     // for a file outside any applications folder; none for a file that is not a desktop file.
@@ -55,7 +65,8 @@ class DesktopEntries {
 
     QStringList m_folders;
     QHash<QString, Info> m_byId;
-    QHash<QString, QString> m_byClass;  // lower-cased StartupWMClass or id -> id
+    QHash<QString, QString> m_byClass;        // lower-cased StartupWMClass or id -> id
+    QHash<QString, QStringList> m_byProgram;  // program's file name -> ids
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     QTimer m_rescan;
     int m_scans = 0;

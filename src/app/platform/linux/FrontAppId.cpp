@@ -1,6 +1,7 @@
 #include "app/platform/linux/FrontAppId.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace tappino {
 
@@ -93,14 +94,35 @@ std::optional<QString> FrontAppId::idFromCgroup(const QByteArray& text) {
     return std::nullopt;
 }
 
+QStringList FrontAppId::programsOfProcess(const QString& processFolder) {
+    QStringList programs;
+    const auto add = [&](QString path) {
+        // A program replaced by an upgrade while it runs.
+        if (path.endsWith(QStringLiteral(" (deleted)")))
+            path.chop(10);
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty() && !programs.contains(name))
+            programs << name;
+    };
+    // The executable is unreadable for another user's process; the command line is not.
+    add(QFileInfo(processFolder + QStringLiteral("/exe")).symLinkTarget());
+    add(QString::fromLocal8Bit(
+        readSmallFile(processFolder + QStringLiteral("/cmdline")).split('\0').value(0)));
+    return programs;
+}
+
+// An id the window names itself counts only when such an entry is installed: GTK names the
+// application ("org.xfce.Thunar") and its desktop file may be named otherwise ("thunar").
 std::optional<QString> FrontAppId::resolve(const WindowFacts& facts, DesktopEntries& entries,
                                            const QString& procFolder) {
-    if (auto id = nonEmpty(facts.gtkApplicationId))
-        return id;
-    if (auto id = nonEmpty(facts.kdeDesktopFile))
-        return id;
+    const std::optional<QString> gtkId = nonEmpty(facts.gtkApplicationId);
+    const std::optional<QString> kdeId = nonEmpty(facts.kdeDesktopFile);
+    for (const auto& id : {gtkId, kdeId}) {
+        if (id && entries.contains(*id))
+            return id;
+    }
+    const QString proc = facts.pid ? procFolder + u'/' + QString::number(*facts.pid) : QString();
     if (facts.pid) {
-        const QString proc = procFolder + u'/' + QString::number(*facts.pid);
         std::optional<QString> id =
             idFromFlatpakInfo(readSmallFile(proc + QStringLiteral("/root/.flatpak-info")));
         if (!id)
@@ -108,15 +130,27 @@ std::optional<QString> FrontAppId::resolve(const WindowFacts& facts, DesktopEntr
         if (id && entries.contains(*id))
             return id;
     }
-    if (!facts.wmClass)
-        return std::nullopt;
-    const QList<QByteArray> names = facts.wmClass->split('\0');
+    const QList<QByteArray> names = facts.wmClass ? facts.wmClass->split('\0') : QList<QByteArray>();
     const QString instance = names.size() > 0 ? QString::fromUtf8(names[0]) : QString();
     const QString windowClass = names.size() > 1 ? QString::fromUtf8(names[1]) : QString();
-    if (auto id = entries.idForWindowClass(windowClass))
-        return id;
-    if (auto id = entries.idForWindowClass(instance))
-        return id;
+    // StartupWMClass or the file name, case ignored.
+    for (const auto& name :
+         {std::optional<QString>(windowClass), std::optional<QString>(instance), gtkId, kdeId}) {
+        if (!name)
+            continue;
+        if (auto id = entries.idForWindowClass(*name))
+            return id;
+    }
+    if (facts.pid) {
+        for (const QString& program : programsOfProcess(proc)) {
+            if (auto id = entries.idForProgram(program))
+                return id;
+        }
+    }
+    if (gtkId)
+        return gtkId;
+    if (kdeId)
+        return kdeId;
     if (windowClass.isEmpty())
         return std::nullopt;
     return QStringLiteral("wmclass:") + windowClass;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +23,17 @@ class FrontAppId {
 
     FrontAppId() = delete;
 
-    // In order: the GTK application id, the KDE desktop file, the Flatpak id or the systemd
-    // application scope of the process (when such an entry is installed), the window class matched
-    // against the entries, and last "wmclass:<class>". None when the window says nothing.
+    // The one way a window is matched to its entry, for the front application and the running
+    // ones alike. In order, the first that names an installed entry: the GTK application id, the
+    // KDE desktop file, the Flatpak id or the systemd application scope of the process; the window
+    // class, its instance, then those two ids, each against StartupWMClass and file names, case
+    // ignored; the process's program against the entries' Exec. When none does: the GTK id, the
+    // KDE file, then "wmclass:<class>". None when the window says nothing.
     static std::optional<QString> resolve(const WindowFacts& facts, DesktopEntries& entries,
                                           const QString& procFolder);
+    // The file names of the program a process runs (its executable, then its first argument),
+    // from its folder under /proc.
+    static QStringList programsOfProcess(const QString& processFolder);
 
     static std::optional<QString> idFromFlatpakInfo(const QByteArray& text);
     static std::optional<QString> idFromCgroup(const QByteArray& text);
