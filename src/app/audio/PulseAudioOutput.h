@@ -41,10 +41,11 @@ class PulseAudioOutput final : public AudioOutput {
     static constexpr double refillMilliseconds = 10.0;
     static constexpr double stepMilliseconds = 20.0;
     static constexpr int restMilliseconds = 1000;
-    // How far after the play position a sound queued while the stream plays starts: the time its
-    // rewrite takes to reach the server's sink. A rewrite later than that loses the new sound's first
-    // frames (the sounds it overlays play on unchanged), so this is the only wait such a key adds.
-    static constexpr double rewriteLeadMilliseconds = 2.0;
+    // How far after the server's read position a sound queued while the stream plays starts: the
+    // sink's block (5 ms, see above), by which that position jumps ahead, and a millisecond for the
+    // rewrite to reach the server. A rewrite later than that loses the new sound's first frames (the
+    // sounds it overlays play on unchanged), so this is the only wait such a key adds.
+    static constexpr double rewriteLeadMilliseconds = 6.0;
     // How old the server's report of the play position may get while sounds play before it is asked
     // again: our clock and the sink's drift apart by up to a millisecond a second.
     static constexpr int timingRefreshMilliseconds = 250;

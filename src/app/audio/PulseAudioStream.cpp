@@ -116,13 +116,15 @@ std::size_t PulseAudioOutput::framesAhead() const {
     const std::int64_t elapsed = microseconds(now) - microseconds(timing->timestamp);
     if (elapsed < 0 || elapsed > 4 * timingRefreshMilliseconds * 1000)
         return 0;
-    // The server's read index runs ahead of what is heard by the sink's latency; from the report on,
-    // the sink plays at its rate. A report taken before the sink started the stream overstates the
+    // The server's read index, where its sink has taken data up to, moves on at the sink's rate from
+    // the report, in jumps of up to a sink block ahead of what is heard. A rewrite from before it
+    // would rely on the sink rewinding, which drops what it cannot take back: the lead keeps the
+    // new sound after it. A report taken before the sink started the stream overstates the
     // position, which only moves the new sound later.
     const double rate = m_rate / 1e6;
-    const double played = static_cast<double>(timing->read_index) / sizeof(float) +
-                          static_cast<double>(elapsed - static_cast<std::int64_t>(timing->sink_usec)) * rate;
-    const double start = played + rewriteLeadMilliseconds * 1000.0 * rate;
+    const double taken =
+        static_cast<double>(timing->read_index) / sizeof(float) + static_cast<double>(elapsed) * rate;
+    const double start = taken + rewriteLeadMilliseconds * 1000.0 * rate;
     const double ahead = static_cast<double>(timing->write_index) / sizeof(float) - start;
     return ahead > 0.0 ? static_cast<std::size_t>(ahead) : 0;
 }
