@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -99,9 +100,10 @@ std::size_t countNear(const std::vector<float>& out, float level) {
     return n;
 }
 
-float largestStep(const std::vector<float>& out) {
+// The largest step between neighbouring samples from `from` on.
+float largestStep(const std::vector<float>& out, std::size_t from) {
     float step = 0.0f;
-    for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < out.size(); ++i)
         step = std::max(step, std::fabs(out[i] - out[i - 1]));
     return step;
 }
@@ -140,10 +142,12 @@ class PulseBurst : public ::testing::Test {
     bool mixEnded() const { return m_player->mixer().activeVoices() == 0; }
 
     // Plays until the recording has the bed's level and the stream plays it: whatever comes next is
-    // added into a stream that plays.
+    // added into a stream that plays. The steps are looked for only after this: the null sink's
+    // monitor may lose the first frames of a stream that starts, when the server rewinds the sink to
+    // play it at once, which no output can help.
     void startBed(Recording& recording) {
         m_player->play("bed", 1.0, 0.0);
-        recording.until([](const auto& s) { return countNear(s, 0.25f) > 4800; });
+        m_bedPlaying = recording.until([](const auto& s) { return countNear(s, 0.25f) > 4800; }).size();
         ASSERT_TRUE(playing());
     }
 
@@ -166,6 +170,8 @@ class PulseBurst : public ::testing::Test {
     QtScheduler m_scheduler;
     PulseAudioOutput* m_pulse = nullptr;
     std::unique_ptr<ClickPlayer> m_player;
+    // Samples recorded when the bed was playing steadily.
+    std::size_t m_bedPlaying = 0;
 };
 
 TEST_F(PulseBurst, KeysWhileASoundPlaysAreEachInTheRecordingWholeAndNothingIsLost) {
@@ -188,7 +194,7 @@ TEST_F(PulseBurst, KeysWhileASoundPlaysAreEachInTheRecordingWholeAndNothingIsLos
         GTEST_SKIP() << "the server ran dry meanwhile: a loaded machine's gap is not the output's";
     EXPECT_GE(countNear(out, 0.75f), keys * tapPlateauAt48) << "a tap is not whole";
     EXPECT_GE(m_pulse->rewrites() - rewritesBefore, 1u) << "no tap went into the stream as it played";
-    EXPECT_LT(largestStep(out), 0.01f) << "a tap or the bed was cut without its edges";
+    EXPECT_LT(largestStep(out, m_bedPlaying), 0.01f) << "a tap or the bed was cut without its edges";
 }
 
 TEST_F(PulseBurst, ASoundCutOffByAKeyWhileItPlaysFadesOutAndTheKeysSoundIsWhole) {
@@ -206,7 +212,8 @@ TEST_F(PulseBurst, ASoundCutOffByAKeyWhileItPlaysFadesOutAndTheKeysSoundIsWhole)
     EXPECT_GE(countNear(out, 0.75f) + countNear(out, 0.5f), tapPlateauAt48) << "the tap is not whole";
     EXPECT_GT(countNear(out, 0.5f), 0u) << "the bed was not cut off";
     // The bed's 0.25 fades over 1.5 ms (72 frames at 48 kHz); the edges of the sounds are gentler.
-    EXPECT_LT(largestStep(out), 1.5f * 0.25f / 72.0f) << "the cut sound stepped off instead of fading";
+    EXPECT_LT(largestStep(out, m_bedPlaying), 1.5f * 0.25f / 72.0f)
+        << "the cut sound stepped off instead of fading";
 }
 
 }  // namespace
