@@ -15,20 +15,30 @@ void Mixer::setOutputRate(int rate) {
         std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(stealFadeSeconds * m_outputRate)));
 }
 
-void Mixer::render(float* out, std::size_t frames) noexcept {
+template <typename Also>
+bool Mixer::takeQueued(Also also) noexcept {
     MixCommand command;
     std::uint64_t last = m_consumed.load(std::memory_order_relaxed);
     bool took = false;
     while (m_queue.pop(command)) {
         apply(command);
+        also(command.voice);
         last = command.sequence;
         took = true;
     }
     if (took)
         m_consumed.store(last, std::memory_order_release);
+    return took;
+}
 
+void Mixer::render(float* out, std::size_t frames) noexcept {
+    mix(out, frames);
+    clamp(out, out, frames);
+}
+
+void Mixer::mix(float* out, std::size_t frames) noexcept {
+    takeQueued([](std::uint32_t) {});
     std::fill(out, out + frames, 0.0f);
-    std::uint32_t active = 0;
     for (std::uint32_t v = 0; v < voiceCount; ++v) {
         Voice& voice = m_voices[v];
         Voice& fade = m_fades[v];
@@ -36,17 +46,35 @@ void Mixer::render(float* out, std::size_t frames) noexcept {
             mixFade(fade, out, frames);
         if (voice.samples != nullptr)
             mixVoice(voice, out, frames);
-        if (voice.samples != nullptr || fade.samples != nullptr)
-            ++active;
     }
+    countActive();
+}
+
+void Mixer::mixArrivals(float* sum, std::size_t frames) noexcept {
+    // apply() has moved a sound cut off to its fade, which the next mix() starts after sum's end.
+    const bool took = takeQueued([this, sum, frames](std::uint32_t v) {
+        if (v < voiceCount && m_voices[v].samples != nullptr)
+            mixVoice(m_voices[v], sum, frames);
+    });
+    if (took)
+        countActive();
+}
+
+void Mixer::countActive() noexcept {
+    std::uint32_t active = 0;
+    for (std::uint32_t v = 0; v < voiceCount; ++v)
+        if (m_voices[v].samples != nullptr || m_fades[v].samples != nullptr)
+            ++active;
+    m_released.store(released(m_consumed.load(std::memory_order_relaxed)), std::memory_order_release);
+    m_active.store(active, std::memory_order_relaxed);
+}
+
+void Mixer::clamp(const float* sum, float* out, std::size_t frames) noexcept {
     // A NaN from any source would poison the whole block downstream: it becomes silence.
     for (std::size_t i = 0; i < frames; ++i) {
-        const float x = out[i];
-        if (!(std::fabs(x) <= 1.0f))
-            out[i] = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : 0.0f);
+        const float x = sum[i];
+        out[i] = std::fabs(x) <= 1.0f ? x : (x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : 0.0f));
     }
-    m_released.store(released(last), std::memory_order_release);
-    m_active.store(active, std::memory_order_relaxed);
 }
 
 std::uint64_t Mixer::released(std::uint64_t consumed) const noexcept {

@@ -47,6 +47,20 @@ class Mixer {
     // Applies queued commands, then writes frames output samples.
     void render(float* out, std::size_t frames) noexcept;
 
+    // render() before its clamp: the plain sum of the voices, which an output that adds a sound to
+    // what it has written already keeps.
+    void mix(float* out, std::size_t frames) noexcept;
+
+    // What render() makes of a sum: within [-1, 1], a sample that is not a number silent.
+    static void clamp(const float* sum, float* out, std::size_t frames) noexcept;
+
+    // Takes the queued commands in as if they had come frames ago: the first frames of each new sound
+    // are added into sum (what mix() gave for the stretch that has been written but not yet played),
+    // and the next render() goes on from there. A sound one of them cuts off plays on unchanged to the
+    // end of sum and fades out after it, so a rewrite of that stretch which reaches the device late
+    // loses at most the new sound's first frames, never the cut sound's fade.
+    void mixArrivals(float* sum, std::size_t frames) noexcept;
+
     // The sequence number of the last command render() has taken in.
     std::uint64_t consumedSequence() const { return m_consumed.load(std::memory_order_acquire); }
 
@@ -84,6 +98,10 @@ class Mixer {
     void mixVoiceOnBank(Voice& voice, float* out, std::size_t frames) const noexcept;
     void mixFade(Voice& voice, float* out, std::size_t frames) const noexcept;
     std::uint64_t released(std::uint64_t consumed) const noexcept;
+    // Applies what is queued, calling also(voice) after each command; false when nothing was.
+    template <typename Also>
+    bool takeQueued(Also also) noexcept;
+    void countActive() noexcept;
 
     CommandRing<MixCommand, queueCapacity> m_queue;
     std::array<Voice, voiceCount> m_voices{};

@@ -12,27 +12,16 @@
 #include <chrono>
 
 #include "app/audio/Mixer.h"
-#include "app/audio/PulseLibrary.h"
+#include "app/audio/PulseAudioCalls.h"
 
 namespace tappino {
 
 namespace {
 
-// The library the first successful open() found; it stays loaded, and every call below follows that open.
 std::atomic<const PulseLibrary*> loadedPulse{nullptr};
-
-const PulseLibrary& pulse() {
-    return *loadedPulse.load(std::memory_order_acquire);
-}
 
 // How long open() waits for the server before it counts as not answering.
 constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
-
-std::int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Holds the mainloop's lock for a scope on a thread other than the mainloop's.
 class LoopLock {
@@ -62,6 +51,14 @@ void raiseThreadPriority(pa_mainloop_api*, void*) {
 
 }  // namespace
 
+const PulseLibrary& pulse() {
+    return *loadedPulse.load(std::memory_order_acquire);
+}
+
+void usePulse(const PulseLibrary& library) {
+    loadedPulse.store(&library, std::memory_order_release);
+}
+
 PulseAudioOutput::PulseAudioOutput() = default;
 
 PulseAudioOutput::~PulseAudioOutput() {
@@ -79,7 +76,7 @@ bool PulseAudioOutput::open(Mixer& mixer, std::string& error) {
         error = "libpulse is not available";
         return false;
     }
-    loadedPulse.store(library, std::memory_order_release);
+    usePulse(*library);
     close();
     m_mixer = &mixer;
     m_loop = pulse().pa_threaded_mainloop_new();
@@ -285,104 +282,13 @@ bool PulseAudioOutput::createStream(std::string& error) {
     // The server may have adjusted the target; the first block after an uncork fills what it chose.
     if (const pa_buffer_attr* actual = pulse().pa_stream_get_buffer_attr(m_stream); actual != nullptr)
         m_targetFrames = actual->tlength / sizeof(float);
+    // Room for all the stream may hold written ahead of the sink: a full buffer and a step past it.
+    m_tail.reserve(2 * (m_targetFrames + m_stepFrames));
+    m_rewrite.assign(m_tail.capacity(), 0.0f);
+    m_timingAsked = m_timingAnswered = m_timingSinceStart = 0;
+    m_timingAskedAt = 0;
     m_running.store(true, std::memory_order_release);
     return true;
-}
-
-void PulseAudioOutput::soundQueued() {
-    if (m_wakeFd < 0)
-        return;
-    // A playing stream takes the sound in at its next refill, which starts at the same place in the
-    // stream as a write now would: waking the thread would only add a write for the server. Paired
-    // with the fence in rest(): either this sees the stream resting, or rest() sees the sound queued.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_state.load(std::memory_order_relaxed) == State::playing)
-        return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
-}
-
-void PulseAudioOutput::renderInto(std::size_t bytes) {
-    const std::size_t frames = bytes / sizeof(float);
-    if (frames == 0)
-        return;
-    void* data = nullptr;
-    std::size_t size = frames * sizeof(float);
-    if (pulse().pa_stream_begin_write(m_stream, &data, &size) < 0 || data == nullptr)
-        return;
-    const std::size_t got = std::min(frames, size / sizeof(float));
-    auto* samples = static_cast<float*>(data);
-    m_mixer->render(samples, got);
-    // The frames after the last sound's end: a sound that ends inside this block leaves only the rest
-    // of the block silent (read before the write, which hands the block over).
-    std::size_t silent = 0;
-    if (m_mixer->activeVoices() == 0)
-        while (silent < got && samples[got - 1 - silent] == 0.0f)
-            ++silent;
-    pulse().pa_stream_write(m_stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
-    m_writes.fetch_add(1, std::memory_order_relaxed);
-    afterRender(got, silent);
-}
-
-void PulseAudioOutput::afterRender(std::size_t frames, std::size_t trailingSilence) {
-    if (m_mixer->activeVoices() > 0) {
-        m_silentFrames = 0;
-        return;
-    }
-    const std::size_t before = m_silentFrames;
-    m_silentFrames = trailingSilence == frames ? m_silentFrames + frames : trailingSilence;
-    // The server asks once it holds a refill less than the buffer. If a whole buffer of silence had been
-    // written before this, it has read a refill past the sound's last sample: only silence is left.
-    if (before >= m_targetFrames)
-        rest();
-}
-
-void PulseAudioOutput::rest() {
-    // Only silence is buffered: dropped, so that the next sound starts with the sink's next block
-    // rather than behind it. The stream runs dry; with the buffer's prebuffering it waits for a full
-    // block again before it plays.
-    pulse().pa_operation_unref(pulse().pa_stream_flush(m_stream, nullptr, nullptr));
-    m_state.store(State::resting, std::memory_order_release);
-    // A sound queued while the stream was still playing did not wake us (see soundQueued()).
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_mixer->hasQueued()) {
-        start();
-        return;
-    }
-    pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
-    timeval deadline{};
-    pulse().pa_timeval_add(pulse().pa_gettimeofday(&deadline),
-                           static_cast<pa_usec_t>(restMilliseconds) * PA_USEC_PER_MSEC);
-    if (m_restTimer != nullptr) {
-        api->time_restart(m_restTimer, &deadline);
-        return;
-    }
-    m_restTimer = api->time_new(
-        api, &deadline,
-        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
-            auto* self = static_cast<PulseAudioOutput*>(userdata);
-            if (self->m_state.load(std::memory_order_relaxed) != State::resting || self->m_stream == nullptr)
-                return;
-            // A long rest: corked, so that the server can let the sink sleep.
-            pulse().pa_operation_unref(pulse().pa_stream_cork(self->m_stream, 1, nullptr, nullptr));
-            self->m_state.store(State::corked, std::memory_order_release);
-        },
-        this);
-}
-
-void PulseAudioOutput::start() {
-    const bool corked = m_state.load(std::memory_order_relaxed) == State::corked;
-    m_state.store(State::playing, std::memory_order_release);
-    writeFirstBlock();
-    if (corked)
-        pulse().pa_operation_unref(pulse().pa_stream_cork(m_stream, 0, nullptr, nullptr));
-}
-
-void PulseAudioOutput::writeFirstBlock() {
-    // A whole block, which the server waits for before it plays: the sound starts with its next read.
-    m_silentFrames = 0;
-    renderInto(m_targetFrames * sizeof(float));
-    m_startWrite.store(steadyNanoseconds(), std::memory_order_relaxed);
 }
 
 void PulseAudioOutput::lose() {
@@ -390,37 +296,6 @@ void PulseAudioOutput::lose() {
         return;
     if (m_onDeviceLost)
         m_onDeviceLost();
-}
-
-void PulseAudioOutput::handleWake() {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
-    if (m_stream == nullptr || pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY)
-        return;
-    if (m_state.load(std::memory_order_relaxed) != State::playing) {
-        start();
-        return;
-    }
-    // Started meanwhile, by rest() or an earlier wake: whatever room the buffer has is filled now.
-    const std::size_t room = pulse().pa_stream_writable_size(m_stream);
-    if (room != static_cast<std::size_t>(-1))
-        renderInto(room);
-}
-
-void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* userdata) {
-    auto* self = static_cast<PulseAudioOutput*>(userdata);
-    // A resting or corked stream is asked for data after the flush; it stays empty until the next sound.
-    if (self->m_state.load(std::memory_order_relaxed) != State::playing)
-        return;
-    // More than asked for: the server then waits a whole step before it asks again.
-    self->renderInto(std::max(bytes, self->m_stepFrames * sizeof(float)));
-}
-
-void PulseAudioOutput::onUnderflow(pa_stream*, void* userdata) {
-    auto* self = static_cast<PulseAudioOutput*>(userdata);
-    // A resting stream runs dry on purpose.
-    if (self->m_state.load(std::memory_order_relaxed) != State::resting)
-        self->m_underruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PulseAudioOutput::onMoved(pa_stream*, void* userdata) {

@@ -25,6 +25,7 @@ std::unique_ptr<PulseLibrary> PulseLibrary::load(const std::string& name) {
         TAPPINO_RESOLVE(pa_stream_connect_playback) && TAPPINO_RESOLVE(pa_stream_cork) &&
         TAPPINO_RESOLVE(pa_stream_disconnect) && TAPPINO_RESOLVE(pa_stream_flush) &&
         TAPPINO_RESOLVE(pa_stream_get_buffer_attr) && TAPPINO_RESOLVE(pa_stream_get_state) &&
+        TAPPINO_RESOLVE(pa_stream_get_timing_info) && TAPPINO_RESOLVE(pa_stream_update_timing_info) &&
         TAPPINO_RESOLVE(pa_stream_new) && TAPPINO_RESOLVE(pa_stream_set_moved_callback) &&
         TAPPINO_RESOLVE(pa_stream_set_state_callback) && TAPPINO_RESOLVE(pa_stream_set_underflow_callback) &&
         TAPPINO_RESOLVE(pa_stream_set_write_callback) && TAPPINO_RESOLVE(pa_stream_unref) &&

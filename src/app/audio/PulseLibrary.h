@@ -45,12 +45,14 @@ struct PulseLibrary : LoadedOnFirstUse<PulseLibrary> {
     TAPPINO_PULSE_FUNCTION(pa_stream_flush);
     TAPPINO_PULSE_FUNCTION(pa_stream_get_buffer_attr);
     TAPPINO_PULSE_FUNCTION(pa_stream_get_state);
+    TAPPINO_PULSE_FUNCTION(pa_stream_get_timing_info);
     TAPPINO_PULSE_FUNCTION(pa_stream_new);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_moved_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_state_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_underflow_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_set_write_callback);
     TAPPINO_PULSE_FUNCTION(pa_stream_unref);
+    TAPPINO_PULSE_FUNCTION(pa_stream_update_timing_info);
     TAPPINO_PULSE_FUNCTION(pa_stream_writable_size);
     TAPPINO_PULSE_FUNCTION(pa_stream_write);
     TAPPINO_PULSE_FUNCTION(pa_strerror);
