@@ -172,6 +172,23 @@ TEST_F(OpeningTest, FailedOpensInTheBackgroundAreRetriedAndTheSecondIsAnOutage) 
     EXPECT_EQ(m_log.lines().size(), 1u);
 }
 
+TEST_F(OpeningTest, AnOpenThatDoesNotEndIsAnOutageUntilItSucceeds) {
+    auto player = makeOpeningPlayer();
+    ASSERT_TRUE(m_gated->waitAtGate());
+    m_log.clear();
+    m_scheduler.advance(ClickPlayer::openingLongest - 1ms);
+    EXPECT_TRUE(player->outputReachable());
+    m_scheduler.advance(1ms);
+    EXPECT_FALSE(player->outputReachable()) << "told while the open still waits";
+    EXPECT_EQ(m_log.texts(),
+              std::vector<std::string>{
+                  "cannot reach the sound output (no answer); keys are silent until it is back"});
+    m_gated->release(true);
+    ASSERT_TRUE(settle(*player));
+    EXPECT_TRUE(player->outputReachable());
+    EXPECT_TRUE(player->isDeviceOpen());
+}
+
 TEST_F(OpeningTest, APauseThatOvertakesTheStartClosesTheDeviceAsItOpens) {
     auto player = makeOpeningPlayer();
     ASSERT_TRUE(m_gated->waitAtGate());

@@ -52,6 +52,8 @@ ClickPlayer::~ClickPlayer() {
         m_scheduler.cancel(m_idleCloseToken);
     if (m_reconnectToken != 0)
         m_scheduler.cancel(m_reconnectToken);
+    if (m_openWatchToken != 0)
+        m_scheduler.cancel(m_openWatchToken);
     // An open under way uses the output and the mixer: it ends first (its outcome is dropped with m_inbox).
     if (m_opener.joinable())
         m_opener.join();
@@ -137,6 +139,11 @@ bool ClickPlayer::openDevice() {
     if (m_opener.joinable())
         m_opener.join();
     m_opening.store(true, std::memory_order_release);
+    m_openWatchToken = m_scheduler.after(openingLongest, [this] {
+        m_openWatchToken = 0;
+        if (isOpening())
+            tellOutage("no answer");
+    });
     m_opener = std::thread([this, inbox = m_inbox.address()] {
         std::string error;
         const bool opened = m_output->open(m_mixer, error);
@@ -150,6 +157,10 @@ bool ClickPlayer::openDevice() {
 
 void ClickPlayer::deviceOpened(bool opened, const std::string& error) {
     const auto now = m_scheduler.now();
+    if (m_openWatchToken != 0) {
+        m_scheduler.cancel(m_openWatchToken);
+        m_openWatchToken = 0;
+    }
     std::vector<WaitingSound> waiting;
     waiting.swap(m_waiting);
     if (opened) {
@@ -172,11 +183,16 @@ void ClickPlayer::deviceOpened(bool opened, const std::string& error) {
     }
     // The engine is stopped and recovers by the rebuild rule, and by itself.
     m_lastRebuildAttempt = now;
-    if (++m_failedOpens >= 2 && m_reachable.load(std::memory_order_relaxed)) {
-        m_reachable.store(false, std::memory_order_release);
-        logFailure("cannot reach the sound output (" + error + "); keys are silent until it is back");
-    }
+    if (++m_failedOpens >= 2)
+        tellOutage(error);
     armReconnect();
+}
+
+void ClickPlayer::tellOutage(const std::string& why) {
+    if (!m_reachable.load(std::memory_order_relaxed))
+        return;
+    m_reachable.store(false, std::memory_order_release);
+    logFailure("cannot reach the sound output (" + why + "); keys are silent until it is back");
 }
 
 void ClickPlayer::handleConfigurationChange() {

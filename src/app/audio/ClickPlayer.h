@@ -104,8 +104,8 @@ class ClickPlayer final {
     void handleConfigurationChange();
 
     // False while the sound output cannot be reached: from the second failed attempt in a row (the
-    // first follows a loss at once, when a restarting server may still be away) until one succeeds.
-    // Any thread.
+    // first follows a loss at once, when a restarting server may still be away), or from an open that
+    // has not ended after openingLongest, until one succeeds. Any thread.
     bool outputReachable() const { return m_reachable.load(std::memory_order_acquire); }
 
     // Inside the player, exposed for tests.
@@ -134,6 +134,9 @@ class ClickPlayer final {
     static constexpr std::chrono::seconds reconnectLongest{10};
     // A sound asked for while the device opens plays once it is open, unless it has waited this long.
     static constexpr std::chrono::milliseconds openingPatience{250};
+    // An open in the background that has not ended after this long counts as an outage meanwhile: a
+    // library may wait for a hung server without a time-out of its own.
+    static constexpr std::chrono::seconds openingLongest{5};
 
   private:
     // A built-in sound's take files, found at start and opened on the sound's first play.
@@ -173,6 +176,7 @@ class ClickPlayer final {
     bool openDevice();
     // The outcome of an open, on the player's thread.
     void deviceOpened(bool opened, const std::string& error);
+    void tellOutage(const std::string& why);
     void schedule(const SampleBuffer& buffer, float volume, float rate);
     bool reopenAfterPause();
     void closeForPause();
@@ -233,6 +237,7 @@ class ClickPlayer final {
     bool m_closedForPause = false;
     Scheduler::Token m_idleCloseToken = 0;
     Scheduler::Token m_reconnectToken = 0;
+    Scheduler::Token m_openWatchToken = 0;
     int m_reconnectFailures = 0;
     // Receives the finished decodes and the device-lost notice on the player's thread; what arrives
     // after the player ended is dropped. Last, so that it ends first.
