@@ -237,6 +237,7 @@ class TooltipItem final : public StatusItem {
     bool hosted() const override { return false; }
     void setMenu(QMenu*) override {}
     void setIcon(const QIcon&) override {}
+    void setIconThemePath(const QString&) override {}
     void setToolTip(const QString& text) override { toolTip = text; }
     QString toolTip;
 };
