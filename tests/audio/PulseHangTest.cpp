@@ -113,16 +113,22 @@ TEST(PulseHang, TheEventLoopAndTheKeysGoOnWhileTheDeviceOpensOnAStoppedServer) {
     EXPECT_TRUE(turnUntil([&] { return ticksWhileOpening >= 20 && keysWhileOpening >= 20; }))
         << ticksWhileOpening << " turns of the event loop and " << keysWhileOpening
         << " keys while the device was being opened";
+    // Hung past an open's patience: the outage is told, and the attempts go on meanwhile.
+    EXPECT_TRUE(turnUntil([&] { return !player->outputReachable(); })) << "the outage goes untold";
     timer.stop();
     EXPECT_TRUE(tapSeenRunning);
     control("wake");
 
     // Back: the player opens the device by itself, and the next key sounds.
     EXPECT_TRUE(turnUntil(deviceOpen)) << "the device did not come back";
+    EXPECT_TRUE(player->outputReachable());
+    // Keys from just before the open may sound as it succeeds; they end first, and the key after them
+    // is told from them by its level.
+    EXPECT_TRUE(turnUntil([&] { return player->mixer().activeVoices() == 0; }));
     {
         Capture capture(48000);
-        thread.post([&] { player->play("click", 1.0, 0.0); });
-        EXPECT_TRUE(capture.heard(0.5f, 4000));
+        thread.post([&] { player->play("click", 0.5, 0.0); });
+        EXPECT_TRUE(capture.heard(0.25f, 4000));
     }
     thread.runBlocking([&] {
         player.reset();
