@@ -126,7 +126,8 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<AppModelClickPlayer> keyPlayer;
         std::unique_ptr<AppModelClickPlayer> screenPlayer;
         // Made and ended on the key thread; calls posted before the end still find them. Ending
-        // closes the sound output, whose thread then no longer renders.
+        // closes the sound output, whose thread then no longer renders. At the end only: the player
+        // waits there for a device open under way, which gives up on a hung server in seconds.
         void end() {
             thread.runBlocking([this] {
                 screenPlayer.reset();
@@ -165,7 +166,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<XdgAppDirectory> appDirectory = XdgAppDirectory::forSession(x11FrontApp.get());
     // A fence: waits for the player posted above, made on the key thread while this thread made the
     // watchers. `audio` is read from here on, and this wait (the key thread's mutex) is what orders
-    // its making before these reads.
+    // its making before these reads. Making it does not reach the sound server (its device opens
+    // later, on a thread of its own), so this waits for no server.
     keyThread.runBlocking([] {});
     // The screens' sounds are previews: an own sound not in use is read first, then played.
     KeyThreadPlayer player(keyThread, *audio.screenPlayer);

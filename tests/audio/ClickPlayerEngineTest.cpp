@@ -11,6 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr const char* outageLine =
+    "cannot reach the sound output (no device); keys are silent until it is back";
+
 class EngineTest : public PlayerTest {
   protected:
     // The device-lost notice reaches the player through the main thread's event queue.
@@ -52,8 +55,7 @@ TEST_F(EngineTest, AFailingDeviceIsRetriedAtMostOncePerSecondAndLogsOneLine) {
         player->play("click", 1.0, 0.0);
     }
     EXPECT_EQ(m_output->opens, 2);
-    EXPECT_EQ(m_log.texts(), (std::vector<std::string>{"sounds unavailable: thock-2",
-                                                       "engine rebuild failed: OutputError"}));
+    EXPECT_EQ(m_log.texts(), (std::vector<std::string>{"sounds unavailable: thock-2", outageLine}));
 
     m_output->failOpen = false;
     m_scheduler.advance(1s);
@@ -101,6 +103,8 @@ TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachAbsenceLogsOneLi
     m_output->loseDevice();
     deliverQueuedCalls();
     EXPECT_EQ(m_output->opens, 2) << "the notice tries at once when the last attempt is old enough";
+    EXPECT_TRUE(player->outputReachable()) << "one attempt may meet a server being restarted";
+    EXPECT_TRUE(m_log.lines().empty());
     // Then 1, 2, 4, 8 and 10 s apart, never closer than a second.
     const std::vector<std::chrono::seconds> gaps{1s, 2s, 4s, 8s, 10s, 10s};
     int opens = 2;
@@ -109,12 +113,14 @@ TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachAbsenceLogsOneLi
         EXPECT_EQ(m_output->opens, opens) << gap.count();
         m_scheduler.advance(1ms);
         EXPECT_EQ(m_output->opens, ++opens) << gap.count();
+        EXPECT_FALSE(player->outputReachable());
     }
-    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>{outageLine});
 
     m_output->failOpen = false;
     m_scheduler.advance(10s);
     EXPECT_TRUE(player->isEngineRunning());
+    EXPECT_TRUE(player->outputReachable()) << "back without a key";
     EXPECT_EQ(m_scheduler.pending(), 0u);
 
     // Gone again after it had been back for a while: a new absence, a new line.
@@ -124,6 +130,20 @@ TEST_F(EngineTest, ADeviceThatStaysAwayIsRetriedLessOftenAndEachAbsenceLogsOneLi
     deliverQueuedCalls();
     m_scheduler.advance(30s);
     EXPECT_EQ(m_log.lines().size(), 2u);
+}
+
+TEST_F(EngineTest, AServerAwayForOneAttemptIsNoOutage) {
+    auto player = makePlayer();
+    m_log.clear();
+    m_scheduler.advance(2s);
+    m_output->failOpen = true;
+    m_output->loseDevice();
+    deliverQueuedCalls();
+    m_output->failOpen = false;
+    m_scheduler.advance(1s);
+    EXPECT_TRUE(player->isEngineRunning());
+    EXPECT_TRUE(player->outputReachable());
+    EXPECT_TRUE(m_log.lines().empty()) << "nothing went wrong that lasted";
 }
 
 TEST_F(EngineTest, EveryQueuedSoundIsAnnouncedToTheOutput) {
@@ -192,7 +212,7 @@ TEST_F(EngineTest, ADeviceThatCannotReopenAfterThePauseIsAStoppedEngine) {
     m_output->failOpen = true;
     player->setPaused(false);
     EXPECT_FALSE(player->isEngineRunning());
-    EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+    EXPECT_TRUE(m_log.lines().empty()) << "one attempt is no outage yet";
 
     m_output->failOpen = false;
     m_scheduler.advance(1s);

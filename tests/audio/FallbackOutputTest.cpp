@@ -17,6 +17,9 @@
 #include "app/audio/SdlAudioOutput.h"
 #include "app/audio/SdlLibrary.h"
 #include "audio/PlayerFixture.h"
+#include "audio/PulseServerSupport.h"
+
+#include <dlfcn.h>
 
 namespace tappino {
 namespace {
@@ -110,6 +113,29 @@ TEST_F(FallbackOutput, WithoutLibpulseTheServersStreamGivesTheReasonAndSdlServes
         fallback.close();
     }
     PulseLibrary::overrideForTesting(std::nullopt);
+}
+
+// With no sound server, SDL falls back to ALSA, whose complaints about each device it cannot open
+// would fill the terminal at every attempt to get the sound back: they are kept out of it.
+TEST_F(FallbackOutput, AlsaTellsNothingOfTheDevicesItCannotOpen) {
+    if (::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL) == nullptr)
+        GTEST_SKIP() << "no ALSA library";
+    const ScopedEnv server("PULSE_SERVER", "unix:" + path("no-server"));
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    // A device that exists nowhere, so that ALSA has something to complain about on any machine.
+    const ScopedEnv device("AUDIODEV", "tappino-no-such-device");
+    StderrCapture errors(m_dir.filePath("stderr.txt"));
+    {
+        Mixer mixer;
+        std::string error;
+        FallbackAudioOutput output(std::make_unique<PulseAudioOutput>(),
+                                   [] { return std::make_unique<SdlAudioOutput>(); });
+        EXPECT_FALSE(output.open(mixer, error));
+        EXPECT_FALSE(output.open(mixer, error));
+    }
+    const QStringList lines = errors.lines();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith("ALSA lib")) << line.toStdString();
 }
 
 TEST(SdlLibrary, LoadsSdl2AndRefusesAMissingOrForeignLibrary) {

@@ -1,12 +1,7 @@
 // The player on a real PulseAudio server (started by pulse_server.sh): through its own stream it is
 // corked while silent, plays into the null sink at the sink's rate without audible error, fades a
 // cut-off sound and gets the server back by itself after a restart; through SDL it plays and recovers.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +24,7 @@
 #include "app/audio/SdlAudioOutput.h"
 #include "app/system/QtScheduler.h"
 #include "audio/LogCapture.h"
+#include "audio/PulseServerSupport.h"
 #include "audio/SdlPlayer.h"
 #include "audio/SoundFixtures.h"
 #include "audio/ToneError.h"
@@ -39,81 +35,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void spin(std::chrono::milliseconds duration) {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(10ms);
-    }
+bool isOutageLine(const std::string& line) {
+    return line.rfind("cannot reach the sound output (", 0) == 0 &&
+           line.find("); keys are silent until it is back") != std::string::npos;
 }
-
-// Records the null sink's monitor while it exists.
-class Capture {
-  public:
-    explicit Capture(int rate = 44100) {
-        m_process.start("parec",
-                        {"-d", "null.monitor", "--format=float32le", "--rate=" + QString::number(rate),
-                         "--channels=1", "--raw", "--latency-msec=10"});
-        m_process.waitForStarted();
-        // Recording has begun once samples arrive; a loaded machine may take a while to get there.
-        const auto end = std::chrono::steady_clock::now() + 15s;
-        while (m_bytes.size() < 4096 && std::chrono::steady_clock::now() < end)
-            take(10ms);
-    }
-    ~Capture() {
-        m_process.terminate();
-        m_process.waitForFinished(3000);
-    }
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-
-    // Waits up to 15 s (a loaded machine is slow) for at least frames samples near level. They are
-    // counted, not required in one run, because an overloaded machine may cut the stream into pieces.
-    bool heard(float level, std::size_t frames) {
-        const auto end = std::chrono::steady_clock::now() + 15s;
-        while (std::chrono::steady_clock::now() < end) {
-            take(10ms);
-            if (countAt(level) >= frames)
-                return true;
-        }
-        return false;
-    }
-
-    // Records until the recording satisfies done (or 15 s have passed: a loaded machine is slow) and
-    // gives everything recorded. What is asked for is a property of the samples, never a duration.
-    std::vector<float> samplesUntil(const std::function<bool(const std::vector<float>&)>& done) {
-        const auto end = std::chrono::steady_clock::now() + 15s;
-        std::vector<float> out = samples();
-        while (!done(out) && std::chrono::steady_clock::now() < end) {
-            take(10ms);
-            out = samples();
-        }
-        return out;
-    }
-
-  private:
-    std::vector<float> samples() const {
-        std::vector<float> out(static_cast<std::size_t>(m_bytes.size()) / sizeof(float));
-        std::memcpy(out.data(), m_bytes.constData(), out.size() * sizeof(float));
-        return out;
-    }
-    void take(std::chrono::milliseconds wait) {
-        spin(wait);
-        m_bytes += m_process.readAllStandardOutput();
-    }
-    std::size_t countAt(float level) const {
-        const auto* samples = reinterpret_cast<const float*>(m_bytes.constData());
-        const auto count = static_cast<std::size_t>(m_bytes.size()) / sizeof(float);
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            if (std::fabs(samples[i] - level) < 0.02f)
-                ++n;
-        return n;
-    }
-
-    QProcess m_process;
-    QByteArray m_bytes;
-};
 
 // The last sample above level, or nothing.
 std::optional<std::size_t> lastAbove(const std::vector<float>& out, float level) {
@@ -127,11 +52,6 @@ std::optional<std::size_t> lastAbove(const std::vector<float>& out, float level)
 bool endedWithSilence(const std::vector<float>& out, float level, std::size_t after) {
     const auto last = lastAbove(out, level);
     return last && *last + after < out.size();
-}
-
-void control(const char* command) {
-    const std::string line = std::string("bash '") + std::getenv("TAPPINO_PULSE_CONTROL") + "' " + command;
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
 }
 
 TEST(PulseServer, PlaysIntoTheServerAndRecoversAfterTheServerRestarts) {
@@ -170,7 +90,7 @@ TEST(PulseServer, PlaysIntoTheServerAndRecoversAfterTheServerRestarts) {
         EXPECT_TRUE(capture.heard(0.5f, 4000));
     }
     for (const auto& line : log.texts())
-        EXPECT_EQ(line, "engine rebuild failed: OutputError");
+        EXPECT_TRUE(isOutageLine(line)) << line;
 }
 
 // Whether the server holds our stream corked, as pactl lists it.
@@ -385,55 +305,23 @@ TEST_F(PulseStream, ASoundCutOffByANewOneFadesOutWithoutAStep) {
 
 TEST_F(PulseStream, AKilledServerIsReconnectedWithoutAKey) {
     ASSERT_TRUE(m_player->isDeviceOpen());
+    EXPECT_TRUE(m_player->outputReachable());
     control("stop");
     EXPECT_TRUE(waitUntil([this] { return !m_player->isEngineRunning(); }, 5s)) << "the loss went unnoticed";
+    EXPECT_TRUE(waitUntil([this] { return !m_player->outputReachable(); }, 15s)) << "the outage goes untold";
     control("start");
-    EXPECT_TRUE(waitUntil([this] { return m_player->isEngineRunning(); }, 10s)) << "no reconnection";
+    EXPECT_TRUE(waitUntil([this] { return m_player->isEngineRunning(); }, 15s)) << "no reconnection";
+    EXPECT_TRUE(m_player->outputReachable());
     EXPECT_TRUE(m_pulse->isCorked());
     {
         Capture capture(48000);
         m_player->play("click", 1.0, 0.0);
         EXPECT_TRUE(capture.heard(0.5f, 4000));
     }
+    EXPECT_EQ(m_log.lines().size(), 1u) << "one line for the outage";
     for (const auto& line : m_log.texts())
-        EXPECT_EQ(line, "engine rebuild failed: OutputError");
+        EXPECT_TRUE(isOutageLine(line)) << line;
 }
-
-// Sends what is written to stderr (the program's own lines and those of the libraries it loads) to a
-// file for the scope.
-class StderrCapture {
-  public:
-    explicit StderrCapture(const QString& path) : m_path(path) {
-        std::fflush(stderr);
-        m_saved = ::dup(2);
-        const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrCapture() { restore(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    QStringList lines() {
-        restore();
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-
-  private:
-    void restore() {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, 2);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QString m_path;
-    int m_saved = -1;
-};
 
 TEST_F(PulseStream, AServerRestartLeavesOneLineAndTheNextKeySounds) {
     // The program's own output: the server's stream with SDL behind it, SDL free to try ALSA as on a
@@ -470,7 +358,8 @@ TEST_F(PulseStream, AServerRestartLeavesOneLineAndTheNextKeySounds) {
         const QStringList lines = errors.lines();
         EXPECT_LE(static_cast<std::size_t>(lines.size()) + m_log.lines().size(), 1u)
             << lines.join('\n').toStdString();
-        EXPECT_EQ(m_log.texts(), std::vector<std::string>{"engine rebuild failed: OutputError"});
+        ASSERT_EQ(m_log.lines().size(), 1u);
+        EXPECT_TRUE(isOutageLine(m_log.texts()[0])) << m_log.texts()[0];
     }
     if (!savedDriver.empty())
         setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);

@@ -2,6 +2,7 @@
 # A private PulseAudio server with a null sink, for tests that play through a real sound server.
 #   pulse_server.sh run <command...>   starts the server, runs the command against it, cleans up
 #   pulse_server.sh stop | start       inside run: kills the server, or starts it again
+#   pulse_server.sh hang | wake        inside run: stops the server (SIGSTOP), or lets it go on
 # Runs headless in the private folder of tests/support/live.sh, whose watchdog also stops a server
 # restarted here if the test is killed; warnings about running as root are expected. The sink runs at
 # 48 kHz in float, so a 44.1 kHz stream is resampled somewhere and the samples are not rounded.
@@ -42,6 +43,8 @@ stop_server() {
         [ -f "$dir/$f.pid" ] || continue
         pid=$(cat "$dir/$f.pid")
         rm -f "$dir/$f.pid"
+        # A hung server would take the termination only once it goes on.
+        kill -CONT "$pid" 2>/dev/null || true
         kill "$pid" 2>/dev/null || true
         for _ in $(seq 100); do
             kill -0 "$pid" 2>/dev/null || break
@@ -70,8 +73,10 @@ run)
     ;;
 start) start_server ;;
 stop) stop_server ;;
+hang) kill -STOP "$(cat "$TAPPINO_PULSE_DIR/server.pid")" ;;
+wake) kill -CONT "$(cat "$TAPPINO_PULSE_DIR/server.pid")" ;;
 *)
-    echo "usage: $0 run <command...> | start | stop" >&2
+    echo "usage: $0 run <command...> | start | stop | hang | wake" >&2
     exit 2
     ;;
 esac

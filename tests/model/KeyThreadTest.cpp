@@ -105,6 +105,63 @@ TEST_F(KeyThreadTest, PublishedChangesReachTheNextKey) {
     EXPECT_EQ(threadPlayer.snapshot(), (std::vector<std::string>{"click", "accent", "click"}));
 }
 
+// Holds a thread until opened, or until a minute has passed (a regression then fails, not hangs).
+class Gate {
+  public:
+    void open() {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool isOpen() {
+        const std::lock_guard lock(m_mutex);
+        return m_open;
+    }
+    void pass() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// The main thread asks whether the tap runs every two seconds; the key thread may be busy for long
+// (a sound server that does not answer): the answer is what the key thread last published, read
+// without waiting for it, and it follows starts, stops and a source that ends by itself.
+TEST(KeyThreadState, IsReadWithoutWaitingForABusyKeyThread) {
+    FakeKeySource keys;
+    KeyThread thread(keys);
+    EXPECT_FALSE(thread.isRunning());
+    ASSERT_TRUE(thread.start());
+    Gate gate;
+    std::atomic<bool> held{false};
+    thread.post([&] {
+        held = true;
+        gate.pass();
+    });
+    while (!held)
+        std::this_thread::yield();
+    const bool running = thread.isRunning();
+    const bool answeredWhileHeld = !gate.isOpen();
+    gate.open();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(answeredWhileHeld) << "the answer waited for the key thread";
+
+    thread.stop();
+    EXPECT_FALSE(thread.isRunning());
+    ASSERT_TRUE(thread.start());
+    // The source ends by itself while it handles a key.
+    thread.post([&keys] {
+        keys.running = false;
+        keys.press(letterA, 1.0);
+    });
+    thread.runBlocking([] {});
+    EXPECT_FALSE(thread.isRunning());
+}
+
 // A handler that may neither return nor end the process parks the key thread for good (Xlib's, when
 // the X server goes away), perhaps in the middle of work the main thread waits for, perhaps while the
 // main thread is on its way out and waiting to stop the keys: it stops waiting, later work never runs,

@@ -82,11 +82,13 @@ class RecordingPlayer final : public AppModelPlayer {
     }
     void useCustomSounds(const std::set<std::string>& ids) override { soundsInUse = ids; }
     void setPaused(bool value) override { paused.push_back(value); }
+    bool outputReachable() const override { return reachable; }
 
     std::vector<PlayedSound> played;
     std::vector<std::pair<CustomSound, std::string>> customSounds;
     std::set<std::string> soundsInUse;
     std::vector<bool> paused;
+    bool reachable = true;
 
   private:
     const Scheduler& m_clock;

@@ -1,5 +1,6 @@
 #include "support/ModelFixture.h"
 
+#include "app/platform/StatusItem.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/flows/SetFlows.h"
 #include "ui/menu/MenuContent.h"
@@ -227,6 +228,39 @@ TEST_F(MenuTest, TrayIconStateFollowsTheModel) {
     advance(2000);
     EXPECT_EQ(tray.iconState(), StatusIconState::needsPermission);
     EXPECT_FALSE(tray.show());  // no tray under the offscreen platform
+}
+
+// Records what the tray puts on the desktop's status item.
+class TooltipItem final : public StatusItem {
+  public:
+    void start(std::function<void()>) override {}
+    bool hosted() const override { return false; }
+    void setMenu(QMenu*) override {}
+    void setIcon(const QIcon&) override {}
+    void setIconThemePath(const QString&) override {}
+    void setToolTip(const QString& text) override { toolTip = text; }
+    QString toolTip;
+};
+
+TEST_F(MenuTest, ASoundOutputOutOfReachIsToldInTheMenuAndTheTooltipWhileItLasts) {
+    TooltipItem statusItem;
+    TrayIcon tray(*model, &statusItem);
+    input.source = {"xkb:us::eng", "English"};
+    input.announce();
+    const QString unreachable = "サウンド出力に接続できません";
+    EXPECT_EQ(statusItem.toolTip, "Tappino：英字（鳴る）");
+    EXPECT_FALSE(visibleTexts(content->menu()).contains(unreachable));
+
+    player.reachable = false;
+    advance(2000);
+    EXPECT_EQ(visibleTexts(content->menu()).mid(0, 3), (QStringList{unreachable, "-", "English"}));
+    EXPECT_EQ(statusItem.toolTip, "Tappino：" + unreachable);
+    EXPECT_EQ(tray.iconState(), StatusIconState::english) << "the picture still shows the input mode";
+
+    player.reachable = true;
+    advance(2000);
+    EXPECT_EQ(statusItem.toolTip, "Tappino：英字（鳴る）");
+    EXPECT_FALSE(visibleTexts(content->menu()).contains(unreachable));
 }
 
 TEST_F(MenuTest, SettingsItemAsksTheEntryForTheSettingsThroughTheTray) {

@@ -29,6 +29,7 @@ std::unique_ptr<ClickPlayer> ClickPlayer::make(Scheduler& scheduler) {
     parts.random = std::make_unique<SystemRandomSource>();
     parts.scheduler = &scheduler;
     parts.startAtOnce = false;
+    parts.openInBackground = true;
     return std::make_unique<ClickPlayer>(std::move(parts));
 }
 
@@ -40,6 +41,7 @@ ClickPlayer::ClickPlayer(Parts parts)
     // The notice comes on the sound system's thread; only the post crosses over.
     m_output->setDeviceLostHandler(
         [this, inbox = m_inbox.address()] { inbox.post([this] { handleConfigurationChange(); }); });
+    m_openInBackground = parts.openInBackground;
     findBuiltInTakes(parts.soundsFolder, *parts.catalog);
     if (parts.startAtOnce)
         rebuildIfNeeded();
@@ -50,6 +52,11 @@ ClickPlayer::~ClickPlayer() {
         m_scheduler.cancel(m_idleCloseToken);
     if (m_reconnectToken != 0)
         m_scheduler.cancel(m_reconnectToken);
+    if (m_openWatchToken != 0)
+        m_scheduler.cancel(m_openWatchToken);
+    // An open under way uses the output and the mixer: it ends first (its outcome is dropped with m_inbox).
+    if (m_opener.joinable())
+        m_opener.join();
     // Closing joins the audio thread and ends the device-lost watch before the buffers go.
     m_output->close();
 }
@@ -66,59 +73,130 @@ void ClickPlayer::play(const std::string& sound, double volume, double pitch) {
     const SampleBuffer b = buffer(sound);
     if (!b)
         return;
-    if (!isEngineRunning() && !rebuildIfNeeded())
-        return;
-    if (m_closedForPause && !reopenAfterPause())
-        return;
-    if (!m_built)
-        return;
-    const std::uint32_t i = m_nextNode;
-    m_nextNode = (m_nextNode + 1) % Mixer::voiceCount;
     const double v = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     const double p = std::isfinite(pitch) ? std::clamp(pitch, -24.0, 24.0) : 0.0;
-    if (m_voices.schedule(i, b, static_cast<float>(v), static_cast<float>(std::exp2(p / 12.0))))
+    const auto gain = static_cast<float>(v);
+    const auto rate = static_cast<float>(std::exp2(p / 12.0));
+    if ((isEngineRunning() || rebuildIfNeeded()) && (!m_closedForPause || reopenAfterPause())) {
+        if (m_built)
+            schedule(b, gain, rate);
+        return;
+    }
+    if (!isOpening())
+        return;
+    // Kept for the open's outcome: the newest few, as they would take every voice anyway.
+    if (m_waiting.size() == Mixer::voiceCount)
+        m_waiting.erase(m_waiting.begin());
+    m_waiting.push_back({b, gain, rate, m_scheduler.now()});
+}
+
+void ClickPlayer::schedule(const SampleBuffer& buffer, float volume, float rate) {
+    const std::uint32_t i = m_nextNode;
+    m_nextNode = (m_nextNode + 1) % Mixer::voiceCount;
+    if (m_voices.schedule(i, buffer, volume, rate))
         m_output->soundQueued();
     if (m_paused)
         armPausedIdleClose();
 }
 
 bool ClickPlayer::isEngineRunning() const {
-    return m_closedForPause || m_output->isRunning();
+    return m_closedForPause || (!isOpening() && m_output->isRunning());
 }
 
 bool ClickPlayer::rebuildIfNeeded() {
+    if (isOpening())
+        return false;
     const auto now = m_scheduler.now();
     if (m_lastRebuildAttempt && now - *m_lastRebuildAttempt < throttle)
         return isEngineRunning();
     m_lastRebuildAttempt = now;
-    const std::string failure = rebuild();
-    if (failure.empty()) {
-        m_runningSince = now;
-        return true;
-    }
-    logFailure(failure.c_str());
-    return false;
+    return rebuild();
 }
 
-std::string ClickPlayer::rebuild() {
-    if (m_builtIn.empty() && m_buffers.empty())
-        return "BuildError";  // BuildError::noSounds; nothing is changed
+bool ClickPlayer::rebuild() {
+    if (m_builtIn.empty() && m_buffers.empty()) {
+        // BuildError::noSounds; nothing is changed.
+        logFailure("engine rebuild failed: BuildError");
+        return false;
+    }
     m_output->close();
     m_voices.reset();
     m_closedForPause = false;
     m_built = true;
     m_nextNode = 0;
     // A failed start leaves the new engine in place, stopped.
-    return openDevice() ? std::string() : std::string("OutputError");
+    return openDevice();
 }
 
 bool ClickPlayer::openDevice() {
-    std::string error;
-    return m_output->open(m_mixer, error);
+    if (!m_openInBackground) {
+        std::string error;
+        const bool opened = m_output->open(m_mixer, error);
+        deviceOpened(opened, error);
+        return opened;
+    }
+    // The last open's outcome has arrived, so its thread has ended or is about to.
+    if (m_opener.joinable())
+        m_opener.join();
+    m_opening.store(true, std::memory_order_release);
+    m_openWatchToken = m_scheduler.after(openingLongest, [this] {
+        m_openWatchToken = 0;
+        if (isOpening())
+            tellOutage("no answer");
+    });
+    m_opener = std::thread([this, inbox = m_inbox.address()] {
+        std::string error;
+        const bool opened = m_output->open(m_mixer, error);
+        inbox.post([this, opened, error] {
+            m_opening.store(false, std::memory_order_release);
+            deviceOpened(opened, error);
+        });
+    });
+    return false;
+}
+
+void ClickPlayer::deviceOpened(bool opened, const std::string& error) {
+    const auto now = m_scheduler.now();
+    if (m_openWatchToken != 0) {
+        m_scheduler.cancel(m_openWatchToken);
+        m_openWatchToken = 0;
+    }
+    std::vector<WaitingSound> waiting;
+    waiting.swap(m_waiting);
+    if (opened) {
+        m_runningSince = now;
+        m_failedOpens = 0;
+        m_reconnectFailures = 0;
+        m_reachable.store(true, std::memory_order_release);
+        bool played = false;
+        for (const WaitingSound& sound : waiting) {
+            if (now - sound.at >= openingPatience)
+                continue;
+            schedule(sound.buffer, sound.volume, sound.rate);
+            played = true;
+        }
+        // Opened in the background for a start that a pause overtook: closed as the pause would have.
+        // (An open within the call returns to its caller, which decides.)
+        if (m_openInBackground && m_paused && !played)
+            closeForPause();
+        return;
+    }
+    // The engine is stopped and recovers by the rebuild rule, and by itself.
+    m_lastRebuildAttempt = now;
+    if (++m_failedOpens >= 2)
+        tellOutage(error);
+    armReconnect();
+}
+
+void ClickPlayer::tellOutage(const std::string& why) {
+    if (!m_reachable.load(std::memory_order_relaxed))
+        return;
+    m_reachable.store(false, std::memory_order_release);
+    logFailure("cannot reach the sound output (" + why + "); keys are silent until it is back");
 }
 
 void ClickPlayer::handleConfigurationChange() {
-    if (!isEngineRunning() && !rebuildIfNeeded())
+    if (!isEngineRunning() && !rebuildIfNeeded() && !isOpening())
         armReconnect();
 }
 
@@ -161,8 +239,9 @@ void ClickPlayer::setPaused(bool paused) {
 }
 
 void ClickPlayer::closeForPause() {
-    // Only a running device is closed; a stopped engine stays stopped for the rebuild rule.
-    if (!m_output->isRunning())
+    // Only a running device is closed; a stopped engine stays stopped for the rebuild rule, and one
+    // being opened is closed as its outcome arrives.
+    if (isOpening() || !m_output->isRunning())
         return;
     m_output->close();
     m_voices.reset();
@@ -171,17 +250,10 @@ void ClickPlayer::closeForPause() {
 
 bool ClickPlayer::reopenAfterPause() {
     m_closedForPause = false;
-    if (openDevice()) {
-        m_runningSince = m_scheduler.now();
-        return true;
-    }
-    // The device cannot start: from here on the engine is stopped and recovers by the rebuild rule.
-    m_lastRebuildAttempt = m_scheduler.now();
-    logFailure("OutputError");
-    return false;
+    return openDevice();
 }
 
-void ClickPlayer::logFailure(const char* failure) {
+void ClickPlayer::logFailure(const std::string& line) {
     // One line for a device that stays away, however often it is tried: a sound server being
     // restarted would otherwise leave a line per attempt, and may even take a stream for a moment
     // while it shuts down. A failure after the engine has run for a while is a new one.
@@ -193,7 +265,7 @@ void ClickPlayer::logFailure(const char* failure) {
         return;
     m_lastFailureLog = now;
     m_failureLogged = true;
-    qCCritical(clickPlayerLog, "engine rebuild failed: %s", failure);
+    qCCritical(clickPlayerLog, "%s", line.c_str());
 }
 
 void ClickPlayer::armPausedIdleClose() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,11 +34,14 @@ namespace tappino {
 // (see KeyThread.h), so that a key's sound never waits for the main thread. play() opens a sound's takes
 // on its first use, picks a take and hands the sound to the audio thread through the mixer's lock-free
 // queue, without a lock or a wait; a stopped or paused device is opened again from within play(). The
-// audio thread only renders.
+// audio thread only renders. The program's device opens on a thread of its own (`openInBackground`),
+// since a sound server that is stopped or hung lets an open wait seconds for its answer: the player's
+// thread, which also hears the keys, goes on meanwhile, and what plays during the open sounds once it
+// is done if it is not stale by then.
 class ClickPlayer final {
   public:
-    // Why a rebuild fails: no sounds at all are loaded. A device that cannot start fails as
-    // "OutputError".
+    // Why a rebuild fails: no sounds at all are loaded. A device that cannot be reached is logged as
+    // an outage of the sound output instead.
     enum class BuildError { noSounds };
 
     using TakeMap = std::map<std::string, std::vector<SampleBuffer>, std::less<>>;
@@ -50,6 +55,9 @@ class ClickPlayer final {
         Scheduler* scheduler = nullptr;
         // False: the engine starts with the first sound or startEngine(), not in the constructor.
         bool startAtOnce = true;
+        // True: the device opens on a thread of its own and the outcome arrives through the player's
+        // event loop; false (tests): within the call that asks for it.
+        bool openInBackground = false;
     };
 
     // The program's player: built-in takes from the installed folder, the system random source and
@@ -95,11 +103,18 @@ class ClickPlayer final {
     // Called on any thread when the device is lost; the work runs on the player's thread.
     void handleConfigurationChange();
 
+    // False while the sound output cannot be reached: from the second failed attempt in a row (the
+    // first follows a loss at once, when a restarting server may still be away), or from an open that
+    // has not ended after openingLongest, until one succeeds. Any thread.
+    bool outputReachable() const { return m_reachable.load(std::memory_order_acquire); }
+
     // Inside the player, exposed for tests.
     SampleBuffer buffer(const std::string& sound);
     bool rebuildIfNeeded();
     bool isEngineRunning() const;
-    bool isDeviceOpen() const { return m_output->isRunning(); }
+    bool isDeviceOpen() const { return !isOpening() && m_output->isRunning(); }
+    // An open runs on its own thread. Any thread.
+    bool isOpening() const { return m_opening.load(std::memory_order_acquire); }
     std::uint32_t nextNode() const { return m_nextNode; }
     // Every built-in sound's takes, opening those not played yet. Not while another thread plays.
     TakeMap builtInTakes() const;
@@ -117,6 +132,11 @@ class ClickPlayer final {
     static constexpr std::chrono::seconds pausedIdleClose{10};
     // The longest wait between attempts to get a lost device back without a key.
     static constexpr std::chrono::seconds reconnectLongest{10};
+    // A sound asked for while the device opens plays once it is open, unless it has waited this long.
+    static constexpr std::chrono::milliseconds openingPatience{250};
+    // An open in the background that has not ended after this long counts as an outage meanwhile: a
+    // library may wait for a hung server without a time-out of its own.
+    static constexpr std::chrono::seconds openingLongest{5};
 
   private:
     // A built-in sound's take files, found at start and opened on the sound's first play.
@@ -137,6 +157,13 @@ class ClickPlayer final {
         CustomRequest request;
         SampleBuffer scaled;
     };
+    // A sound waiting for the device to open.
+    struct WaitingSound {
+        SampleBuffer buffer;
+        float volume;
+        float rate;
+        std::chrono::steady_clock::time_point at;
+    };
     // A preview waiting for its sound to be read.
     struct PendingPreview {
         std::string sound;
@@ -144,9 +171,13 @@ class ClickPlayer final {
         double pitch;
     };
 
-    // Empty on success, otherwise the name of the failure's type.
-    std::string rebuild();
+    // True when the device is open now; false when it failed or opens in the background.
+    bool rebuild();
     bool openDevice();
+    // The outcome of an open, on the player's thread.
+    void deviceOpened(bool opened, const std::string& error);
+    void tellOutage(const std::string& why);
+    void schedule(const SampleBuffer& buffer, float volume, float rate);
     bool reopenAfterPause();
     void closeForPause();
     void armPausedIdleClose();
@@ -159,7 +190,7 @@ class ClickPlayer final {
     void playPendingPreviews(const std::string& id);
     void decodeInBackground(std::vector<CustomDecode> work);
     void takeDecoded(std::vector<CustomDecode> done);
-    void logFailure(const char* failure);
+    void logFailure(const std::string& line);
     void findBuiltInTakes(const std::string& folder, const std::vector<BuiltInSound>& catalog);
     void openBuiltInsInUse();
     const std::vector<SampleBuffer>& openedTakes(BuiltIn& sound) const;
@@ -193,11 +224,20 @@ class ClickPlayer final {
     // reconnectLongest.
     bool m_failureLogged = false;
     std::optional<std::chrono::steady_clock::time_point> m_runningSince;
+    int m_failedOpens = 0;
+    std::atomic<bool> m_reachable{true};
+    bool m_openInBackground = false;
+    // Set on the player's thread as an open starts, cleared there as its outcome arrives: meanwhile
+    // only the opening thread touches the output.
+    std::atomic<bool> m_opening{false};
+    std::thread m_opener;
+    std::vector<WaitingSound> m_waiting;
 
     bool m_paused = false;
     bool m_closedForPause = false;
     Scheduler::Token m_idleCloseToken = 0;
     Scheduler::Token m_reconnectToken = 0;
+    Scheduler::Token m_openWatchToken = 0;
     int m_reconnectFailures = 0;
     // Receives the finished decodes and the device-lost notice on the player's thread; what arrives
     // after the player ended is dropped. Last, so that it ends first.

@@ -14,6 +14,7 @@ namespace tappino {
 struct SdlLibrary : LoadedOnFirstUse<SdlLibrary> {
     // Loads and checks the library (SDL 2 from 2.0.4 on, when device removal became an event). Nothing
     // when it is missing, lacks a function or is another version. A library once opened stays loaded.
+    // ALSA, which SDL falls back to, is told to keep its errors to itself.
     static std::unique_ptr<SdlLibrary> load(const std::string& soname);
 
     // What shared() loads.

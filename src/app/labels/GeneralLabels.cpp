@@ -18,4 +18,12 @@ QString loginItemErrorText(const QString& description) {
     return L("ログイン時の起動を切り替えられませんでした: %1").arg(description);
 }
 
+QString soundOutputUnreachableText() {
+    return L("サウンド出力に接続できません");
+}
+
+QString statusToolTip(const QString& iconText, bool soundOutputReachable) {
+    return soundOutputReachable ? iconText : L("Tappino：%1").arg(soundOutputUnreachableText());
+}
+
 }  // namespace tappino

@@ -19,6 +19,8 @@ class AppModelPlayer {
     virtual void useCustomSounds(const std::set<std::string>& ids) { (void)ids; }
     // Sounds are paused: the player may close its device until the next sound.
     virtual void setPaused(bool paused) = 0;
+    // False while the sound output cannot be reached. Read on any thread, without waiting.
+    virtual bool outputReachable() const { return true; }
 };
 
 // The program's player behind the model's interface. Keys play only what is ready in memory; the
@@ -39,6 +41,7 @@ class AppModelClickPlayer final : public AppModelPlayer {
     }
     void useCustomSounds(const std::set<std::string>& ids) override { m_player.useCustomSounds(ids); }
     void setPaused(bool paused) override { m_player.setPaused(paused); }
+    bool outputReachable() const override { return m_player.outputReachable(); }
 
   private:
     ClickPlayer& m_player;

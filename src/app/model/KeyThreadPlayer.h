@@ -23,6 +23,8 @@ class KeyThreadPlayer final : public AppModelPlayer {
     void setPaused(bool paused) override {
         m_thread.post([&inner = m_inner, paused] { inner.setPaused(paused); });
     }
+    // Published by the player: read here, never carried to the key thread and waited for.
+    bool outputReachable() const override { return m_inner.outputReachable(); }
 
   private:
     KeyThread& m_thread;

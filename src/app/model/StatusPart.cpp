@@ -2,6 +2,7 @@
 
 #include "app/BuildConfig.h"
 #include "app/model/AppModel.h"
+#include "app/model/AppModelPlayer.h"
 #include "app/platform/KeySource.h"
 #include "app/platform/LoginItem.h"
 #include "app/platform/PermissionCheck.h"
@@ -28,13 +29,16 @@ void StatusPart::announce() {
 void StatusPart::start() {
     connect(&m_permission, &PermissionMonitor::grantedChanged, this, &StatusPart::permissionChanged);
     permissionChanged(m_permission.granted());
-    m_permission.setOnTick([model = QPointer<AppModel>(&m_model)] {
+    m_permission.setOnTick([model = QPointer<AppModel>(&m_model), self = QPointer<StatusPart>(this)] {
         if (model)
             model->permissionTick();
+        if (self)
+            self->refreshSoundOutput();
     });
     m_permission.start();
 
     syncKeyTap();
+    refreshSoundOutput();
     refreshSecureInput();
     initializeLaunchAtLogin();
 
@@ -67,6 +71,14 @@ void StatusPart::syncKeyTap() {
         m_tapActive = active;
         announce();
     }
+}
+
+void StatusPart::refreshSoundOutput() {
+    const bool reachable = m_model.m_services.player.outputReachable();
+    if (reachable == m_soundOutputReachable)
+        return;
+    m_soundOutputReachable = reachable;
+    announce();
 }
 
 void StatusPart::requestPermission() {

@@ -33,7 +33,8 @@ enum class SettingsTab {
     inputSources
 };
 
-// What the program tells about itself and the system: the permission and the key tap, secure input,
+// What the program tells about itself and the system: the permission and the key tap, whether the
+// sound output can be reached, secure input,
 // updates, the login item, why changes cannot be saved, the welcome window's one offer, and the
 // settings window's tab. Main thread.
 class StatusPart final : public QObject {
@@ -55,6 +56,10 @@ class StatusPart final : public QObject {
     // Linux has no system prompt: check again, then explain how to give read access to the keyboards.
     void requestPermission();
     PermissionMonitor& permission() { return m_permission; }
+
+    // False while the player cannot reach the sound output: keys and previews are silent. Read from
+    // what the player publishes at start and at every permission tick.
+    bool soundOutputReachable() const { return m_soundOutputReachable; }
 
     // Secure input and the notice's commands.
     const std::optional<SecureInputHolder>& secureInputHolder() const { return m_secureInputHolder; }
@@ -103,6 +108,7 @@ class StatusPart final : public QObject {
     void start();
     void permissionChanged(bool granted);
     void syncKeyTap();
+    void refreshSoundOutput();
     void receiveAvailableUpdate(const std::optional<UpdateInfo>& info);
     void initializeLaunchAtLogin();
     void announce();
@@ -112,6 +118,7 @@ class StatusPart final : public QObject {
     UpdateChecker m_updateChecker;
     bool m_permissionGranted = false;
     bool m_tapActive = false;
+    bool m_soundOutputReachable = true;
     std::optional<SecureInputHolder> m_secureInputHolder;
     bool m_secureInputLeaked = false;
     SecureInputLeakDetector m_leakDetector = SecureInputLeakDetector::make(leakThresholdSeconds);

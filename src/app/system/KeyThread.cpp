@@ -101,8 +101,13 @@ thread_local KeyThread::Runner* KeyThread::Runner::t_current = nullptr;
 
 KeyThread::KeyThread(KeySource& inner) : m_inner(inner), m_thread(std::make_unique<Runner>()) {
     runBlocking([this] {
-        m_inner.setOnKeyDown([this](std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat,
-                                    double time) { deliver(keyCode, modifiers, isAutoRepeat, time); });
+        m_inner.setOnKeyDown(
+            [this](std::uint16_t keyCode, KeyModifiers modifiers, bool isAutoRepeat, double time) {
+                deliver(keyCode, modifiers, isAutoRepeat, time);
+                // A source that ends by itself (its devices gone) does so while handling its input.
+                publishRunning();
+            });
+        publishRunning();
     });
 }
 
@@ -126,21 +131,26 @@ void KeyThread::parkCurrentThreadForGood() {
         ::pause();
 }
 
+// Waits only for a key being handled and for the source's own start: the player on this thread never
+// waits on the sound server.
 bool KeyThread::start() {
     bool running = false;
-    runBlocking([this, &running] { running = m_inner.start(); });
+    runBlocking([this, &running] {
+        running = m_inner.start();
+        publishRunning();
+    });
     return running;
 }
 
 void KeyThread::stop() {
-    runBlocking([this] { m_inner.stop(); });
+    runBlocking([this] {
+        m_inner.stop();
+        publishRunning();
+    });
 }
 
-// The source may end by itself on its thread (its devices gone), so it is asked there.
-bool KeyThread::isRunning() const {
-    bool running = false;
-    const_cast<KeyThread*>(this)->runBlocking([this, &running] { running = m_inner.isRunning(); });
-    return running;
+void KeyThread::publishRunning() {
+    m_running.store(m_inner.isRunning(), std::memory_order_release);
 }
 
 void KeyThread::post(std::function<void()> work) {

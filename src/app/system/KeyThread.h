@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -17,9 +18,11 @@ class ThreadInbox;
 // key source there: `start` and `stop` are called on the main thread and carried out on the key thread,
 // waiting for it (never the other way round, so the two cannot wait for each other; a thread parked
 // for good is waited for no longer); key-downs are delivered on the key thread. The source's internals
-// (its sockets and notifiers) are made, used and ended there. The key thread also hosts the audio player,
-// through `post` and `runBlocking`. Work reaches the thread through a `ThreadInbox`, ordered by a mutex
-// alone.
+// (its sockets and notifiers) are made, used and ended there. Whether the source runs is published to
+// the main thread as it changes, so that asking never waits: the main thread asks every two seconds,
+// and the key thread may be busy. The key thread also hosts the audio player, through `post` and
+// `runBlocking`; nothing run there may wait on the sound server, or a start or stop would wait with it.
+// Work reaches the thread through a `ThreadInbox`, ordered by a mutex alone.
 class KeyThread final : public KeySource {
   public:
     explicit KeyThread(KeySource& inner);
@@ -31,7 +34,8 @@ class KeyThread final : public KeySource {
     bool start() override;
     // Returns once no key is being handled and none will be delivered until the next start.
     void stop() override;
-    bool isRunning() const override;
+    // As last seen on the key thread, after a start, a stop or a key: never waits.
+    bool isRunning() const override { return m_running.load(std::memory_order_acquire); }
 
     // Runs `work` on the key thread later, in order; dropped once the thread has ended.
     void post(std::function<void()> work);
@@ -48,8 +52,12 @@ class KeyThread final : public KeySource {
   private:
     class Runner;
 
+    // On the key thread: publishes whether the source runs.
+    void publishRunning();
+
     KeySource& m_inner;
     std::unique_ptr<Runner> m_thread;
+    std::atomic<bool> m_running{false};
 };
 
 }  // namespace tappino

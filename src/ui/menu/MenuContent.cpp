@@ -2,6 +2,7 @@
 
 #include "app/BuildConfig.h"
 #include "app/labels/DisplayLabels.h"
+#include "app/labels/GeneralLabels.h"
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/menu/SetsMenu.h"
@@ -19,6 +20,11 @@ namespace tappino {
 MenuContent::MenuContent(AppModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_menu(new QMenu), m_pauseMenu(new QMenu(L("一時停止"), m_menu)) {
     openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    // Shown while the sound output cannot be reached, the one reason for silence the user cannot see.
+    m_soundOutput = addText();
+    m_soundOutput->setText(soundOutputUnreachableText());
+    m_soundOutputSeparator = m_menu->addSeparator();
 
     m_secureTitle = addText();
     m_secureName = addText();
@@ -106,6 +112,9 @@ void MenuContent::choosePlayMode(QAction* chosen) {
 }
 
 void MenuContent::refresh() {
+    const bool silent = !m_model.status().soundOutputReachable();
+    m_soundOutput->setVisible(silent);
+    m_soundOutputSeparator->setVisible(silent);
     refreshSecureInput();
 
     const auto& update = m_model.status().availableUpdate();

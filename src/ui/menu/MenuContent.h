@@ -59,6 +59,8 @@ class MenuContent final : public QObject {
     AppModel& m_model;
     QMenu* m_menu;
     QMenu* m_pauseMenu;
+    QAction* m_soundOutput;
+    QAction* m_soundOutputSeparator;
     QAction* m_secureTitle;
     QAction* m_secureName;
     QAction* m_secureHint;

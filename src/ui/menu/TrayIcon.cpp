@@ -1,6 +1,7 @@
 #include "ui/menu/TrayIcon.h"
 
 #include "app/icons/StatusIcons.h"
+#include "app/labels/GeneralLabels.h"
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "app/platform/StatusItem.h"
@@ -119,13 +120,15 @@ StatusIconState TrayIcon::iconState() const {
 // Only a new state swaps the picture; the images themselves are drawn once.
 void TrayIcon::refresh() {
     const StatusIconState state = iconState();
-    if (m_shownState == state)
+    const bool reachable = m_model.status().soundOutputReachable();
+    if (m_shownState == state && m_shownReachable == reachable)
         return;
     m_shownState = state;
+    m_shownReachable = reachable;
     const QColor foreground = StatusIcons::panelForeground();
     const QIcon icon = m_themeNames ? StatusIcons::trayIcon(state, foreground, m_iconFolder)
                                     : StatusIcons::trayPictures(state, foreground);
-    const QString text = StatusIcons::accessibilityText(state);
+    const QString text = statusToolTip(StatusIcons::accessibilityText(state), reachable);
     m_tray.setIcon(icon);
     m_tray.setToolTip(text);
     if (m_statusItem) {

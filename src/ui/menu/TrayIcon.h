@@ -66,6 +66,7 @@ class TrayIcon final : public QObject {
     std::optional<StatusIconState> m_shownState;
     // The build's status icons when the program runs from its build folder (see StatusIcons).
     QString m_iconFolder;
+    bool m_shownReachable = true;
 };
 
 }  // namespace tappino

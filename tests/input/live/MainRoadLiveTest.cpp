@@ -33,6 +33,8 @@ class MainRoad {
   public:
     MainRoad() : m_decider(SoundDecider::make(DeciderSettings{}, SystemRandomSource{})) {
         m_player = ClickPlayer::make(m_scheduler);
+        // As the program does: the device opens in the background before the first key.
+        m_player->startEngine();
         m_tap.setOnKeyDown([this](std::uint16_t code, KeyModifiers mods, bool repeat, double) {
             // The test's clock: keys a steady 150 ms apart, however long a loaded machine takes
             // between them, so that a burst never meets its rest.
