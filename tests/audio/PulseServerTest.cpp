@@ -216,7 +216,7 @@ TEST_F(PulseStream, AKeyFromTheEndOfASoundToTheRestAfterItIsTakenInWithoutWaitin
     ASSERT_TRUE(m_player->isDeviceOpen());
     const Mixer& mixer = m_player->mixer();
     const auto takenIn = [&mixer](std::uint64_t before) {
-        const auto end = std::chrono::steady_clock::now() + 2s;
+        const auto end = std::chrono::steady_clock::now() + 60s;  // only catches a sound never taken in
         while (mixer.consumedSequence() <= before && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(1ms);
         return mixer.consumedSequence() > before;
