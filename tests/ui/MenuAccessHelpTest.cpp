@@ -47,7 +47,7 @@ std::unique_ptr<QDialog> shownDialog() {
 
 TEST(MenuAccessHelpWindow, TheProseWrapsAroundTheFieldsInReadingOrder) {
     const auto dialog = shownDialog();
-    EXPECT_EQ(dialog->windowTitle(), "入力監視の許可");
+    EXPECT_EQ(dialog->windowTitle(), "キーボードの入力を読む許可");
     EXPECT_EQ(shownTexts(*dialog),
               (QStringList{
                   "キーを押したことを知るには、キーボードの入力デバイスを読む許可が必要です。次のどちらかを"

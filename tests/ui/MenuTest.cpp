@@ -133,12 +133,12 @@ TEST_F(MenuTest, ClockTextIsTwentyFourHourWithLeadingZeros) {
 TEST_F(MenuTest, PermissionItemOnlyWhileMissingAndSoundTestPlays) {
     permission.granted = false;
     advance(2000);
-    EXPECT_TRUE(visibleTexts(content->menu()).contains("入力監視を許可する…"));
+    EXPECT_TRUE(visibleTexts(content->menu()).contains("キーボードの入力を読む許可…"));
     item("音のテスト")->trigger();
     EXPECT_EQ(player.played.size(), 1u);
     permission.granted = true;
     advance(2000);
-    EXPECT_FALSE(visibleTexts(content->menu()).contains("入力監視を許可する…"));
+    EXPECT_FALSE(visibleTexts(content->menu()).contains("キーボードの入力を読む許可…"));
 }
 
 TEST_F(MenuTest, UpdateItemOpensTheReleasePage) {

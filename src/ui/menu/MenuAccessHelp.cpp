@@ -69,7 +69,7 @@ QDialog* MenuAccessHelp::makeDialog(const KeyAccessHelp& help, QWidget* parent) 
     const Prose prose;
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("accessHelp"));
-    dialog->setWindowTitle(L("入力監視の許可"));
+    dialog->setWindowTitle(L("キーボードの入力を読む許可"));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(6);
