@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -165,9 +166,10 @@ TEST_F(SoundListTest, TheOpenListIsAsWideAsItsNamesNeedWithinTheScreen) {
         const char* what;
         QStringList names;
         bool fits;
+        const char* screenshot;
     } cases[] = {
-        {"alike at the start", {start + "・雨", start + "・風"}, true},
-        {"wider than the screen", {longName.repeated(2) + "・終わり"}, false},
+        {"alike at the start", {start + "・雨", start + "・風"}, true, "picker-popup-alike"},
+        {"wider than the screen", {longName.repeated(2) + "・終わり"}, false, "picker-popup-too-wide"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +202,13 @@ TEST_F(SoundListTest, TheOpenListIsAsWideAsItsNamesNeedWithinTheScreen) {
                 EXPECT_LT(view->viewport()->width(), needed);
                 EXPECT_EQ(popup->width(), screen.width());
             }
+        }
+        if (QApplication::font().family() == QStringLiteral("Noto Sans CJK JP")) {
+            view->scrollToBottom();
+            QApplication::processEvents();
+            const QString shots = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
+            QDir().mkpath(shots);
+            EXPECT_TRUE(popup->grab().save(shots + "/" + c.screenshot + ".png"));
         }
         combo->hidePopup();
     }
