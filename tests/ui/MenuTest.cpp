@@ -8,7 +8,13 @@
 #include "ui/menu/TrayIcon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
+#include <QScreen>
+#include <QTest>
 
 namespace tappino::test {
 namespace {
@@ -127,12 +133,12 @@ TEST_F(MenuTest, ClockTextIsTwentyFourHourWithLeadingZeros) {
 TEST_F(MenuTest, PermissionItemOnlyWhileMissingAndSoundTestPlays) {
     permission.granted = false;
     advance(2000);
-    EXPECT_TRUE(visibleTexts(content->menu()).contains("入力監視を許可する…"));
+    EXPECT_TRUE(visibleTexts(content->menu()).contains("キーボードの入力を読む許可…"));
     item("音のテスト")->trigger();
     EXPECT_EQ(player.played.size(), 1u);
     permission.granted = true;
     advance(2000);
-    EXPECT_FALSE(visibleTexts(content->menu()).contains("入力監視を許可する…"));
+    EXPECT_FALSE(visibleTexts(content->menu()).contains("キーボードの入力を読む許可…"));
 }
 
 TEST_F(MenuTest, UpdateItemOpensTheReleasePage) {
@@ -307,6 +313,44 @@ TEST_F(MenuTest, SetsSubmenuTicksTheCurrentSetAmongEqualOnes) {
     EXPECT_TRUE(model->sets().isActive(model->sets().list().at(1).id()));
     EXPECT_TRUE(setItems(sets).at(1).startsWith("*"));
     EXPECT_EQ(setItems(sets).filter("*").size(), 1);
+}
+
+// A hundred-character name would make the submenu as wide as the screen: it loses its middle, "&" still
+// shown literally, and its tooltip holds it whole.
+TEST_F(MenuTest, ALongSetNameIsShortenedInTheMiddleAndWholeInItsTooltip) {
+    SetsMenu* sets = content->setsMenu();
+    const int narrow = sets->sizeHint().width();
+    const QString name = QString("始").repeated(60) + QString("中").repeated(35) + "A & B";
+    ASSERT_EQ(name.size(), 100);
+    model->sets().saveCurrent(name.toStdString());
+    QAction* action = sets->setActions().back();
+    EXPECT_EQ(action->toolTip(), name);
+    EXPECT_TRUE(sets->toolTipsVisible());
+    const QString shown = action->text();
+    EXPECT_TRUE(shown.startsWith("始始始")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("A && B")) << shown.toStdString();
+    const QRect screen = sets->screen()->availableGeometry();
+    EXPECT_LE(sets->sizeHint().width(), narrow + screen.width() / 2);
+    EXPECT_LE(sets->sizeHint().width(), narrow + 40 * QFontInfo(sets->font()).pixelSize());
+    // A rename shows at once, shortened or not.
+    model->sets().rename(model->sets().list().back().id(), "短い名前");
+    EXPECT_EQ(action->text(), "短い名前");
+    EXPECT_EQ(action->toolTip(), "短い名前");
+
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP"))) {
+        const QFont font = QApplication::font();
+        QApplication::setFont(QFont("Noto Sans CJK JP", 10));
+        model->sets().rename(model->sets().list().back().id(), name.toStdString());
+        sets->popup(screen.topLeft());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sets));
+        EXPECT_TRUE(screen.contains(sets->geometry()));
+        const QString shots = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots";
+        QDir().mkpath(shots);
+        EXPECT_TRUE(sets->grab().save(shots + "/menu-sets-long-name.png"));
+        sets->close();
+        QApplication::setFont(font);
+    }
 }
 
 TEST_F(MenuTest, SaveAsSetRunsAfterTheMenuHasClosed) {

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <functional>
@@ -131,6 +133,61 @@ TEST_F(PitchScaleTabTest, SameScaleWarningFollowsTheSettingsWarnings) {
     }
     // The warning is a row of its own after the two sections.
     EXPECT_EQ(tabTexts(tab.get()).last(), "音階モード");
+}
+
+// In the window at its size, with both modes' scale rows open (the page is taller than the window), the
+// warning is seen whole wherever the page is scrolled: when the window opens on the same scales, and when
+// the second scale is chosen, which leaves the controls where they were.
+TEST_F(PitchScaleTabTest, TheSameScaleWarningIsInViewWithoutScrolling) {
+    // The screens' font where it is installed: its lines are taller than the default's.
+    const QFont font = QApplication::font();
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    for (const bool sameAtOpening : {true, false}) {
+        SCOPED_TRACE(sameAtOpening);
+        remake([&](DeciderSettings& s) {
+            s.englishScale = ScaleSettings::make(true, ScaleKind::major, 0, 1, ScaleMotion::ascending);
+            s.japaneseScale = ScaleSettings::make(true, sameAtOpening ? ScaleKind::major : ScaleKind::minor,
+                                                  0, 1, ScaleMotion::ascending);
+        });
+        model->status().setSettingsTab(SettingsTab::pitchScale);
+        const auto window = std::make_unique<SettingsWindow>(context());
+        window->show();
+        QApplication::processEvents();
+        auto* page = window->page(SettingsTab::pitchScale)->findChild<PitchScaleTab*>();
+        ASSERT_NE(page, nullptr);
+        auto* warning = page->findChild<QLabel*>("sameScaleWarning");
+        auto* area = page->findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        auto* kind = page->japaneseSection()->findChild<QComboBox*>("scaleKind");
+        const auto choose = [&](const QString& text) { emit kind->activated(kind->findText(text)); };
+        if (!sameAtOpening) {
+            EXPECT_FALSE(warning->isVisible());
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            const QPoint kindAt = kind->mapTo(window.get(), QPoint());
+            choose("長音階");
+            QApplication::processEvents();
+            EXPECT_EQ(kind->mapTo(window.get(), QPoint()), kindAt);
+        }
+        for (const int scrolled : {bar->maximum(), 0}) {
+            bar->setValue(scrolled);
+            QApplication::processEvents();
+            EXPECT_TRUE(warning->isVisible());
+            // Whole, inside the window and every area that could clip it.
+            QRect seen(warning->mapTo(window.get(), QPoint()), warning->size());
+            for (QWidget* outer = warning->parentWidget(); outer; outer = outer->parentWidget())
+                seen &= QRect(outer->mapTo(window.get(), QPoint()), outer->size());
+            EXPECT_EQ(seen.size(), warning->size()) << scrolled;
+            EXPECT_FALSE(area->isAncestorOf(warning));
+            EXPECT_GE(warning->contentsRect().width(),
+                      warning->fontMetrics().horizontalAdvance(warning->text()));
+        }
+        choose("短音階");
+        EXPECT_FALSE(warning->isVisible());
+    }
+    QApplication::setFont(font);
 }
 
 TEST_F(PitchScaleTabTest, EachControlWritesItsFieldOnce) {
@@ -306,6 +363,8 @@ TEST_F(PitchScaleTabTest, Screenshot) {
         s.englishPitch = -12;
         s.englishScale = ScaleSettings::make(true, ScaleKind::yonanukiMinor, 6, 2, ScaleMotion::upDown);
         s.japaneseScale = ScaleSettings::make(true, ScaleKind::yonanukiMinor, 6, 1, ScaleMotion::random);
+        // A Japanese sound, so that the same scale shows its warning.
+        s.japaneseSound = "click";
     });
     screenshot(SettingsTab::pitchScale, "settings-pitch-scale");
 }

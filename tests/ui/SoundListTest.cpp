@@ -15,9 +15,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +109,8 @@ TEST_F(SoundListTest, HeadersAreLegibleAndCannotBeChosen) {
     EXPECT_EQ(view->currentIndex().row(), second + 1);
     view->scrollTo(combo->model()->index(second, 0));
     const QRect header = view->visualRect(combo->model()->index(second, 0));
+    // The pointer passes over the header on its way to the click, as a hand moves it.
+    QTest::mouseMove(view->viewport(), header.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, header.center());
     EXPECT_EQ(activated.count(), 2);
     EXPECT_TRUE(view->isVisible());
@@ -146,16 +150,68 @@ TEST_F(SoundListTest, LongNamesAreElidedAndReadWhole) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Value), longName);
 
-    // The open list is as wide as the box; its row for the sound tells the whole name.
+    // The open list's row for the sound tells the whole name.
     combo->showPopup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
-    QApplication::processEvents();
-    EXPECT_LE(combo->view()->window()->width(), combo->width());
-    EXPECT_EQ(combo->view()->window()->x(), combo->mapToGlobal(QPoint(0, 0)).x());
-    EXPECT_LT(combo->view()->viewport()->width(), combo->fontMetrics().horizontalAdvance(longName));
     const QModelIndex row = combo->model()->index(combo->currentIndex(), 0);
     EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), longName);
     combo->hidePopup();
+}
+
+// Names alike for a long start are told apart in the open list, which grows past the box for them; a
+// name wider than the screen loses its middle there, and the list stays on the screen.
+TEST_F(SoundListTest, TheOpenListIsAsWideAsItsNamesNeedWithinTheScreen) {
+    const QString start = QString(QStringLiteral("同じ始まりの長い名前の音")).repeated(3);
+    const struct {
+        const char* what;
+        QStringList names;
+        bool fits;
+        const char* screenshot;
+    } cases[] = {
+        {"alike at the start", {start + "・雨", start + "・風"}, true, "picker-popup-alike"},
+        {"wider than the screen", {longName.repeated(2) + "・終わり"}, false, "picker-popup-too-wide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<nlohmann::json> sounds;
+        for (qsizetype i = 0; i < c.names.size(); ++i)
+            sounds.push_back(customSoundJson("00000000-0000-4000-8000-10000000000" + std::to_string(i),
+                                             c.names[i].toStdString()));
+        storeCustomSounds(sounds);
+        auto picker = japanesePicker();
+        QComboBox* combo = picker->comboBox();
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QWidget* popup = view->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        QApplication::processEvents();
+        const QRect screen = combo->screen()->availableGeometry();
+        // On the screen; the offscreen platform moves a window by its 2 px frame margin.
+        EXPECT_LE(popup->width(), screen.width());
+        EXPECT_GE(popup->x(), screen.left());
+        EXPECT_LE(popup->geometry().right(), screen.right() + 2);
+        EXPECT_GT(popup->width(), combo->width());
+        EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+        for (const QString& name : c.names) {
+            const QModelIndex index = combo->model()->index(combo->findText(name), 0);
+            ASSERT_TRUE(index.isValid());
+            const int needed = view->sizeHintForIndex(index).width();
+            if (c.fits) {
+                EXPECT_GE(view->viewport()->width(), needed);
+            } else {
+                EXPECT_LT(view->viewport()->width(), needed);
+                EXPECT_EQ(popup->width(), screen.width());
+            }
+        }
+        if (QApplication::font().family() == QStringLiteral("Noto Sans CJK JP")) {
+            view->scrollToBottom();
+            QApplication::processEvents();
+            const QString shots = QStringLiteral(TAPPINO_BINARY_DIR "/screenshots");
+            QDir().mkpath(shots);
+            EXPECT_TRUE(popup->grab().save(shots + "/" + c.screenshot + ".png"));
+        }
+        combo->hidePopup();
+    }
 }
 
 TEST_F(SoundListTest, EveryControlStaysInsideTheWindow) {

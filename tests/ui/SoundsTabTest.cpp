@@ -1,106 +1,7 @@
-#include "support/ArchiveFixture.h"
-#include "support/ScriptedDialogs.h"
-
-#include "app/labels/DisplayLabels.h"
-#include "app/labels/SoundLabels.h"
-#include "core/BuiltInSounds.h"
-#include "core/SoundCategory.h"
-#include "ui/settings/CustomSoundRow.h"
-#include "ui/settings/SoundsTab.h"
-#include "ui/settings/TabContext.h"
-#include "ui/widgets/DropZone.h"
-#include "ui/widgets/ImportingIndicator.h"
-#include "ui/widgets/NameField.h"
-#include "ui/widgets/StepperRow.h"
-
-#include <QAccessible>
-#include <QApplication>
-#include <QDir>
-#include <QDropEvent>
-#include <QFontDatabase>
-#include <QLabel>
-#include <QListView>
-#include <QMimeData>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSlider>
-#include <QTest>
-#include <QToolButton>
-
-#include <filesystem>
+#include "SoundsTabFixture.h"
 
 namespace tappino::test {
 namespace {
-
-class SoundsTabTest : public ArchiveFixture {
-  protected:
-    SoundsTab& makeTab() {
-        if (!model)
-            make();
-        context = std::make_unique<TabContext>(TabContext{*model, dialogs});
-        tab = std::make_unique<SoundsTab>(*context);
-        tab->resize(700, 520);
-        tab->show();
-        // Focus moves, and leaves a field, only in the active window.
-        tab->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(tab.get()));
-        return *tab;
-    }
-    // Custom sounds in the store before the model is made.
-    void storeSounds(const std::vector<nlohmann::json>& sounds) {
-        tab.reset();
-        defaults.setData("customSounds", nlohmann::json{{"sounds", nlohmann::json(sounds)}}.dump());
-        make();
-    }
-    // "a" gives "custom:5a1b2c3d-0000-4000-8000-00000000000a".
-    static std::string uuidOf(const std::string& key) { return "5a1b2c3d-0000-4000-8000-00000000000" + key; }
-    static std::string idOf(const std::string& key) { return "custom:" + uuidOf(key); }
-    static nlohmann::json soundJson(const std::string& key, const std::string& name, double gain = 1.0,
-                                    int pitch = 0) {
-        const std::string uuid = uuidOf(key);
-        return {{"id", "custom:" + uuid}, {"name", name},     {"fileName", uuid + ".caf"},
-                {"gain", gain},           {"duration", 0.25}, {"pitch", pitch}};
-    }
-    // The editor, showing the own sound of the given row, chosen in the list.
-    CustomSoundRow* row(int index) const {
-        QListView* list = tab->ownSoundsList();
-        list->setCurrentIndex(list->model()->index(index, 0));
-        EXPECT_TRUE(tab->editor()->isVisible());
-        return tab->editor();
-    }
-    // Inside the page's visible part, as the user sees it.
-    bool inView(QWidget* widget) const {
-        auto* area = tab->findChild<QScrollArea*>();
-        const QRect placed(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-        return widget->isVisible() && area->viewport()->rect().contains(placed);
-    }
-    const CustomSound& stored(std::size_t index) const {
-        return AppModelTestAccess::soundStore(*model).library.sounds.at(index);
-    }
-    void drop(const QStringList& paths) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data.setUrls(urls);
-        auto* zone = tab->findChild<DropZone*>("soundDropZone");
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(zone, &enter);
-        QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        dropEvent.setAccepted(false);
-        QCoreApplication::sendEvent(zone, &dropEvent);
-        EXPECT_TRUE(dropEvent.isAccepted());
-    }
-    void waitUntilIdle() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->imports().isImporting(); }, 120000));
-    }
-    QString q(const std::string& path) const { return QString::fromStdString(path); }
-
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TabContext> context;
-    std::unique_ptr<SoundsTab> tab;
-};
 
 TEST_F(SoundsTabTest, EveryBuiltInSoundHasAPreviewUnderItsCategory) {
     makeTab();
@@ -276,68 +177,6 @@ TEST_F(SoundsTabTest, DeleteSaysWhatItChanges) {
     EXPECT_EQ(row(0)->findChild<NameField*>()->text(), "風");
 }
 
-TEST_F(SoundsTabTest, ResultLinesTellWhatTheImportDid) {
-    makeTab();
-    std::filesystem::create_directory(file("empty"));
-    testing::writeText(file("notes.txt"), "text");
-    dialogs.openAnswers = {{q(wav("短い.wav", 0.2)), q(wav("長い.wav", 3.0)), q(file("notes.txt"))},
-                           {q(file("empty"))}};
-    tab->findChild<QPushButton*>("addSounds")->click();
-    ASSERT_EQ(dialogs.openPanels.size(), 1u);
-    EXPECT_EQ(dialogs.openPanels[0].message, "追加する音のファイルかフォルダを選んでください");
-    EXPECT_TRUE(dialogs.openPanels[0].allowsFiles && dialogs.openPanels[0].allowsFolders &&
-                dialogs.openPanels[0].allowsMultiple);
-    EXPECT_FALSE(tab->findChild<QPushButton*>("addSounds")->isEnabled());
-    EXPECT_TRUE(tab->findChild<ImportingIndicator*>("importingIndicator")->isVisible());
-    waitUntilIdle();
-    EXPECT_TRUE(tab->findChild<QPushButton*>("addSounds")->isEnabled());
-    EXPECT_FALSE(tab->findChild<ImportingIndicator*>("importingIndicator")->isVisible());
-    EXPECT_EQ(tab->resultLines(),
-              QStringList({"2 件追加しました", "1 件は対応していない形式のため飛ばしました: notes.txt",
-                           "1 件は長いので先頭 2 秒だけ使います"}));
-    QStringList shown;
-    for (QLabel* label : tab->findChildren<QLabel*>("resultLine")) {
-        if (label->isVisible())
-            shown << label->text();
-    }
-    EXPECT_EQ(shown, tab->resultLines());
-
-    tab->findChild<QPushButton*>("addSounds")->click();
-    waitUntilIdle();
-    EXPECT_EQ(tab->resultLines(),
-              QStringList({"1 件は取り込めませんでした: empty（音のファイルがありませんでした）"}));
-
-    // A second import while one runs is refused for every file.
-    tab->addSounds({q(wav("a.wav", 0.2))});
-    tab->addSounds({q(file("a.wav"))});
-    EXPECT_EQ(tab->resultLines(),
-              QStringList({"1 件は取り込めませんでした: a.wav（ほかの取り込みの最中です）"}));
-    waitUntilIdle();
-    tab->showResults({});
-    EXPECT_EQ(tab->resultLines(), QStringList({"取り込む音がありませんでした"}));
-}
-
-TEST_F(SoundsTabTest, ADropImportsTheSoundsFirstAsOneImportThenEachSetFileInOrder) {
-    makeTab();
-    const std::string set = archive("set.TAPPINOSET", "夜", {0.2});
-    std::vector<std::string> order;
-    QObject::connect(&model->sounds(), &OwnSoundsPart::changed, [&] { order.push_back("sounds"); });
-    dialogs.onAlert = [&](const AlertRequest& alert) { order.push_back(alert.message.toStdString()); };
-    dialogs.alertAnswers = {0, 1};
-    drop({q(wav("a.wav", 0.2)), q(set), q(wav("b.wav", 0.2))});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 2 && !model->imports().isImporting(); },
-                                120000));
-    EXPECT_EQ(order, (std::vector<std::string>{"sounds", "音のセット「夜」を取り込みますか？", "sounds",
-                                               "「夜」を取り込みました"}));
-    EXPECT_EQ(tab->resultLines(), QStringList({"2 件追加しました"}));
-
-    // Only set files: the last report stays.
-    dialogs.alertAnswers = {1};
-    drop({q(set)});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == 3; }, 120000));
-    EXPECT_EQ(tab->resultLines(), QStringList({"2 件追加しました"}));
-}
-
 TEST_F(SoundsTabTest, EveryButtonIsNamedByItsText) {
     storeSounds({soundJson("a", "A & B")});
     makeTab();
@@ -349,62 +188,6 @@ TEST_F(SoundsTabTest, EveryButtonIsNamedByItsText) {
         }
     }
     EXPECT_EQ(row(0)->gainSlider()->accessibleName(), "音量の補正");
-}
-
-// Many own sounds in the store: "n0", "n1", ... with names "音 0", "音 1", ...
-std::vector<nlohmann::json> manySounds(int count) {
-    std::vector<nlohmann::json> sounds;
-    for (int i = 0; i < count; ++i) {
-        const std::string uuid = "00000000-0000-4000-8000-" + std::to_string(100000000000 + i);
-        sounds.push_back({{"id", "custom:" + uuid},
-                          {"name", "音 " + std::to_string(i)},
-                          {"fileName", uuid + ".caf"},
-                          {"gain", 1.0},
-                          {"duration", 0.4},
-                          {"pitch", 0}});
-    }
-    return sounds;
-}
-
-TEST_F(SoundsTabTest, TheTabHoldsNoWidgetPerOwnSound) {
-    storeSounds(manySounds(1));
-    makeTab();
-    const auto few = tab->findChildren<QWidget*>().size();
-    storeSounds(manySounds(300));
-    makeTab();
-    EXPECT_EQ(tab->findChildren<QWidget*>().size(), few);
-    EXPECT_EQ(tab->ownSoundsList()->model()->rowCount(), 300);
-    // The list scrolls its rows: the page stays as tall as with one sound.
-    EXPECT_LT(tab->ownSoundsList()->height(), 300);
-}
-
-TEST_F(SoundsTabTest, OwnSoundsAreInReachAndAnImportShowsItsSoundsAndReport) {
-    storeSounds(manySounds(40));
-    makeTab();
-    // Without scrolling, after the folded built-in list.
-    EXPECT_TRUE(inView(tab->ownSoundsList()));
-    EXPECT_LT(tab->builtInToggle()->mapTo(tab.get(), QPoint()).y(),
-              tab->ownSoundsList()->mapTo(tab.get(), QPoint()).y());
-    EXPECT_EQ(tab->editor()->findChild<NameField*>()->text(), "音 0");
-
-    dialogs.openAnswers = {{q(wav("雨だれ.wav", 0.2)), q(wav("風.wav", 0.2))}};
-    tab->findChild<QPushButton*>("addSounds")->click();
-    waitUntilIdle();
-    QApplication::processEvents();
-    ASSERT_EQ(model->sounds().list().size(), 42u);
-    EXPECT_EQ(tab->ownSoundsList()->currentIndex().row(), 40);
-    EXPECT_EQ(tab->editor()->findChild<NameField*>()->text(), "雨だれ");
-    const QRect current = tab->ownSoundsList()->visualRect(tab->ownSoundsList()->currentIndex());
-    EXPECT_TRUE(tab->ownSoundsList()->viewport()->rect().contains(current));
-    QList<QLabel*> report;
-    for (QLabel* label : tab->findChildren<QLabel*>("resultLine")) {
-        if (label->isVisible())
-            report << label;
-    }
-    ASSERT_EQ(report.size(), 1);
-    EXPECT_EQ(report[0]->text(), "2 件追加しました");
-    EXPECT_TRUE(inView(report[0]));
-    EXPECT_TRUE(inView(tab->editor()));
 }
 
 TEST_F(SoundsTabTest, ALongNameStaysInsideTheTabAndIsReadWhole) {
@@ -432,38 +215,6 @@ TEST_F(SoundsTabTest, ALongNameStaysInsideTheTabAndIsReadWhole) {
     EXPECT_EQ(field->text(), name);
     EXPECT_EQ(field->cursorPosition(), 0);
     EXPECT_EQ(field->toolTip(), name);
-}
-
-TEST_F(SoundsTabTest, ScreenshotUnderAJapaneseFont) {
-    if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
-        GTEST_SKIP() << "fonts-noto-cjk is not installed";
-    const QFont font = QApplication::font();
-    QApplication::setFont(QFont("Noto Sans CJK JP", 10));
-    storeSounds(
-        {soundJson("a", "<b>x & y</b> とても長い名前の自分の音", 1.3, -5), soundJson("b", "風", 0.5, 12)});
-    makeTab();
-    tab->showResults({{}, {{"notes.txt", SoundImporter::unsupportedReason()}}, {}});
-    const QString shots = QStringLiteral(TAPPINO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(shots);
-    QApplication::processEvents();
-    EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab.png"));
-    auto* area = tab->findChild<QScrollArea*>();
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    QApplication::processEvents();
-    EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab-own-sounds.png"));
-    // A sixty-character name and a thousand more sounds, the built-in list unfolded and folded.
-    std::vector<nlohmann::json> many = manySounds(1000);
-    many.insert(
-        many.begin(),
-        soundJson("a", QString(QStringLiteral("とても長い名前の自分の音")).repeated(5).toStdString()));
-    storeSounds(many);
-    makeTab();
-    QApplication::processEvents();
-    EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab-1000.png"));
-    tab->builtInToggle()->setChecked(true);
-    QApplication::processEvents();
-    EXPECT_TRUE(tab->grab().save(shots + "/sounds-tab-built-in.png"));
-    QApplication::setFont(font);
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST_F(VariantsEditorTest, ACandidateWhoseCustomSoundIsGoneFallsBack) {
 // An own sound with a sixty-character name as a variant: the row is cut with "…" and keeps its
 // width, while the tooltip and the screen reader get the whole name.
 TEST_F(VariantsEditorTest, ALongVariantNameIsCutWithAnEllipsisAndReadWhole) {
-    const QString longName = QStringLiteral("長").repeated(60);
-    customSounds = {CustomSound::make("custom:long", longName.toStdString(), "l.caf", 1, 0.2, 0)};
+    const QString wideName = QStringLiteral("長").repeated(60);
+    customSounds = {CustomSound::make("custom:long", wideName.toStdString(), "l.caf", 1, 0.2, 0)};
     DeciderSettings s = model->settings().current();
     s.englishVariants = {"custom:long"};
     model->settings().set(s);
@@ -115,15 +115,15 @@ TEST_F(VariantsEditorTest, ALongVariantNameIsCutWithAnEllipsisAndReadWhole) {
     const QStringList names = rowNames();
     ASSERT_EQ(names.size(), 1);
     EXPECT_TRUE(names[0].endsWith(QStringLiteral("…"))) << names[0].toStdString();
-    EXPECT_LT(names[0].size(), longName.size());
+    EXPECT_LT(names[0].size(), wideName.size());
     const QLabel* title = nullptr;
     for (const LabeledRow* row : editor.findChildren<LabeledRow*>()) {
         if (row->titleLabel()->text() == names[0])
             title = row->titleLabel();
     }
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->toolTip(), longName);
-    EXPECT_EQ(title->accessibleName(), longName);
+    EXPECT_EQ(title->toolTip(), wideName);
+    EXPECT_EQ(title->accessibleName(), wideName);
     const QFontMetrics metrics(title->font());
     EXPECT_LE(title->sizeHint().width(), metrics.averageCharWidth() * (VariantsEditor::variantNameChars + 2));
 }

@@ -1,9 +1,15 @@
 #include "UiFixture.h"
 
+#include "app/icons/StatusIcons.h"
+#include "ui/menu/MenuAccessHelp.h"
+#include "ui/menu/MenuContent.h"
 #include "ui/welcome/WelcomeWindow.h"
 #include "ui/widgets/AsmrChoiceButtons.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +58,23 @@ TEST_F(WelcomeWindowTest, TextsInOrder) {
     EXPECT_EQ(window.permissionButton()->text(), "許可の手順を見る");
     EXPECT_TRUE(window.permissionButton()->isDefault());
     EXPECT_EQ(window.width(), 440);
+}
+
+// The welcome window's name for the permission is the one the menu item, the help window and the tray
+// icon's tooltip use.
+TEST_F(WelcomeWindowTest, EveryScreenCallsThePermissionByOneName) {
+    const QString term = QStringLiteral("キーボードの入力を読む許可");
+    WelcomeWindow window(*model);
+    EXPECT_TRUE(labelTexts(&window).first().contains(term));
+    MenuContent menu(*model);
+    QStringList items;
+    for (const QAction* action : menu.menu()->actions())
+        items << action->text();
+    EXPECT_TRUE(items.contains(term + "…")) << items.join(' ').toStdString();
+    const std::unique_ptr<QDialog> help(MenuAccessHelp::makeDialog({}));
+    EXPECT_EQ(help->windowTitle(), term);
+    EXPECT_EQ(StatusIcons::accessibilityText(StatusIconState::needsPermission),
+              "Tappino：" + term + "が必要です");
 }
 
 TEST_F(WelcomeWindowTest, ReturnShowsThePermissionSteps) {

@@ -73,7 +73,8 @@ QColor StatusIcons::color(StatusIconState state) {
 QString StatusIcons::accessibilityText(StatusIconState state) {
     switch (state) {
         case StatusIconState::needsPermission:
-            return QCoreApplication::translate("StatusIcons", "Tappino：入力監視の許可が必要です");
+            return QCoreApplication::translate("StatusIcons",
+                                               "Tappino：キーボードの入力を読む許可が必要です");
         case StatusIconState::paused:
             return QCoreApplication::translate("StatusIcons", "Tappino：一時停止中");
         case StatusIconState::secureInputLeaked:

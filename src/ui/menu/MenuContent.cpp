@@ -77,7 +77,8 @@ MenuContent::MenuContent(AppModel& model, QObject* parent)
     m_soundTest = addCommand(L("音のテスト"), [this] { m_model.playSoundTest(); });
     // Opens the settings window or brings the open one to the front.
     m_settings = addCommand(L("設定…"), [this] { emit settingsRequested(); });
-    m_permission = addCommand(L("入力監視を許可する…"), [this] { m_model.status().requestPermission(); });
+    m_permission =
+        addCommand(L("キーボードの入力を読む許可…"), [this] { m_model.status().requestPermission(); });
     m_menu->addSeparator();
     m_quit = addCommand(L("終了"), [this] { emit quitRequested(); });
 

@@ -6,12 +6,17 @@
 #include "ui/widgets/LiteralText.h"
 
 #include <QAction>
+#include <QFontInfo>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tappino {
 
 SetsMenu::SetsMenu(AppModel& model, QWidget* parent)
     : QMenu(L("音のセット"), parent), m_model(model), m_separator(addSeparator()) {
+    setToolTipsVisible(true);
     m_save = addAction(L("今の設定をセットとして保存…"));
     connect(m_save, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, &SetsMenu::saveRequested); });
@@ -20,6 +25,13 @@ SetsMenu::SetsMenu(AppModel& model, QWidget* parent)
     connect(&m_model.sets(), &SetsPart::changed, this, &SetsMenu::refresh);
     connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &SetsMenu::refresh);
     refresh();
+}
+
+// A long name would make the menu as wide as the screen: beyond 40 em, or half the screen on a small
+// one, it loses its middle (names often differ at the end). The item's tooltip is the whole name.
+QString SetsMenu::shownName(const QString& name) const {
+    const int limit = std::min(40 * QFontInfo(font()).pixelSize(), screen()->availableGeometry().width() / 2);
+    return fontMetrics().elidedText(name, Qt::ElideMiddle, limit);
 }
 
 QList<QAction*> SetsMenu::setActions() const {
@@ -44,7 +56,9 @@ void SetsMenu::refresh() {
     for (std::size_t i = 0; i < sets.size(); ++i) {
         QAction* action = items.at(static_cast<qsizetype>(i));
         const SoundSet& set = sets[i];
-        action->setText(literalText(soundSetDisplayName(set)));
+        const QString name = soundSetDisplayName(set);
+        action->setText(literalText(shownName(name)));
+        action->setToolTip(name);
         action->setData(QString::fromStdString(set.id().upperText()));
         action->setChecked(m_model.sets().isActive(set.id()));
     }

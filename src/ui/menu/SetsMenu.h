@@ -10,7 +10,7 @@ class AppModel;
 
 // The submenu "音のセット": one tickable item per set in the model's order, the current one ticked, then
 // "今の設定をセットとして保存…". Items are kept and updated in place; choosing the ticked set changes
-// nothing and it stays ticked.
+// nothing and it stays ticked. A long name is shortened in its middle, whole in the item's tooltip.
 class SetsMenu final : public QMenu {
     Q_OBJECT
 
@@ -27,6 +27,7 @@ class SetsMenu final : public QMenu {
     void saveRequested();
 
   private:
+    QString shownName(const QString& name) const;
     void choose(QAction* action);
 
     AppModel& m_model;

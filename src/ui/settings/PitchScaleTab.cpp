@@ -59,10 +59,17 @@ PitchScaleTab::PitchScaleTab(TabContext& context, QWidget* parent)
                                   &DeciderSettings::japaneseVolume)));
     page->addWidget(m_japanese);
 
-    m_sameScale = makeLabel(L("英字と日本語が同じ音階です。聞き分けられません"), {TextStyle::red});
+    // Below the page, outside its scrolling: with the scale rows of both modes open, the end of the page
+    // lies below the window, and the warning shows as the second scale is chosen. The controls above
+    // stay where they are when it comes and goes.
+    m_sameScale = makeLabel(L("英字と日本語が同じ音階です。聞き分けられません"), {TextStyle::red}, this);
     m_sameScale->setObjectName(QStringLiteral("sameScaleWarning"));
     m_sameScale->setAccessibleName(m_sameScale->text());
-    page->addWidget(m_sameScale);
+    m_sameScale->setContentsMargins(16, 8, 16, 12);
+    // One line: a wrapping label would make the window's page ask the tab for its height at a width,
+    // which counts the page's whole content, and scroll the tab as a whole.
+    m_sameScale->setWordWrap(false);
+    layout->addWidget(m_sameScale);
 
     connect(&m_model.settings(), &SettingsPart::changed, this, &PitchScaleTab::refresh);
     connect(&m_model.sounds(), &OwnSoundsPart::changed, this, &PitchScaleTab::refresh);

@@ -12,7 +12,7 @@ class PitchScaleSection;
 struct TabContext;
 
 // "高さと音階": the pitch wobble, each input mode's pitch and scale with its preview, and a red warning
-// while both modes walk the same scale.
+// under the page, always in view, while both modes walk the same scale.
 class PitchScaleTab final : public QWidget {
     Q_OBJECT
 

@@ -2,8 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QListView>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace tappino {
 
@@ -13,8 +17,21 @@ ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     // Long lists lay out at once: every row is one line of the same height.
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
-    view()->setTextElideMode(Qt::ElideRight);
+    view()->setTextElideMode(Qt::ElideMiddle);
+    // After the pop-up's own filter, so that it runs first.
+    view()->viewport()->installEventFilter(this);
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+}
+
+// A release over a row that cannot be chosen (a header, a separator) chooses nothing and leaves the list
+// open: the pop-up would take the row last highlighted, as the pointer never makes such a row current.
+bool ElidingComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == view()->viewport()) {
+        const QModelIndex under = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (under.isValid() && !(under.flags() & Qt::ItemIsSelectable))
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 QRect ElidingComboBox::textRect() const {
@@ -42,13 +59,21 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
 
 void ElidingComboBox::showPopup() {
     QComboBox::showPopup();
-    // The base pop-up widens to the longest entry, up to the screen's width, and moves left to fit.
+    // As wide as the longest entry needs, so that names sharing a long start can be told apart, but
+    // never wider than the screen: beyond that the rows lose their middle.
     QWidget* popup = view()->window();
-    if (popup == window() || popup->width() <= width())
+    if (popup == window())
         return;
+    const QRect screen = popup->screen()->availableGeometry();
+    // The pop-up's frame, margins and scroll bar around the rows.
+    const int around = popup->width() - view()->viewport()->width();
+    const int wanted = std::max(width(), around + view()->sizeHintForColumn(modelColumn()));
     QRect placed = popup->geometry();
-    placed.setWidth(width());
+    placed.setWidth(std::min(wanted, screen.width()));
     placed.moveLeft(mapToGlobal(QPoint(0, 0)).x());
+    if (placed.right() > screen.right())
+        placed.moveRight(screen.right());
+    placed.moveLeft(std::max(placed.left(), screen.left()));
     popup->setGeometry(placed);
 }
 

@@ -4,9 +4,10 @@
 
 namespace tappino {
 
-// A pop-up whose width does not follow its longest entry: the shown choice and the pop-up's rows are
-// elided with "…" when they do not fit, and the whole text is the box's tooltip (screen readers read
-// the whole text as the box's value). The pop-up is as wide as the box.
+// A pop-up whose width does not follow its longest entry: the shown choice is elided with "…" when it
+// does not fit, and the whole text is the box's tooltip (screen readers read the whole text as the box's
+// value). The open list is as wide as its longest entry needs, at least as the box and at most as the
+// screen; a row still too long loses its middle.
 class ElidingComboBox final : public QComboBox {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ class ElidingComboBox final : public QComboBox {
     void showPopup() override;
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

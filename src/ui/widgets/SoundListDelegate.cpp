@@ -31,7 +31,7 @@ QColor SoundListDelegate::headerBackground(const QPalette& palette) {
 
 void SoundListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->textElideMode = Qt::ElideRight;
+    // The view's elide mode stands (the pop-up's rows lose their middle).
     option->features &= ~QStyleOptionViewItem::WrapText;
 }
 
@@ -62,7 +62,7 @@ void SoundListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &header, widget);
-    const QString elided = QFontMetrics(font).elidedText(header.text, Qt::ElideRight, text.width());
+    const QString elided = QFontMetrics(font).elidedText(header.text, header.textElideMode, text.width());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
     painter->restore();
 }

@@ -6,7 +6,8 @@ namespace tappino {
 
 // Paints the rows of a sound list: section headers as headers (bold, in the normal text colour on a
 // quiet background, so they read clearly although they cannot be chosen), separators as a line, and
-// every name on one line, elided with "…" when it does not fit (the whole name is the row's tooltip).
+// every name on one line, elided with "…" as the view says when it does not fit (the whole name is the
+// row's tooltip).
 class SoundListDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
