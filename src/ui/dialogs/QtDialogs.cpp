@@ -146,10 +146,50 @@ void installQtTranslations() {
         QCoreApplication::installTranslator(translator);
 }
 
+// The message, its details and the buttons in order, all as plain text; the first button is the
+// default. Returns the buttons in the request's order.
+std::vector<QAbstractButton*> fillAlert(QMessageBox& box, const AlertRequest& request) {
+    // A question or a report carries the program's icon; the alarm signs are for failures and
+    // deletions.
+    if (request.style == AlertRequest::Style::informational)
+        box.setIconPixmap(appIcon().pixmap(QSize(64, 64), box.devicePixelRatioF()));
+    else
+        box.setIcon(iconFor(request.style));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.message);
+    box.setInformativeText(request.informativeText);
+    // The informative label guesses rich text whatever the box's format: names stay literal.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box.setAccessibleName(request.message);
+    std::vector<QAbstractButton*> buttons;
+    for (const AlertRequest::Button& b : request.buttons) {
+        const auto role = b.isCancel        ? QMessageBox::RejectRole
+                          : b.isDestructive ? QMessageBox::DestructiveRole
+                                            : QMessageBox::AcceptRole;
+        QPushButton* button = box.addButton(literalText(b.text), role);
+        button->setAccessibleName(b.text);
+        if (b.isCancel)
+            box.setEscapeButton(button);
+        buttons.push_back(button);
+    }
+    if (!buttons.empty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    return buttons;
+}
+
 }  // namespace
 
 QtDialogs::QtDialogs() {
     installQtTranslations();
+}
+
+QtDialogs::~QtDialogs() {
+    // The reports still on screen; the modal dialogs belong to the calls running them.
+    for (const QPointer<QDialog>& open : m_open) {
+        if (QDialog* const dialog = open.data(); dialog && dialog->testAttribute(Qt::WA_DeleteOnClose))
+            delete dialog;
+    }
 }
 
 bool QtDialogs::run(QDialog& dialog, const QString& title) {
@@ -180,37 +220,34 @@ void QtDialogs::closeForQuit() {
 int QtDialogs::alert(const AlertRequest& request) {
     if (m_closed)
         return cancelAnswer(request);
-    QMessageBox box(request.parent);
-    // A question or a report carries the program's icon; the alarm signs are for failures and
-    // deletions.
-    if (request.style == AlertRequest::Style::informational)
-        box.setIconPixmap(appIcon().pixmap(QSize(64, 64), box.devicePixelRatioF()));
-    else
-        box.setIcon(iconFor(request.style));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(request.message);
-    box.setInformativeText(request.informativeText);
-    // The informative label guesses rich text whatever the box's format: names stay literal.
-    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    box.setAccessibleName(request.message);
-    std::vector<QAbstractButton*> buttons;
-    for (const AlertRequest::Button& b : request.buttons) {
-        const auto role = b.isCancel        ? QMessageBox::RejectRole
-                          : b.isDestructive ? QMessageBox::DestructiveRole
-                                            : QMessageBox::AcceptRole;
-        QPushButton* button = box.addButton(literalText(b.text), role);
-        button->setAccessibleName(b.text);
-        if (b.isCancel)
-            box.setEscapeButton(button);
-        buttons.push_back(button);
+    if (request.buttons.size() <= 1) {
+        report(request);
+        return 0;
     }
-    if (!buttons.empty())
-        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    QMessageBox box(request.parent);
+    const std::vector<QAbstractButton*> buttons = fillAlert(box, request);
     if (!run(box, QStringLiteral("Tappino")))
         return cancelAnswer(request);
     const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return it == buttons.end() ? cancelAnswer(request) : static_cast<int>(it - buttons.begin());
+}
+
+// Nothing waits for the OK: the box stays on screen, the menu and the keys go on, and closing it
+// deletes it.
+void QtDialogs::report(const AlertRequest& request) {
+    auto* box = new QMessageBox(request.parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    fillAlert(*box, request);
+    box->setWindowTitle(QStringLiteral("Tappino"));
+    box->setWindowModality(Qt::NonModal);
+    std::erase_if(m_open, [](const QPointer<QDialog>& d) { return d.isNull(); });
+    m_open.emplace_back(box);
+    box->show();
+    if (m_activateNext) {
+        m_activateNext = false;
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 std::optional<QString> QtDialogs::promptText(const TextPromptRequest& request) {
