@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtDialogs.h"
 
 #include "ui/dialogs/AppChooserDialog.h"
+#include "ui/dialogs/PanelDialog.h"
 #include "ui/dialogs/TextPromptDialog.h"
 #include "ui/widgets/AppIcon.h"
 #include "ui/widgets/LiteralText.h"
@@ -8,7 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGridLayout>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -44,96 +45,6 @@ QString nameFilter(const QStringList& extensions) {
     return patterns.join(QLatin1Char(' '));
 }
 
-// What a panel may return: folders when it takes folders, files when it takes files and their
-// extension is one of its own.
-bool isAllowed(const QString& path, bool files, bool folders, const QStringList& extensions) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return folders;
-    if (!files)
-        return false;
-    return extensions.isEmpty() || extensions.contains(info.suffix(), Qt::CaseInsensitive);
-}
-
-// A file panel that shows its message above Qt's own dialog (a native chooser shows it as its title)
-// and accepts only what it allows: a folder ends the panel only where folders are chosen, a typed
-// name of another type is not taken.
-class PanelDialog final : public QFileDialog {
-  public:
-    PanelDialog(QWidget* parent, const QString& message, const QString& folder)
-        : QFileDialog(parent, message, folder), m_message(message) {}
-
-    void allow(bool files, bool folders, const QStringList& extensions) {
-        m_files = files;
-        m_folders = folders;
-        m_extensions = extensions;
-    }
-
-    void accept() override {
-        const QStringList chosen = selectedFiles();
-        if (acceptMode() == QFileDialog::AcceptOpen && fileMode() != QFileDialog::Directory) {
-            if (m_folders && !chosen.isEmpty() && QFileInfo(chosen.front()).isDir()) {
-                QDialog::accept();
-                return;
-            }
-            for (const QString& path : chosen) {
-                const QFileInfo info(path);
-                if (info.isFile() && !isAllowed(path, m_files, m_folders, m_extensions))
-                    return;
-            }
-        }
-        QFileDialog::accept();
-    }
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        // Qt's own dialog has a layout; a native chooser has none and shows the title instead.
-        if (auto* grid = qobject_cast<QGridLayout*>(layout());
-            grid && !m_message.isEmpty() && !m_messageLabel)
-            addMessage(grid);
-        QFileDialog::showEvent(event);
-    }
-
-  private:
-    // The message as the dialog's first row, above the folder bar.
-    void addMessage(QGridLayout* grid) {
-        struct Placed {
-            QLayoutItem* item;
-            int row, column, rowSpan, columnSpan;
-        };
-        std::vector<Placed> placed;
-        while (grid->count() > 0) {
-            Placed p{nullptr, 0, 0, 0, 0};
-            grid->getItemPosition(grid->count() - 1, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
-            p.item = grid->takeAt(grid->count() - 1);
-            placed.push_back(p);
-        }
-        const int rows = grid->rowCount();
-        for (int row = rows - 1; row >= 0; --row)
-            grid->setRowStretch(row + 1, grid->rowStretch(row));
-        grid->setRowStretch(0, 0);
-        int columns = 1;
-        for (const Placed& p : placed) {
-            grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
-            columns = std::max(columns, p.column + p.columnSpan);
-        }
-        m_messageLabel = new QLabel(m_message, this);
-        m_messageLabel->setObjectName(QStringLiteral("panelMessage"));
-        m_messageLabel->setTextFormat(Qt::PlainText);
-        m_messageLabel->setWordWrap(true);
-        grid->addWidget(m_messageLabel, 0, 0, 1, columns);
-        // Added while the dialog is being shown: it would stay hidden, and the rows where they were.
-        m_messageLabel->show();
-        grid->activate();
-    }
-
-    QString m_message;
-    QLabel* m_messageLabel = nullptr;
-    bool m_files = true;
-    bool m_folders = false;
-    QStringList m_extensions;
-};
-
 // Qt's own texts (the file dialog's buttons and columns, a field's menu) in Japanese, as the rest of
 // the program; the program's own texts are Japanese without a table.
 void installQtTranslations() {
@@ -144,6 +55,7 @@ void installQtTranslations() {
     translator->setObjectName(QStringLiteral("qtbaseTranslator"));
     if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
+    installFolderTypeText();
 }
 
 // The message, its details and the buttons in order, all as plain text; the first button is the
@@ -293,7 +205,7 @@ QStringList QtDialogs::openPanel(const OpenPanelRequest& request) {
     // A desktop chooser may let through what this panel does not take.
     QStringList chosen;
     for (const QString& path : dialog.selectedFiles()) {
-        if (isAllowed(path, request.allowsFiles, request.allowsFolders, request.extensions))
+        if (panelAllows(path, request.allowsFiles, request.allowsFolders, request.extensions))
             chosen.append(path);
     }
     if (!request.allowsMultiple && chosen.size() > 1)
