@@ -231,6 +231,10 @@ TEST_F(FilePanelTest, PanelNamesTypesInTheDesktopsLanguageAndShowsItsColumnsWhol
                        header->sectionSize(0) >= list->sizeHintForColumn(0) / 2;
             },
             30000));
+        // The places on the left are not cut either.
+        auto* places = panel->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(places, nullptr);
+        EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
     });
     dialogs.openPanel(sounds);
     QLocale::setDefault(saved);

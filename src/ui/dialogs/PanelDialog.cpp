@@ -1,5 +1,6 @@
 #include "ui/dialogs/PanelDialog.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -8,7 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -91,6 +94,7 @@ void PanelDialog::showEvent(QShowEvent* event) {
             if (auto* model = findChild<QFileSystemModel*>())
                 connect(model, &QFileSystemModel::directoryLoaded, this, &PanelDialog::fitColumns);
             fitColumns();
+            fitSidebar();
         }
     }
     QFileDialog::showEvent(event);
@@ -111,10 +115,33 @@ void PanelDialog::fitColumns() {
     }
     const int nameWidth = std::max(header->sectionSize(0), metrics.horizontalAdvance(QLatin1Char('x')) * 32);
     const int wanted = nameWidth + others + view->verticalScrollBar()->sizeHint().width() + 4;
-    if (view->viewport()->width() < wanted) {
-        const int grow = wanted - view->viewport()->width();
-        resize(width() + grow, height());
-    }
+    if (view->viewport()->width() < wanted)
+        grow(wanted - view->viewport()->width());
+}
+
+// The places on the left ("コンピューター", the home folder) whole, the file list keeping its width.
+void PanelDialog::fitSidebar() {
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* sidebar = findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    if (!splitter || !sidebar || splitter->count() != 2)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int wanted = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                       sidebar->verticalScrollBar()->sizeHint().width();
+    if (sizes.at(0) >= wanted)
+        return;
+    const int more = wanted - sizes.at(0);
+    sizes[0] = wanted;
+    grow(more);
+    sizes[1] = std::max(0, splitter->width() - wanted - splitter->handleWidth());
+    splitter->setSizes(sizes);
+}
+
+void PanelDialog::grow(int more) {
+    int newWidth = width() + more;
+    if (const QScreen* const shown = screen())
+        newWidth = std::min(newWidth, shown->availableGeometry().width());
+    resize(newWidth, height());
 }
 
 void PanelDialog::addMessage(QGridLayout* grid) {

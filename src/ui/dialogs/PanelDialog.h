@@ -19,8 +19,8 @@ void installFolderTypeText();
 
 // A file panel that shows its message above Qt's own dialog (a native chooser shows it as its title)
 // and accepts only what it allows: a folder ends the panel only where folders are chosen, a typed
-// name of another type is not taken. Qt's own dialog opens at a size where the size, type and date
-// columns show whole, and names a folder's type in the desktop's language.
+// name of another type is not taken. Qt's own dialog opens at a size where the places and the size,
+// type and date columns show whole.
 class PanelDialog final : public QFileDialog {
   public:
     PanelDialog(QWidget* parent, const QString& message, const QString& folder);
@@ -34,6 +34,9 @@ class PanelDialog final : public QFileDialog {
   private:
     void addMessage(QGridLayout* grid);
     void fitColumns();
+    void fitSidebar();
+    // Wider by `more`, within the screen.
+    void grow(int more);
 
     QString m_message;
     QLabel* m_messageLabel = nullptr;
