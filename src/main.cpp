@@ -206,6 +206,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&model.status().permission(), &PermissionMonitor::accessHelpRequested, &app, [] {
         MenuAccessHelp::show(EvdevPermission::accessHelp(QString::fromUtf8(build::appId)));
     });
+    // Before the tray, which may take the notice back until its end.
+    DesktopNotice noTrayNotice(QString::fromUtf8(build::appId));
     StatusNotifierItem statusItem;
     TrayIcon tray(model, &statusItem);
     QObject::connect(&tray, &TrayIcon::quitRequested, &delegate, &AppDelegate::requestQuit);
@@ -223,9 +225,9 @@ int main(int argc, char* argv[]) {
             audio.player->openSoundsInUse();
         });
     });
-    tray.tellIfNoTray([](const QString& title, const QString& body) {
-        DesktopNotice::send(QString::fromUtf8(build::appId), title, body);
-    });
+    tray.tellIfNoTray(
+        [&noTrayNotice](const QString& title, const QString& body) { noTrayNotice.send(title, body); },
+        [&noTrayNotice] { noTrayNotice.withdraw(); });
     LogindSleepWatcher sleepWatcher;
     sleepWatcher.onResume = [&model] { model.status().systemResumed(); };
 

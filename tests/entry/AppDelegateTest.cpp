@@ -3,7 +3,9 @@
 
 #include "core/BuiltInSoundSets.h"
 #include "ui/entry/AppDelegate.h"
+#include "ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -36,13 +38,14 @@ class AppDelegateTest : public ArchiveFixture {
                                        ++welcomesMade;
                                        return new QWidget;
                                    },
-                               .makeSettingsWindow =
-                                   [this] {
-                                       ++settingsMade;
-                                       auto* window = new QWidget;
-                                       window->setAttribute(Qt::WA_DeleteOnClose, settingsDeleteOnClose);
-                                       return window;
-                                   },
+                               .makeSettingsWindow = [this]() -> QWidget* {
+                                   ++settingsMade;
+                                   if (realSettingsWindow)
+                                       return new SettingsWindow(TabContext{*model, dialogs});
+                                   auto* window = new QWidget;
+                                   window->setAttribute(Qt::WA_DeleteOnClose, settingsDeleteOnClose);
+                                   return window;
+                               },
                                .noteMemory = [this] { ++notes; },
                                .giveBackMemory = [this] { ++giveBacks; }});
         return *delegate;
@@ -81,6 +84,7 @@ class AppDelegateTest : public ArchiveFixture {
     int welcomesMade = 0;
     int settingsMade = 0;
     bool settingsDeleteOnClose = false;
+    bool realSettingsWindow = false;
     int giveBacks = 0;
     int notes = 0;
 };
@@ -121,6 +125,28 @@ TEST_F(AppDelegateTest, QuitIsImmediateWhenIdleAndWaitsForARunningImport) {
     settle();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(model->sounds().list().size(), 1u);  // the import was completed, not cut short
+}
+
+// Without a tray the settings window is the one screen left: its Ctrl+Q ends the program as the menu's
+// 終了 does, closing the dialogs and waiting for a running import.
+TEST_F(AppDelegateTest, CtrlQInTheSettingsWindowQuitsAsTheMenuDoes) {
+    realSettingsWindow = true;
+    AppDelegate& d = makeDelegate();
+    d.openSettings();
+    QWidget* window = d.settingsWindow();
+    ASSERT_TRUE(qobject_cast<SettingsWindow*>(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::optional<bool> imported;
+    model->imports().importSounds({wav("a.wav", 0.3)}, [&](auto) { imported = true; });
+    QWidget* const focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(d.quitPending());
+    EXPECT_TRUE(dialogs.closed);
+    EXPECT_EQ(quits, 0);
+    waitFor(imported);
+    settle();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(model->sounds().list().size(), 1u);
 }
 
 TEST_F(AppDelegateTest, QuitDuringAnArchiveFlowFinishesItWithoutAskingAndStartsNoOther) {

@@ -68,7 +68,8 @@ live_track $!
 live_wait_for 100 grep -q ready "$LIVE_TMP/notifications.log"
 start_program notray "$program"
 live_wait_for 300 running_line notray || fail "the start line never came without a tray"
-live_wait_for 150 grep -q '"event": "notify"' "$LIVE_TMP/notifications.log" || fail "no notice without a tray"
+# The notice waits for a panel starting with the session (TrayIcon::panelGrace, 12 s) first.
+live_wait_for 600 grep -q '"event": "notify"' "$LIVE_TMP/notifications.log" || fail "no notice without a tray"
 grep '"event": "notify"' "$LIVE_TMP/notifications.log" | grep -q 'Tappino は動いています' || fail "notice title"
 grep '"event": "notify"' "$LIVE_TMP/notifications.log" | grep -q 'もう一度起動すると、設定が開きます' ||
   fail "the notice does not say that a second start opens the settings"

@@ -12,8 +12,9 @@ class QWidget;
 
 namespace tappino {
 
-// A modal alert: a message, an informative text and buttons in the order given. The first button is
-// the default answer (Return); Escape answers with the button marked as cancel, if any.
+// An alert: a message, an informative text and buttons in the order given. The first button is the
+// default answer (Return); Escape answers with the button marked as cancel, if any. An alert with two
+// or more buttons is a question, modal; one with a single button is a report, which blocks nothing.
 struct AlertRequest {
     enum class Style { informational, warning, critical };
     struct Button {
@@ -75,8 +76,9 @@ struct AppChooserRequest {
 };
 
 // Every alert and file panel of the program goes through this, so that each flow can be tested with a
-// scripted stand-in. Main thread; each call blocks until answered. Texts are shown as plain text:
-// names stay literal (no markup, no "&" shortcut).
+// scripted stand-in. Main thread; each call blocks until answered, except a report, which is shown
+// and answered with its one button (0) at once. Texts are shown as plain text: names stay literal
+// (no markup, no "&" shortcut).
 class Dialogs {
   public:
     virtual ~Dialogs() = default;

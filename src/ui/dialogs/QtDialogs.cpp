@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtDialogs.h"
 
 #include "ui/dialogs/AppChooserDialog.h"
+#include "ui/dialogs/PanelDialog.h"
 #include "ui/dialogs/TextPromptDialog.h"
 #include "ui/widgets/AppIcon.h"
 #include "ui/widgets/LiteralText.h"
@@ -8,7 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGridLayout>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -44,96 +45,6 @@ QString nameFilter(const QStringList& extensions) {
     return patterns.join(QLatin1Char(' '));
 }
 
-// What a panel may return: folders when it takes folders, files when it takes files and their
-// extension is one of its own.
-bool isAllowed(const QString& path, bool files, bool folders, const QStringList& extensions) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return folders;
-    if (!files)
-        return false;
-    return extensions.isEmpty() || extensions.contains(info.suffix(), Qt::CaseInsensitive);
-}
-
-// A file panel that shows its message above Qt's own dialog (a native chooser shows it as its title)
-// and accepts only what it allows: a folder ends the panel only where folders are chosen, a typed
-// name of another type is not taken.
-class PanelDialog final : public QFileDialog {
-  public:
-    PanelDialog(QWidget* parent, const QString& message, const QString& folder)
-        : QFileDialog(parent, message, folder), m_message(message) {}
-
-    void allow(bool files, bool folders, const QStringList& extensions) {
-        m_files = files;
-        m_folders = folders;
-        m_extensions = extensions;
-    }
-
-    void accept() override {
-        const QStringList chosen = selectedFiles();
-        if (acceptMode() == QFileDialog::AcceptOpen && fileMode() != QFileDialog::Directory) {
-            if (m_folders && !chosen.isEmpty() && QFileInfo(chosen.front()).isDir()) {
-                QDialog::accept();
-                return;
-            }
-            for (const QString& path : chosen) {
-                const QFileInfo info(path);
-                if (info.isFile() && !isAllowed(path, m_files, m_folders, m_extensions))
-                    return;
-            }
-        }
-        QFileDialog::accept();
-    }
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        // Qt's own dialog has a layout; a native chooser has none and shows the title instead.
-        if (auto* grid = qobject_cast<QGridLayout*>(layout());
-            grid && !m_message.isEmpty() && !m_messageLabel)
-            addMessage(grid);
-        QFileDialog::showEvent(event);
-    }
-
-  private:
-    // The message as the dialog's first row, above the folder bar.
-    void addMessage(QGridLayout* grid) {
-        struct Placed {
-            QLayoutItem* item;
-            int row, column, rowSpan, columnSpan;
-        };
-        std::vector<Placed> placed;
-        while (grid->count() > 0) {
-            Placed p{nullptr, 0, 0, 0, 0};
-            grid->getItemPosition(grid->count() - 1, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
-            p.item = grid->takeAt(grid->count() - 1);
-            placed.push_back(p);
-        }
-        const int rows = grid->rowCount();
-        for (int row = rows - 1; row >= 0; --row)
-            grid->setRowStretch(row + 1, grid->rowStretch(row));
-        grid->setRowStretch(0, 0);
-        int columns = 1;
-        for (const Placed& p : placed) {
-            grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
-            columns = std::max(columns, p.column + p.columnSpan);
-        }
-        m_messageLabel = new QLabel(m_message, this);
-        m_messageLabel->setObjectName(QStringLiteral("panelMessage"));
-        m_messageLabel->setTextFormat(Qt::PlainText);
-        m_messageLabel->setWordWrap(true);
-        grid->addWidget(m_messageLabel, 0, 0, 1, columns);
-        // Added while the dialog is being shown: it would stay hidden, and the rows where they were.
-        m_messageLabel->show();
-        grid->activate();
-    }
-
-    QString m_message;
-    QLabel* m_messageLabel = nullptr;
-    bool m_files = true;
-    bool m_folders = false;
-    QStringList m_extensions;
-};
-
 // Qt's own texts (the file dialog's buttons and columns, a field's menu) in Japanese, as the rest of
 // the program; the program's own texts are Japanese without a table.
 void installQtTranslations() {
@@ -144,12 +55,53 @@ void installQtTranslations() {
     translator->setObjectName(QStringLiteral("qtbaseTranslator"));
     if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
+    installFolderTypeText();
+}
+
+// The message, its details and the buttons in order, all as plain text; the first button is the
+// default. Returns the buttons in the request's order.
+std::vector<QAbstractButton*> fillAlert(QMessageBox& box, const AlertRequest& request) {
+    // A question or a report carries the program's icon; the alarm signs are for failures and
+    // deletions.
+    if (request.style == AlertRequest::Style::informational)
+        box.setIconPixmap(appIcon().pixmap(QSize(64, 64), box.devicePixelRatioF()));
+    else
+        box.setIcon(iconFor(request.style));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.message);
+    box.setInformativeText(request.informativeText);
+    // The informative label guesses rich text whatever the box's format: names stay literal.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box.setAccessibleName(request.message);
+    std::vector<QAbstractButton*> buttons;
+    for (const AlertRequest::Button& b : request.buttons) {
+        const auto role = b.isCancel        ? QMessageBox::RejectRole
+                          : b.isDestructive ? QMessageBox::DestructiveRole
+                                            : QMessageBox::AcceptRole;
+        QPushButton* button = box.addButton(literalText(b.text), role);
+        button->setAccessibleName(b.text);
+        if (b.isCancel)
+            box.setEscapeButton(button);
+        buttons.push_back(button);
+    }
+    if (!buttons.empty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    return buttons;
 }
 
 }  // namespace
 
 QtDialogs::QtDialogs() {
     installQtTranslations();
+}
+
+QtDialogs::~QtDialogs() {
+    // The reports still on screen; the modal dialogs belong to the calls running them.
+    for (const QPointer<QDialog>& open : m_open) {
+        if (QDialog* const dialog = open.data(); dialog && dialog->testAttribute(Qt::WA_DeleteOnClose))
+            delete dialog;
+    }
 }
 
 bool QtDialogs::run(QDialog& dialog, const QString& title) {
@@ -180,37 +132,34 @@ void QtDialogs::closeForQuit() {
 int QtDialogs::alert(const AlertRequest& request) {
     if (m_closed)
         return cancelAnswer(request);
-    QMessageBox box(request.parent);
-    // A question or a report carries the program's icon; the alarm signs are for failures and
-    // deletions.
-    if (request.style == AlertRequest::Style::informational)
-        box.setIconPixmap(appIcon().pixmap(QSize(64, 64), box.devicePixelRatioF()));
-    else
-        box.setIcon(iconFor(request.style));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(request.message);
-    box.setInformativeText(request.informativeText);
-    // The informative label guesses rich text whatever the box's format: names stay literal.
-    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    box.setAccessibleName(request.message);
-    std::vector<QAbstractButton*> buttons;
-    for (const AlertRequest::Button& b : request.buttons) {
-        const auto role = b.isCancel        ? QMessageBox::RejectRole
-                          : b.isDestructive ? QMessageBox::DestructiveRole
-                                            : QMessageBox::AcceptRole;
-        QPushButton* button = box.addButton(literalText(b.text), role);
-        button->setAccessibleName(b.text);
-        if (b.isCancel)
-            box.setEscapeButton(button);
-        buttons.push_back(button);
+    if (request.buttons.size() <= 1) {
+        report(request);
+        return 0;
     }
-    if (!buttons.empty())
-        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    QMessageBox box(request.parent);
+    const std::vector<QAbstractButton*> buttons = fillAlert(box, request);
     if (!run(box, QStringLiteral("Tappino")))
         return cancelAnswer(request);
     const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return it == buttons.end() ? cancelAnswer(request) : static_cast<int>(it - buttons.begin());
+}
+
+// Nothing waits for the OK: the box stays on screen, the menu and the keys go on, and closing it
+// deletes it.
+void QtDialogs::report(const AlertRequest& request) {
+    auto* box = new QMessageBox(request.parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    fillAlert(*box, request);
+    box->setWindowTitle(QStringLiteral("Tappino"));
+    box->setWindowModality(Qt::NonModal);
+    std::erase_if(m_open, [](const QPointer<QDialog>& d) { return d.isNull(); });
+    m_open.emplace_back(box);
+    box->show();
+    if (m_activateNext) {
+        m_activateNext = false;
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 std::optional<QString> QtDialogs::promptText(const TextPromptRequest& request) {
@@ -256,7 +205,7 @@ QStringList QtDialogs::openPanel(const OpenPanelRequest& request) {
     // A desktop chooser may let through what this panel does not take.
     QStringList chosen;
     for (const QString& path : dialog.selectedFiles()) {
-        if (isAllowed(path, request.allowsFiles, request.allowsFolders, request.extensions))
+        if (panelAllows(path, request.allowsFiles, request.allowsFolders, request.extensions))
             chosen.append(path);
     }
     if (!request.allowsMultiple && chosen.size() > 1)

@@ -6,6 +6,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/entry/ResidentFilePages.h"
 #include "ui/flows/SetFlows.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -85,6 +86,9 @@ void AppDelegate::openSettings() {
         m_settings = m_parts.makeSettingsWindow();
         if (m_settings)
             connect(m_settings, &QObject::destroyed, this, &AppDelegate::settingsWindowDestroyed);
+        // The window's Ctrl+Q ends the program as the menu's 終了 does.
+        if (auto* window = qobject_cast<SettingsWindow*>(m_settings.data()))
+            connect(window, &SettingsWindow::quitRequested, this, &AppDelegate::requestQuit);
     }
     if (m_settings)
         present(m_settings);

@@ -61,7 +61,8 @@ class AppDelegate final : public QObject {
     // "設定…", a start without files and a second start all come here.
     void openSettings();
 
-    // The menu's quit, the termination signals and the session's end all come here.
+    // The menu's quit, the settings window's Ctrl+Q, the termination signals and the session's end all
+    // come here.
     void requestQuit();
     bool quitPending() const { return m_quitPending; }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace tappino {
 
@@ -93,16 +94,20 @@ void TrayIcon::place() {
     if (!m_shown)
         return;
     m_tray.setVisible(!showsStatusItem());
+    // The notice would now stand beside the icon it says is missing.
+    if (m_withdrawNotice && showsStatusItem())
+        std::exchange(m_withdrawNotice, nullptr)();
 }
 
-void TrayIcon::tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell) {
-    constexpr int panelGraceMs = 3000;
-    QTimer::singleShot(panelGraceMs, this, [this, tell = std::move(tell)] {
+void TrayIcon::tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell,
+                            std::function<void()> withdraw, std::chrono::milliseconds grace) {
+    QTimer::singleShot(grace, this, [this, tell = std::move(tell), withdraw = std::move(withdraw)] {
         if (available())
             return;
         tell(L("Tappino は動いています"),
              L("このデスクトップにはトレイがないため、パネルにアイコンを出せません。"
                "Tappino をもう一度起動すると、設定が開きます。"));
+        m_withdrawNotice = withdraw;
     });
 }
 

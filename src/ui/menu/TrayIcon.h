@@ -6,6 +6,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,10 +35,17 @@ class TrayIcon final : public QObject {
     bool available() const;
     // The desktop's host shows the status item, not the tray icon.
     bool showsStatusItem() const;
-    // Without a tray the program would be invisible: if the desktop still has none a moment after
-    // the start (a panel may start after the program), `tell` gets a title and a text for the user,
-    // once.
-    void tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell);
+    // How long a panel starting with the session may take to show the item. At a login the panel
+    // starts beside the program; on a loaded machine its host came 4 s after the program, and a slow
+    // disk at the first login after a boot takes longer still: three times that, while a desktop that
+    // really has no tray leaves the user wondering only a few seconds more.
+    static constexpr std::chrono::milliseconds panelGrace{12000};
+
+    // Without a tray the program would be invisible: if the desktop still has none `grace` after the
+    // start (a panel may start after the program), `tell` gets a title and a text for the user, once.
+    // If a host shows the item after all, `withdraw` takes the notice back.
+    void tellIfNoTray(std::function<void(const QString& title, const QString& body)> tell,
+                      std::function<void()> withdraw, std::chrono::milliseconds grace = panelGrace);
     MenuContent& menu();
     StatusIconState iconState() const;
 
@@ -67,6 +75,8 @@ class TrayIcon final : public QObject {
     // The build's status icons when the program runs from its build folder (see StatusIcons).
     QString m_iconFolder;
     bool m_shownReachable = true;
+    // Takes back the notice that there was no tray, while it stands.
+    std::function<void()> m_withdrawNotice;
 };
 
 }  // namespace tappino

@@ -15,7 +15,8 @@ namespace tappino {
 
 // The settings window: a row of nine tabs over their pages, fixed at 700 x 520, bound both ways to
 // the model's selected tab. A page is built the first time its tab is shown and lives until the
-// window closes; closing deletes the window with every page and its view state.
+// window closes; closing deletes the window with every page and its view state. Ctrl+Q asks to end
+// the program, as the menu's 終了 does: without a tray it is the one way to quit from the screen.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,10 @@ class SettingsWindow final : public QWidget {
     QToolButton* tabButton(SettingsTab tab) const;
     // The page of the tab, built when it is first shown; null before.
     QWidget* page(SettingsTab tab) const;
+
+  signals:
+    // Ctrl+Q: the program is to end.
+    void quitRequested();
 
   private:
     void showTab(SettingsTab tab);
