@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace tappino::test {

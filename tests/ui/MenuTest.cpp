@@ -6,6 +6,7 @@
 #include "ui/menu/MenuContent.h"
 #include "ui/menu/SetsMenu.h"
 #include "ui/menu/TrayIcon.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -324,7 +325,7 @@ TEST_F(MenuTest, ALongSetNameIsShortenedInTheMiddleAndWholeInItsTooltip) {
     ASSERT_EQ(name.size(), 100);
     model->sets().saveCurrent(name.toStdString());
     QAction* action = sets->setActions().back();
-    EXPECT_EQ(action->toolTip(), name);
+    EXPECT_EQ(action->toolTip(), literalToolTip(name));
     EXPECT_TRUE(sets->toolTipsVisible());
     const QString shown = action->text();
     EXPECT_TRUE(shown.startsWith("始始始")) << shown.toStdString();
@@ -336,7 +337,7 @@ TEST_F(MenuTest, ALongSetNameIsShortenedInTheMiddleAndWholeInItsTooltip) {
     // A rename shows at once, shortened or not.
     model->sets().rename(model->sets().list().back().id(), "短い名前");
     EXPECT_EQ(action->text(), "短い名前");
-    EXPECT_EQ(action->toolTip(), "短い名前");
+    EXPECT_EQ(action->toolTip(), literalToolTip(QStringLiteral("短い名前")));
 
     if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP"))) {
         const QFont font = QApplication::font();

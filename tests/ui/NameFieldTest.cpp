@@ -1,5 +1,7 @@
 #include "ui/widgets/NameField.h"
 
+#include "ui/widgets/LiteralText.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -33,7 +35,7 @@ TEST(NameFieldTest, ALongNameShowsItsStartAndWholeInTheTooltip) {
     field->showName(name);
     EXPECT_EQ(field->cursorPosition(), 0);
     EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
-    EXPECT_EQ(field->toolTip(), name);
+    EXPECT_EQ(field->toolTip(), literalToolTip(name));
 
     // Typing at the end, then leaving: the new name shows from its start.
     field->setFocus();
@@ -44,7 +46,7 @@ TEST(NameFieldTest, ALongNameShowsItsStartAndWholeInTheTooltip) {
     EXPECT_EQ(committed, name + QStringLiteral("！"));
     EXPECT_EQ(field->cursorPosition(), 0);
     EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
-    EXPECT_EQ(field->toolTip(), name + QStringLiteral("！"));
+    EXPECT_EQ(field->toolTip(), literalToolTip(name + QStringLiteral("！")));
 
     // Leaving without a change also goes back to the start.
     field->setFocus();

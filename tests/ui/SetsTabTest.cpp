@@ -1,5 +1,7 @@
 #include "SetsTabFixture.h"
 
+#include "ui/widgets/LiteralText.h"
+
 namespace tappino::test {
 namespace {
 
@@ -234,7 +236,7 @@ TEST_F(SetsTabTest, ALongNameIsCutInTheListAndReadWhole) {
     QListView* list = tab->setsList();
     EXPECT_LT(list->viewport()->width(), list->fontMetrics().horizontalAdvance(name));
     const QModelIndex row = sets().index(sets().rowOf(set.id()));
-    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), name);
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), literalToolTip(name));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "音のセット");
@@ -244,7 +246,7 @@ TEST_F(SetsTabTest, ALongNameIsCutInTheListAndReadWhole) {
     auto* field = choose(set.id())->findChild<NameField*>();
     EXPECT_EQ(field->text(), name);
     EXPECT_EQ(field->cursorPosition(), 0);
-    EXPECT_EQ(field->toolTip(), name);
+    EXPECT_EQ(field->toolTip(), literalToolTip(name));
 }
 
 TEST_F(SetsTabTest, TheTabHoldsNoWidgetPerSet) {

@@ -6,6 +6,7 @@
 #include "app/labels/Localized.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/ElidingComboBox.h"
+#include "ui/widgets/LiteralText.h"
 #include "ui/widgets/SettingsBinding.h"
 #include "ui/widgets/SoundListDelegate.h"
 #include "ui/widgets/SoundListModel.h"
@@ -145,7 +146,7 @@ TEST_F(SoundListTest, LongNamesAreElidedAndReadWhole) {
     EXPECT_LT(combo->width(), combo->fontMetrics().horizontalAdvance(longName));
     EXPECT_TRUE(combo->shownText().endsWith(QStringLiteral("…")));
     EXPECT_LT(combo->shownText().size(), longName.size());
-    EXPECT_EQ(combo->toolTip(), longName);
+    EXPECT_EQ(combo->toolTip(), literalToolTip(longName));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Value), longName);
@@ -154,7 +155,7 @@ TEST_F(SoundListTest, LongNamesAreElidedAndReadWhole) {
     combo->showPopup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
     const QModelIndex row = combo->model()->index(combo->currentIndex(), 0);
-    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), longName);
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), literalToolTip(longName));
     combo->hidePopup();
 }
 

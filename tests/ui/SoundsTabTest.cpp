@@ -1,5 +1,7 @@
 #include "SoundsTabFixture.h"
 
+#include "ui/widgets/LiteralText.h"
+
 namespace tappino::test {
 namespace {
 
@@ -204,7 +206,7 @@ TEST_F(SoundsTabTest, ALongNameStaysInsideTheTabAndIsReadWhole) {
     QListView* list = tab->ownSoundsList();
     EXPECT_LT(list->viewport()->width(), list->fontMetrics().horizontalAdvance(name));
     const QModelIndex first = list->model()->index(0, 0);
-    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), name);
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), literalToolTip(name));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "自分の音");
@@ -214,7 +216,7 @@ TEST_F(SoundsTabTest, ALongNameStaysInsideTheTabAndIsReadWhole) {
     auto* field = tab->editor()->findChild<NameField*>();
     EXPECT_EQ(field->text(), name);
     EXPECT_EQ(field->cursorPosition(), 0);
-    EXPECT_EQ(field->toolTip(), name);
+    EXPECT_EQ(field->toolTip(), literalToolTip(name));
 }
 
 }  // namespace

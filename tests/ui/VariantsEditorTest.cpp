@@ -2,6 +2,7 @@
 
 #include "core/BuiltInSounds.h"
 #include "ui/widgets/LabeledRow.h"
+#include "ui/widgets/LiteralText.h"
 #include "ui/widgets/SettingsBinding.h"
 #include "ui/widgets/VariantsEditor.h"
 
@@ -122,7 +123,7 @@ TEST_F(VariantsEditorTest, ALongVariantNameIsCutWithAnEllipsisAndReadWhole) {
             title = row->titleLabel();
     }
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->toolTip(), wideName);
+    EXPECT_EQ(title->toolTip(), literalToolTip(wideName));
     EXPECT_EQ(title->accessibleName(), wideName);
     const QFontMetrics metrics(title->font());
     EXPECT_LE(title->sizeHint().width(), metrics.averageCharWidth() * (VariantsEditor::variantNameChars + 2));

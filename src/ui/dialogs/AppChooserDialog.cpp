@@ -1,6 +1,7 @@
 #include "ui/dialogs/AppChooserDialog.h"
 
 #include "app/labels/Localized.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ AppChooserDialog::AppChooserDialog(const AppChooserRequest& request, QWidget* pa
         // Names are data, not markup: a list item shows its text as it is.
         auto* item = new QListWidgetItem(app.icon, app.name, m_list);
         item->setData(pathRole, app.path);
-        item->setToolTip(app.name);
+        item->setToolTip(literalToolTip(app.name));
     }
     layout->addWidget(m_list, 1);
 

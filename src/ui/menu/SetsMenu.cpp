@@ -58,7 +58,7 @@ void SetsMenu::refresh() {
         const SoundSet& set = sets[i];
         const QString name = soundSetDisplayName(set);
         action->setText(literalText(shownName(name)));
-        action->setToolTip(name);
+        action->setToolTip(literalToolTip(name));
         action->setData(QString::fromStdString(set.id().upperText()));
         action->setChecked(m_model.sets().isActive(set.id()));
     }

@@ -4,6 +4,7 @@
 #include "app/labels/Localized.h"
 #include "app/model/AppModel.h"
 #include "ui/settings/SetsTabIcons.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QPainter>
 
@@ -51,9 +52,10 @@ QVariant SoundSetsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-        case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             return soundSetDisplayName(*set);
+        case Qt::ToolTipRole:
+            return literalToolTip(soundSetDisplayName(*set));
         case Qt::AccessibleDescriptionRole: {
             QStringList words;
             if (set->isBuiltIn())

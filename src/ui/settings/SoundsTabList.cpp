@@ -4,6 +4,7 @@
 #include "app/labels/NumberText.h"
 #include "app/labels/SoundsTabLabels.h"
 #include "app/model/AppModel.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QPainter>
 
@@ -53,9 +54,10 @@ QVariant OwnSoundsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-        case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             return QString::fromStdString(sound->name());
+        case Qt::ToolTipRole:
+            return literalToolTip(QString::fromStdString(sound->name()));
         case Qt::AccessibleDescriptionRole: {
             const std::array<QString, 3> values = valueTexts(*sound);
             return values[0] + QLatin1Char(' ') + values[1] + QLatin1Char(' ') + values[2];

@@ -1,5 +1,7 @@
 #include "ui/widgets/ElidingComboBox.h"
 
+#include "ui/widgets/LiteralText.h"
+
 #include <QAbstractItemView>
 #include <QListView>
 #include <QMouseEvent>
@@ -20,7 +22,13 @@ ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     view()->setTextElideMode(Qt::ElideMiddle);
     // After the pop-up's own filter, so that it runs first.
     view()->viewport()->installEventFilter(this);
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+    connect(this, &QComboBox::currentTextChanged, this, &ElidingComboBox::showWholeText);
+}
+
+void ElidingComboBox::showWholeText() {
+    const QString text = currentText();
+    setToolTip(literalToolTip(text));
+    setAccessibleDescription(text);
 }
 
 // A release over a row that cannot be chosen (a header, a separator) chooses nothing and leaves the list

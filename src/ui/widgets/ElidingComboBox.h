@@ -16,6 +16,9 @@ class ElidingComboBox final : public QComboBox {
 
     // The shown choice as painted: the current text, elided to the box.
     QString shownText() const;
+    // The whole current text as the tooltip and, in plain, the accessible description. Runs on every
+    // change of the current text; call it after a change made with the signals blocked.
+    void showWholeText();
     void showPopup() override;
 
   protected:

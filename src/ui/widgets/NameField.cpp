@@ -1,6 +1,7 @@
 #include "ui/widgets/NameField.h"
 
 #include "app/labels/Localized.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QFocusEvent>
 #include <QPointer>
@@ -25,7 +26,8 @@ void NameField::showName(const QString& name, bool force) {
 }
 
 void NameField::showStart() {
-    setToolTip(m_stored);
+    setToolTip(literalToolTip(m_stored));
+    setAccessibleDescription(m_stored);
     // A long name shows its start, not its end.
     setCursorPosition(0);
 }

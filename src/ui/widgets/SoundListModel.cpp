@@ -6,6 +6,7 @@
 #include "app/model/AppModel.h"
 #include "core/BuiltInSounds.h"
 #include "ui/widgets/ListChange.h"
+#include "ui/widgets/LiteralText.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QStandardItemModel>
@@ -152,11 +153,12 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const {
         row < builtIn ? catalogRows()[static_cast<std::size_t>(row)].id.isEmpty() : row == builtIn;
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             if (row < builtIn)
                 return catalogRows()[static_cast<std::size_t>(row)].text;
             return header ? L("自分の音") : m_own[static_cast<std::size_t>(row - builtIn - 1)].name;
+        case Qt::ToolTipRole:
+            return literalToolTip(data(index, Qt::DisplayRole).toString());
         case soundRole:
             if (header)
                 return {};

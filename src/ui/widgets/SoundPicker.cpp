@@ -78,7 +78,7 @@ void SoundPicker::refresh() {
         const QSignalBlocker blocker(m_combo);
         m_combo->setCurrentIndex(index);
     }
-    m_combo->setToolTip(m_combo->currentText());
+    m_combo->showWholeText();
 }
 
 void SoundPicker::choose(int index) {

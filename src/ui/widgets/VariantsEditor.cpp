@@ -5,6 +5,7 @@
 #include "app/labels/SoundLabels.h"
 #include "core/BuiltInSounds.h"
 #include "ui/widgets/LabeledRow.h"
+#include "ui/widgets/LiteralText.h"
 #include "ui/widgets/SoundPicker.h"
 
 #include <QComboBox>
@@ -162,7 +163,8 @@ void VariantsEditor::refreshRows(const std::vector<std::string>& variants) {
         const QFontMetrics metrics(title->font());
         title->setText(
             metrics.elidedText(name, Qt::ElideRight, metrics.averageCharWidth() * variantNameChars));
-        title->setToolTip(name);
+        title->setToolTip(literalToolTip(name));
+        title->setAccessibleDescription(name);
         title->setAccessibleName(name);
         row->setAccessibleName(name);
     }
