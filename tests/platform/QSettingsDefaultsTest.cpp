@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -156,15 +159,25 @@ TEST_F(QSettingsDefaultsTest, AFifoInPlaceOfTheFileNeitherHangsNorCounts) {
 }
 
 // Writes in a batch reach the disk as one file; temporary files of an earlier write that a kill
-// stopped are gone at the next start.
+// stopped are gone at the next start, while one that another process is writing stays.
 TEST_F(QSettingsDefaultsTest, ABatchIsOneWriteAndLeftoversGoAtTheStart) {
     testing::writeText(path(".s.conf.part-a1B2c3").toStdString(), "half");
+    testing::writeText(path(".s.conf.part-d4E5f6").toStdString(), "being written");
     testing::writeText(path("s.conf.lock").toStdString(), "");
     testing::writeText(path(".other.part-a1B2c3").toStdString(), "not ours");
+    // A writer holds its temporary file locked until it renames it (another open file, as in
+    // another process).
+    const int writer = ::open(path(".s.conf.part-d4E5f6").toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
     QSettingsDefaults d(path("s.conf"));
     EXPECT_FALSE(QFile::exists(path(".s.conf.part-a1B2c3")));
+    EXPECT_TRUE(QFile::exists(path(".s.conf.part-d4E5f6")));
     EXPECT_FALSE(QFile::exists(path("s.conf.lock")));
     EXPECT_TRUE(QFile::exists(path(".other.part-a1B2c3")));
+    ::close(writer);
+    QSettingsDefaults{path("s.conf")};
+    EXPECT_FALSE(QFile::exists(path(".s.conf.part-d4E5f6")));
 
     int writes = 0;
     setStepObserver([&](std::string_view step) { writes += step == "settings.written" ? 1 : 0; });

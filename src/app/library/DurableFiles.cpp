@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,23 +178,34 @@ int writeFileAtomically(const std::string& path, std::string_view bytes, unsigne
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
+    // Held until the file has its name: another process clearing leftovers skips a write under way.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     int err = writeAll(fd, bytes);
     if (!err && ::fchmod(fd, static_cast<mode_t>(mode)) != 0)
         err = errno;
     if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
         err = errno;
     if (!err) {
         crashPoint("atomicWrite.beforeRename");
         if (::rename(temp.c_str(), path.c_str()) != 0)
             err = errno;
     }
-    if (err) {
+    if (err)
         ::unlink(temp.c_str());
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err)
         return err;
-    }
     return syncPath(folderOf(path), true);
+}
+
+bool isBeingWritten(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
 }
 
 int openRegularFile(const std::string& path) {

@@ -52,6 +52,9 @@ int syncPath(const std::string& path, bool folder);
 // The temporary name a file gets while it is written: ".<name>.part-XXXXXX" beside it.
 std::string temporaryPattern(const std::string& path);
 bool isTemporaryName(std::string_view fileName);
+// Whether a temporary file is still being written by writeFileAtomically, in this process or another
+// (which holds a lock on it until it has its name).
+bool isBeingWritten(const std::string& path);
 
 // Opens an existing regular file for reading without waiting on it: a FIFO or device in its place
 // gives -1 with errno set (ENOENT, EINVAL for anything but a regular file, ...).

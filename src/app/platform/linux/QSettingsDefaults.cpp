@@ -250,7 +250,9 @@ void QSettingsDefaults::removeLeftovers() const {
     fs::directory_iterator it(file.parent_path(), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (isTemporaryName(entry) && entry.starts_with("." + name + ".part-"))
+        // Another process of the program may be writing the file this moment (one ending while the
+        // next starts, a tool reading the stores): its temporary file is not a leftover.
+        if (isTemporaryName(entry) && entry.starts_with("." + name + ".part-") && !isBeingWritten(it->path()))
             fs::remove(it->path(), ec);
     }
 }
