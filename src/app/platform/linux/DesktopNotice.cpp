@@ -10,8 +10,8 @@ namespace tappino {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString notificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
 }  // namespace
 
@@ -22,7 +22,8 @@ void DesktopNotice::send(const QString& title, const QString& body) {
     if (!m_bus.isConnected())
         return;
     m_withdrawn = false;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(notificationsService, notificationsPath,
+                                                       notificationsService, QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), m_appId}};
     call << QStringLiteral("Tappino") << m_id.value_or(0) << m_appId << title << body << QStringList()
          << hints << -1;
@@ -47,8 +48,8 @@ void DesktopNotice::withdraw() {
 void DesktopNotice::close() {
     if (!m_id || !m_bus.isConnected())
         return;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, path, service, QStringLiteral("CloseNotification"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        notificationsService, notificationsPath, notificationsService, QStringLiteral("CloseNotification"));
     call << *m_id;
     m_id.reset();
     m_bus.call(call, QDBus::NoBlock);
