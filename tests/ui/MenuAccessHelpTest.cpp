@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -91,7 +92,12 @@ TEST(MenuAccessHelpWindow, EachRulePathAndCommandIsWholeFixedWidthAndSelectable)
     for (QLineEdit* field : fields) {
         SCOPED_TRACE(field->objectName().toStdString());
         EXPECT_TRUE(field->isReadOnly());
-        EXPECT_TRUE(QFontInfo(field->font()).fixedPitch()) << QFontInfo(field->font()).family().toStdString();
+        // Every character as wide as the next, measured: the desktop's fixed font for Japanese
+        // (IPAGothic under ja_JP) has fixed-width Latin letters without being flagged as a fixed font.
+        const QFontMetrics metrics(field->font());
+        for (const QChar c : QStringLiteral("iMW=.\"+_"))
+            EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance('x'))
+                << c.toLatin1() << " in " << QFontInfo(field->font()).family().toStdString();
         EXPECT_EQ(field->accessibleName(), field->text());
         EXPECT_TRUE(dialog->rect().contains(QRect(field->mapTo(dialog.get(), QPoint()), field->size())));
         // Whole: with the cursor at the end, the first character is still at the field's start.
