@@ -1,11 +1,16 @@
 #include "app/library/ArchiveReader.h"
 #include "app/library/ArchiveWriter.h"
+#include "app/library/SoundSetArchive.h"
+#include "app/library/StoreCleanup.h"
+#include "app/library/WorkFolder.h"
 
 #include "LibraryTestSupport.h"
 #include "ZipBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,6 +269,31 @@ TEST(ArchiveWriterTest, PacksAtTheRootAndReplacesTheDestinationOnlyOnSuccess) {
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->fromPlatform);
     EXPECT_FALSE(fs::exists(dir / "other.tappinoset"));
+}
+
+// A start's clearing of leftovers takes the work folders of an interrupted run and passes those
+// that a process of the program (another test program, a run still ending) is working in.
+TEST_F(ArchiveReaderTest, LeftoverWorkFoldersGoWhileFoldersInUseStay) {
+    const std::string prefix(SoundSetArchive::workFolderPrefix);
+    const auto mine = makePrivateTempFolder(prefix);
+    ASSERT_TRUE(mine);
+    const std::string another = tmp / (prefix + "held-by-another-process");
+    const std::string leftover = tmp / (prefix + "left-by-a-kill");
+    ASSERT_TRUE(fs::create_directory(another) && fs::create_directory(leftover));
+    writeText(leftover + "/in.zip", "half");
+    const int other = ::open(another.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(StoreCleanup::removeWorkFolders(tmp.path()), 1);
+    EXPECT_TRUE(fs::exists(*mine));
+    EXPECT_TRUE(fs::exists(another));
+    EXPECT_FALSE(fs::exists(leftover));
+
+    ::close(other);
+    ArchiveReader::removeWorkDirectory(*mine);
+    EXPECT_EQ(StoreCleanup::removeWorkFolders(tmp.path()), 1);
+    EXPECT_TRUE(noWorkFolderLeft());
 }
 
 }  // namespace

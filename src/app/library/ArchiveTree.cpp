@@ -1,6 +1,7 @@
 // Walks of an extracted tree that never follow links: its entries, the extraction limits, and the
 // clean-up of a work folder whose content may have been made unwritable.
 #include "app/library/ArchiveReader.h"
+#include "app/library/WorkFolder.h"
 
 #include "core/UnicodeText.h"
 
@@ -165,6 +166,7 @@ void ArchiveReader::removeWorkDirectory(const std::string& folder) {
         makeRemovable(folder);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    releaseTempFolder(folder);
 }
 
 }  // namespace tappino

@@ -4,6 +4,7 @@
 #include "app/library/CustomSoundStore.h"
 #include "app/library/DurableFiles.h"
 #include "app/library/SoundSetArchive.h"
+#include "app/library/WorkFolder.h"
 
 #include <QDir>
 
@@ -78,6 +79,9 @@ int StoreCleanup::removeWorkFolders(const std::string& tempFolder) {
         if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != me)
             continue;
         if (S_ISDIR(st.st_mode)) {
+            // A folder another process of the program is still working in is not a leftover.
+            if (isTempFolderInUse(it->path().string()))
+                continue;
             ArchiveReader::removeWorkDirectory(it->path().string());
             ++removed;
         } else if (S_ISREG(st.st_mode) && ::unlink(it->path().c_str()) == 0) {

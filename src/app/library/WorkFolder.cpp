@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace tappino {
 
@@ -48,11 +51,53 @@ std::string newUuidText(bool upperCase) {
     return upperCase ? uuid.upperText() : uuid.lowerText();
 }
 
+namespace {
+
+// The work folders this process uses, each with an open descriptor that holds a lock on it: a
+// start of the program clearing leftovers of an interrupted run passes a folder still locked.
+struct HeldFolders {
+    std::mutex mutex;
+    std::map<std::string, int> descriptors;
+};
+
+HeldFolders& heldFolders() {
+    static auto* const held = new HeldFolders;  // never destroyed: pool threads may still use it at exit
+    return *held;
+}
+
+}  // namespace
+
 std::optional<std::string> makePrivateTempFolder(std::string_view prefix) {
     const std::string path = QDir::tempPath().toStdString() + "/" + std::string(prefix) + newUuidText(true);
     if (::mkdir(path.c_str(), 0700) != 0)
         return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        HeldFolders& held = heldFolders();
+        const std::lock_guard lock(held.mutex);
+        held.descriptors[path] = fd;
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
     return path;
+}
+
+void releaseTempFolder(const std::string& path) {
+    HeldFolders& held = heldFolders();
+    const std::lock_guard lock(held.mutex);
+    if (const auto it = held.descriptors.find(path); it != held.descriptors.end()) {
+        ::close(it->second);
+        held.descriptors.erase(it);
+    }
+}
+
+bool isTempFolderInUse(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
 }
 
 std::optional<int> replaceAtomically(const std::string& from, const std::string& to) {
