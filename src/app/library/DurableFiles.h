@@ -52,8 +52,8 @@ int syncPath(const std::string& path, bool folder);
 // The temporary name a file gets while it is written: ".<name>.part-XXXXXX" beside it.
 std::string temporaryPattern(const std::string& path);
 bool isTemporaryName(std::string_view fileName);
-// Whether a temporary file is still being written by writeFileAtomically, in this process or another
-// (which holds a lock on it until it has its name).
+// Whether a temporary file or folder is still held by its maker, in this process or another: a file
+// writeFileAtomically writes until it has its name, a work folder until it is removed.
 bool isBeingWritten(const std::string& path);
 
 // Opens an existing regular file for reading without waiting on it: a FIFO or device in its place

@@ -92,12 +92,7 @@ void releaseTempFolder(const std::string& path) {
 }
 
 bool isTempFolderInUse(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy;
+    return isBeingWritten(path);
 }
 
 std::optional<int> replaceAtomically(const std::string& from, const std::string& to) {
